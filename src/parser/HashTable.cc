@@ -1,0 +1,345 @@
+#include "parser/HashTable.h"
+
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <new>
+
+namespace Kestrum {
+
+namespace {
+
+char* const DeletedKey = reinterpret_cast<char*>(-1);
+
+int KeyLength(const char* key)
+{
+    return key == nullptr ? 0 : static_cast<int>(std::strlen(key));
+}
+
+// Probe number n for hash value p in a table of the given shape; all
+// arithmetic is unsigned 32-bit and wraps.
+int Probe(unsigned p, int n, int size, int prime2)
+{
+    unsigned step = p % static_cast<unsigned>(prime2) + 1u;
+    return static_cast<int>((p + static_cast<unsigned>(n) * step)
+                            % static_cast<unsigned>(size));
+}
+
+}
+
+HashTable::HashTable() : entries(nullptr), Size(251), Prime2(127)
+{
+    MakeTable();
+}
+
+HashTable::HashTable(int size, int prime2)
+    : entries(nullptr), Size(size), Prime2(prime2)
+{
+    MakeTable();
+}
+
+void HashTable::MakeTable()
+{
+    entries = new Entry[Size];
+    for (int i = 0; i < Size; ++i) {
+        entries[i].key = nullptr;
+        entries[i].value = nullptr;
+    }
+}
+
+bool HashTable::IsFree(const char* key)
+{
+    return key == nullptr;
+}
+
+bool HashTable::IsDeleted(const char* key)
+{
+    return key == DeletedKey;
+}
+
+bool HashTable::IsLive(const char* key)
+{
+    return !IsFree(key) && !IsDeleted(key);
+}
+
+// The stored key equals the first len characters of key and ends there.
+bool HashTable::KeyEquals(const char* stored, const char* key, int len)
+{
+    for (int i = 0; i < len; ++i)
+        if (stored[i] == '\0' || stored[i] != key[i])
+            return false;
+    return stored[len] == '\0';
+}
+
+bool HashTable::IsEmpty()
+{
+    for (int i = 0; i < Size; ++i)
+        if (IsLive(entries[i].key))
+            return false;
+    return true;
+}
+
+void HashTable::Dump(std::ostream& out)
+{
+    out << '{';
+    for (int i = 0; i < Size; ++i)
+        if (IsLive(entries[i].key))
+            out << entries[i].key << '(' << i << "), ";
+    out << '}';
+}
+
+char* HashTable::KeyString(const char* key)
+{
+    return KeyString(key, KeyLength(key));
+}
+
+char* HashTable::KeyString(const char* key, int len)
+{
+    char* str = new char[len + 1];
+    if (len > 0)
+        std::memcpy(str, key, len);
+    str[len] = '\0';
+    return str;
+}
+
+unsigned HashTable::StringToInt(const char* key)
+{
+    return StringToInt(key, KeyLength(key));
+}
+
+unsigned HashTable::StringToInt(const char* key, int len)
+{
+    if (key == nullptr)
+        return 0;
+    unsigned sum = 0;
+    for (int k = 0; k < len; ++k) {
+        unsigned c = static_cast<unsigned>(static_cast<int>(static_cast<signed char>(key[k])));
+        sum += c << (k % 25);
+    }
+    return sum;
+}
+
+int HashTable::HashFunc(unsigned p, int n)
+{
+    return Probe(p, n, Size, Prime2);
+}
+
+unsigned HashTable::NextPrimeNumber(unsigned number)
+{
+    if (number < 2)
+        return 2;
+    for (unsigned long long candidate = number; candidate <= UINT_MAX; ++candidate) {
+        bool prime = true;
+        for (unsigned long long d = 2; d * d <= candidate; ++d)
+            if (candidate % d == 0) {
+                prime = false;
+                break;
+            }
+        if (prime)
+            return static_cast<unsigned>(candidate);
+    }
+    return 0;
+}
+
+// Slot where a new entry goes, or -1 when every probe meets a live slot.
+// With the duplication check an equal live key is searched for along the
+// whole probe sequence, even past deleted slots, so that removing an entry
+// never lets the same key in twice; the first deleted slot is then reused.
+int HashTable::FindSlotToFill(bool check_duplication, const char* key, int len,
+                              bool& duplicate)
+{
+    duplicate = false;
+    unsigned p = StringToInt(key, len);
+    int reusable = -1;
+    for (int n = 0; n < Size; ++n) {
+        int i = HashFunc(p, n);
+        char* k = entries[i].key;
+        if (IsFree(k))
+            return reusable >= 0 ? reusable : i;
+        if (IsDeleted(k)) {
+            if (!check_duplication)
+                return i;
+            if (reusable < 0)
+                reusable = i;
+        } else if (check_duplication && KeyEquals(k, key, len)) {
+            duplicate = true;
+            return i;
+        }
+    }
+    return reusable;
+}
+
+int HashTable::AddEntry(bool check_duplication, const char* key, int len,
+                        void* value, int* index)
+{
+    for (;;) {
+        bool duplicate;
+        int i = FindSlotToFill(check_duplication, key, len, duplicate);
+        if (duplicate) {
+            if (index != nullptr)
+                *index = i;
+            return -1;
+        }
+        if (i >= 0) {
+            entries[i].key = KeyString(key, len);
+            entries[i].value = value;
+            if (index != nullptr)
+                *index = i;
+            return i;
+        }
+        if (!GrowTable(1000)) {
+            std::cerr << "HashTable overflow (key: ";
+            std::cerr.write(key, key == nullptr ? 0 : len);
+            std::cerr << ")\nPanic...\n";
+            if (index != nullptr)
+                *index = 0;
+            return -1;
+        }
+    }
+}
+
+int HashTable::AddEntry(const char* key, void* value, int* index)
+{
+    return AddEntry(true, key, KeyLength(key), value, index);
+}
+
+int HashTable::AddEntry(const char* key, int len, void* value, int* index)
+{
+    return AddEntry(true, key, len, value, index);
+}
+
+int HashTable::AddDupEntry(const char* key, int len, void* value, int* index)
+{
+    return AddEntry(false, key, len, value, index);
+}
+
+// Replaces the slots by a larger array holding every live entry; on failure
+// (sizes beyond int or no memory) the table stays exactly as it was.
+bool HashTable::GrowTable(int increment)
+{
+    unsigned prime2 = NextPrimeNumber(static_cast<unsigned>(increment) + Prime2);
+    if (prime2 == 0 || prime2 > static_cast<unsigned>(INT_MAX) / 2)
+        return false;
+    unsigned size = NextPrimeNumber(2 * prime2);
+    if (size == 0 || size > static_cast<unsigned>(INT_MAX))
+        return false;
+    Entry* grown = new (std::nothrow) Entry[size];
+    if (grown == nullptr)
+        return false;
+    for (unsigned i = 0; i < size; ++i) {
+        grown[i].key = nullptr;
+        grown[i].value = nullptr;
+    }
+    // The step never exceeds prime2 < size and size is prime, so the probe
+    // sequence reaches every slot and each entry finds a free one.
+    for (int i = 0; i < Size; ++i) {
+        char* k = entries[i].key;
+        if (!IsLive(k))
+            continue;
+        unsigned p = StringToInt(k);
+        for (int n = 0;; ++n) {
+            int j = Probe(p, n, static_cast<int>(size), static_cast<int>(prime2));
+            if (IsFree(grown[j].key)) {
+                grown[j].key = KeyString(k);
+                grown[j].value = entries[i].value;
+                break;
+            }
+        }
+    }
+    entries = grown;
+    Size = static_cast<int>(size);
+    Prime2 = static_cast<int>(prime2);
+    return true;
+}
+
+// Slot of the first live entry equal to the key in probe order, or -1.
+int HashTable::FindLive(const char* key, int len)
+{
+    unsigned p = StringToInt(key, len);
+    for (int n = 0; n < Size; ++n) {
+        int i = HashFunc(p, n);
+        char* k = entries[i].key;
+        if (IsFree(k))
+            return -1;
+        if (!IsDeleted(k) && KeyEquals(k, key, len))
+            return i;
+    }
+    return -1;
+}
+
+bool HashTable::Lookup(const char* key, void** value)
+{
+    return Lookup2(key, KeyLength(key), value, nullptr);
+}
+
+bool HashTable::Lookup(const char* key, int len, void** value)
+{
+    return Lookup2(key, len, value, nullptr);
+}
+
+bool HashTable::Lookup2(const char* key, void** value, int* index)
+{
+    return Lookup2(key, KeyLength(key), value, index);
+}
+
+bool HashTable::Lookup2(const char* key, int len, void** value, int* index)
+{
+    int i = FindLive(key, len);
+    if (i < 0)
+        return false;
+    if (value != nullptr)
+        *value = entries[i].value;
+    if (index != nullptr)
+        *index = i;
+    return true;
+}
+
+bool HashTable::LookupEntries(const char* key, int len, void** value, int& nth)
+{
+    unsigned p = StringToInt(key, len);
+    for (int n = nth; n < Size; ++n) {
+        int i = HashFunc(p, n);
+        char* k = entries[i].key;
+        if (IsFree(k))
+            return false;
+        if (!IsDeleted(k) && KeyEquals(k, key, len)) {
+            if (value != nullptr)
+                *value = entries[i].value;
+            nth = n + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void* HashTable::Peek(int index)
+{
+    if (index < 0 || index >= Size)
+        return nullptr;
+    return entries[index].value;
+}
+
+void HashTable::ReplaceValue(int index, void* val)
+{
+    if (index < 0 || index >= Size) {
+        std::cerr << "HashTable: invalid index (" << index << ")\n";
+        return;
+    }
+    entries[index].value = val;
+}
+
+bool HashTable::RemoveEntry(const char* key)
+{
+    return RemoveEntry(key, KeyLength(key));
+}
+
+bool HashTable::RemoveEntry(const char* key, int len)
+{
+    int i = FindLive(key, len);
+    if (i < 0)
+        return false;
+    entries[i].key = DeletedKey;
+    return true;
+}
+
+}

@@ -1,0 +1,77 @@
+// Open-addressing table from names to untyped pointers, with double hashing;
+// holds the lexer's user keywords and the names declared in every scope.
+#ifndef KESTRUM_PARSER_HASHTABLE_H
+#define KESTRUM_PARSER_HASHTABLE_H
+
+#include <iosfwd>
+
+#include "parser/LightObject.h"
+
+namespace Kestrum {
+
+class HashTable : public LightObject {
+public:
+    // One slot: a free slot has a null key, a deleted one the all-ones key.
+    struct Entry {
+        char* key;
+        void* value;
+    };
+
+    HashTable();
+
+    bool IsEmpty();
+    void Dump(std::ostream& out);
+
+    // Each AddEntry returns the slot index of the new entry, or -1 when the
+    // key is already present (duplication check on; *index then holds the
+    // existing slot) or the table cannot grow (*index then holds 0).
+    int AddEntry(const char* key, void* value, int* index = 0);
+    int AddEntry(bool check_duplication, const char* key, int len,
+                 void* value, int* index = 0);
+    int AddEntry(const char* key, int len, void* value, int* index = 0);
+    int AddDupEntry(const char* key, int len, void* value, int* index = 0);
+
+    bool Lookup(const char* key, void** value);
+    bool Lookup(const char* key, int len, void** value);
+    bool Lookup2(const char* key, void** value, int* index);
+    bool Lookup2(const char* key, int len, void** value, int* index);
+    // Resumes probing at probe number nth; on a match sets nth to the next
+    // probe number, so repeated calls from nth = 0 visit every equal key.
+    bool LookupEntries(const char* key, int len, void** value, int& nth);
+
+    void* Peek(int index);
+    void ReplaceValue(int index, void* val);
+    bool RemoveEntry(const char* key);
+    bool RemoveEntry(const char* key, int len);
+
+    // Smallest prime not below number (2 below 2); 0 if none fits 32 bits.
+    static unsigned NextPrimeNumber(unsigned number);
+    static char* KeyString(const char* key);
+    static char* KeyString(const char* key, int len);
+
+protected:
+    HashTable(int size, int prime2);
+    void MakeTable();
+    bool GrowTable(int increment);
+    unsigned StringToInt(const char* key);
+    unsigned StringToInt(const char* key, int len);
+    int HashFunc(unsigned p, int n);
+
+    static bool IsFree(const char* key);
+    static bool IsDeleted(const char* key);
+    static bool IsLive(const char* key);
+    static bool KeyEquals(const char* stored, const char* key, int len);
+
+    Entry* entries;
+    int Size;
+    int Prime2;
+
+private:
+    int FindSlotToFill(bool check_duplication, const char* key, int len,
+                       bool& duplicate);
+    int FindLive(const char* key, int len);
+};
+
+}
+
+#endif

@@ -1,0 +1,359 @@
+#include "parser/BigHashTable.h"
+#include "parser/HashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using Kestrum::BigHashTable;
+using Kestrum::HashTable;
+
+namespace {
+
+// Gives the tests a view of the table's shape.
+template <class Table>
+class Inspectable : public Table {
+public:
+    int SlotCount() const { return this->Size; }
+    int SecondPrime() const { return this->Prime2; }
+    void ForceSecondPrime(int p) { this->Prime2 = p; }
+};
+
+class TinyTable : public HashTable {
+public:
+    TinyTable() : HashTable(3, 2) {}
+    int SlotCount() const { return Size; }
+    void ForceSecondPrime(int p) { Prime2 = p; }
+};
+
+std::string DumpOf(HashTable& t)
+{
+    std::ostringstream out;
+    t.Dump(out);
+    return out.str();
+}
+
+std::string KeyNumber(int i)
+{
+    return "key" + std::to_string(i);
+}
+
+int Value(int i)
+{
+    return i * 7 + 1;
+}
+
+void* AsValue(int i)
+{
+    return reinterpret_cast<void*>(static_cast<long>(Value(i)));
+}
+
+void FillDistinct(HashTable& t, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        ASSERT_GE(t.AddEntry(KeyNumber(i).c_str(), AsValue(i)), 0) << i;
+}
+
+void ExpectAllFound(HashTable& t, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        void* v = nullptr;
+        ASSERT_TRUE(t.Lookup(KeyNumber(i).c_str(), &v)) << i;
+        EXPECT_EQ(AsValue(i), v) << i;
+    }
+}
+
+}
+
+TEST(HashTable, NextPrimeNumber)
+{
+    struct Case {
+        unsigned in;
+        unsigned out;
+    } cases[] = {
+        {0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 5}, {24, 29},
+        {127, 127}, {1127, 1129}, {2258, 2267}, {2021, 2027},
+        {4294967291u, 4294967291u}, // the largest 32-bit prime
+        {4294967292u, 0},           // no 32-bit prime left
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.out, HashTable::NextPrimeNumber(c.in)) << c.in;
+}
+
+TEST(HashTable, InitialShapes)
+{
+    Inspectable<HashTable> small;
+    EXPECT_EQ(251, small.SlotCount());
+    EXPECT_EQ(127, small.SecondPrime());
+    EXPECT_TRUE(small.IsEmpty());
+    EXPECT_EQ("{}", DumpOf(small));
+
+    Inspectable<BigHashTable> big;
+    EXPECT_EQ(2053, big.SlotCount());
+    EXPECT_EQ(1021, big.SecondPrime());
+    EXPECT_TRUE(big.IsEmpty());
+}
+
+// Slots follow from the hash: the characters as signed bytes, the k-th
+// shifted left by k mod 25, and the probe step (p mod 127) + 1.
+TEST(HashTable, HashAndProbeOrderDecideTheSlots)
+{
+    struct Case {
+        std::string key;
+        int slot;
+    } cases[] = {
+        {"a", 97},                        // 97
+        {"ab", 42},                       // 97 + (98 << 1) = 293
+        {"abc", 187},                     // 293 + (99 << 2) = 689
+        {std::string(30, 'a'), 52},       // shifts restart after 25 characters
+        {"\xff", 122},                    // -1 as a signed byte: 0xffffffff
+    };
+    for (const Case& c : cases) {
+        HashTable t;
+        int index = -1;
+        EXPECT_EQ(c.slot, t.AddEntry(c.key.c_str(), nullptr, &index)) << c.key;
+        EXPECT_EQ(c.slot, index) << c.key;
+    }
+}
+
+TEST(HashTable, CollidingKeysTakeTheNextProbes)
+{
+    // "ab" and "ca" both hash to 293: probes 42, 82, 122, ...
+    HashTable t;
+    int a = 1, b = 2, c = 3;
+    EXPECT_EQ(42, t.AddEntry("ab", &a));
+    EXPECT_EQ(82, t.AddEntry("ca", &b));
+    EXPECT_EQ(122, t.AddDupEntry("ab", 2, &c));
+    EXPECT_EQ("{ab(42), ca(82), ab(122), }", DumpOf(t));
+
+    void* v = nullptr;
+    int index = -1;
+    ASSERT_TRUE(t.Lookup2("ca", &v, &index));
+    EXPECT_EQ(&b, v);
+    EXPECT_EQ(82, index);
+    EXPECT_EQ(&b, t.Peek(82));
+}
+
+TEST(HashTable, DuplicateCheckReportsTheExistingSlot)
+{
+    HashTable t;
+    int first = 1, second = 2;
+    int slot = t.AddEntry("name", 4, &first);
+    ASSERT_GE(slot, 0);
+
+    int index = -1;
+    EXPECT_EQ(-1, t.AddEntry("name", 4, &second, &index));
+    EXPECT_EQ(slot, index);
+    EXPECT_EQ(-1, t.AddEntry(true, "name", 4, &second, &index));
+    EXPECT_EQ(-1, t.AddEntry("name", &second, &index));
+    EXPECT_EQ(slot, index);
+
+    void* v = nullptr;
+    ASSERT_TRUE(t.Lookup("name", &v));
+    EXPECT_EQ(&first, v);
+}
+
+TEST(HashTable, DuplicateEntriesAreVisitedInProbeOrder)
+{
+    HashTable t;
+    int values[3] = {10, 20, 30};
+    std::vector<int> slots;
+    for (int& value : values)
+        slots.push_back(t.AddDupEntry("f", 1, &value));
+    EXPECT_NE(slots[0], slots[1]);
+    EXPECT_NE(slots[1], slots[2]);
+
+    std::vector<void*> seen;
+    int nth = 0;
+    void* v = nullptr;
+    while (t.LookupEntries("f", 1, &v, nth))
+        seen.push_back(v);
+    EXPECT_EQ((std::vector<void*>{&values[0], &values[1], &values[2]}), seen);
+
+    // Lookup gives the first in probe order.
+    ASSERT_TRUE(t.Lookup("f", &v));
+    EXPECT_EQ(&values[0], v);
+
+    // An unrelated key is not visited.
+    nth = 0;
+    EXPECT_FALSE(t.LookupEntries("g", 1, &v, nth));
+}
+
+TEST(HashTable, LengthGivenKeysMatchExactly)
+{
+    HashTable t;
+    int abc = 1, abcdef = 2;
+    t.AddEntry("abc", &abc);
+    t.AddEntry("abcdef", &abcdef);
+
+    struct Case {
+        const char* key;
+        int len;
+        void* expected;
+    } cases[] = {
+        {"abcdef", 3, &abc},
+        {"abcdef", 6, &abcdef},
+        {"abcxyz", 3, &abc},
+        {"abcdefgh", 6, &abcdef},
+        {"ab", 2, nullptr},
+        {"abcd", 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        void* v = nullptr;
+        EXPECT_EQ(c.expected != nullptr, t.Lookup(c.key, c.len, &v)) << c.key << "/" << c.len;
+        EXPECT_EQ(c.expected, v) << c.key << "/" << c.len;
+    }
+    // The stored key is a copy of only the given characters.
+    int part = 3;
+    int index = -1;
+    EXPECT_EQ(-1, t.AddEntry("abc!!", 3, &part, &index));
+    EXPECT_GE(t.AddEntry("xyz!!", 3, &part, &index), 0);
+    EXPECT_NE(std::string::npos, DumpOf(t).find("xyz(" + std::to_string(index) + ")"));
+}
+
+TEST(HashTable, RemoveMarksDeletedAndLookupSkipsIt)
+{
+    HashTable t;
+    int a = 1, b = 2;
+    t.AddEntry("ab", &a); // slot 42
+    t.AddEntry("ca", &b); // slot 82, same hash
+    EXPECT_TRUE(t.RemoveEntry("ab"));
+    EXPECT_FALSE(t.RemoveEntry("ab"));
+    EXPECT_FALSE(t.Lookup("ab", nullptr));
+
+    void* v = nullptr;
+    ASSERT_TRUE(t.Lookup("ca", &v)); // found past the deleted slot
+    EXPECT_EQ(&b, v);
+    EXPECT_EQ("{ca(82), }", DumpOf(t));
+
+    EXPECT_TRUE(t.RemoveEntry("ca", 2));
+    EXPECT_TRUE(t.IsEmpty());
+}
+
+TEST(HashTable, DeletedSlotIsReusedWithoutLettingAKeyInTwice)
+{
+    HashTable t;
+    int a = 1, b = 2, again = 3;
+    t.AddEntry("ab", &a); // 42
+    t.AddEntry("ca", &b); // 82
+    t.RemoveEntry("ab");
+
+    // The equal live key behind the deleted slot is still noticed.
+    int index = -1;
+    EXPECT_EQ(-1, t.AddEntry("ca", &again, &index));
+    EXPECT_EQ(82, index);
+    // A new key takes the first deleted slot of its probe sequence.
+    EXPECT_EQ(42, t.AddEntry("ab", &again));
+    // Without the duplication check the deleted slot is taken at once.
+    t.RemoveEntry("ab");
+    EXPECT_EQ(42, t.AddDupEntry("ca", 2, &again));
+    EXPECT_EQ("{ca(42), ca(82), }", DumpOf(t));
+}
+
+TEST(HashTable, GrowsWhenFullAndKeepsEveryEntry)
+{
+    struct Case {
+        int keys;
+        int size;
+        int prime2;
+    } cases[] = {
+        {251, 251, 127},
+        {252, 2267, 1129},
+        {2267, 2267, 1129},
+        {2268, 4259, 2129},
+    };
+    for (const Case& c : cases) {
+        Inspectable<HashTable> t;
+        FillDistinct(t, 0, c.keys);
+        EXPECT_EQ(c.size, t.SlotCount()) << c.keys;
+        EXPECT_EQ(c.prime2, t.SecondPrime()) << c.keys;
+        ExpectAllFound(t, c.keys);
+    }
+}
+
+TEST(HashTable, BigTableGrowsFromItsOwnSize)
+{
+    Inspectable<BigHashTable> t;
+    FillDistinct(t, 0, 2054);
+    EXPECT_EQ(4057, t.SlotCount());
+    EXPECT_EQ(2027, t.SecondPrime());
+    ExpectAllFound(t, 2054);
+    FillDistinct(t, 2054, 4058);
+    EXPECT_EQ(6079, t.SlotCount());
+    EXPECT_EQ(3037, t.SecondPrime());
+    ExpectAllFound(t, 4058);
+}
+
+TEST(HashTable, GrowthKeepsDuplicatesAndSlotsOfLookup2)
+{
+    Inspectable<HashTable> t;
+    int first = 1, second = 2;
+    t.AddDupEntry("dup", 3, &first);
+    t.AddDupEntry("dup", 3, &second);
+    FillDistinct(t, 0, 260);
+    ASSERT_EQ(2267, t.SlotCount());
+
+    std::vector<void*> seen;
+    int nth = 0;
+    void* v = nullptr;
+    while (t.LookupEntries("dup", 3, &v, nth))
+        seen.push_back(v);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_NE(seen[0], seen[1]);
+
+    int index = -1;
+    ASSERT_TRUE(t.Lookup2("key7", &v, &index));
+    int replacement = 99;
+    t.ReplaceValue(index, &replacement);
+    ASSERT_TRUE(t.Lookup("key7", &v));
+    EXPECT_EQ(&replacement, v);
+}
+
+TEST(HashTable, InvalidIndexIsReportedAndChangesNothing)
+{
+    HashTable t;
+    int a = 1, b = 2;
+    int slot = t.AddEntry("a", &a);
+    for (int bad : {-1, 251, 1000}) {
+        testing::internal::CaptureStderr();
+        t.ReplaceValue(bad, &b);
+        EXPECT_EQ("HashTable: invalid index (" + std::to_string(bad) + ")\n",
+                  testing::internal::GetCapturedStderr());
+        EXPECT_EQ(nullptr, t.Peek(bad));
+    }
+    EXPECT_EQ(&a, t.Peek(slot));
+    t.ReplaceValue(slot, &b);
+    EXPECT_EQ(&b, t.Peek(slot));
+}
+
+TEST(HashTable, OverflowWhenTheTableCannotGrow)
+{
+    TinyTable t;
+    t.AddEntry("a", nullptr);
+    t.AddEntry("b", nullptr);
+    t.AddEntry("c", nullptr);
+    // A second prime this large leaves no size that fits.
+    t.ForceSecondPrime(INT_MAX - 100);
+    int index = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(-1, t.AddEntry("dd", 2, nullptr, &index));
+    EXPECT_EQ("HashTable overflow (key: dd)\nPanic...\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(0, index);
+    EXPECT_EQ(3, t.SlotCount());
+    std::string dump = DumpOf(t);
+    EXPECT_EQ(3, std::count(dump.begin(), dump.end(), ','));
+}
+
+TEST(HashTable, KeyStringCopies)
+{
+    const char text[] = "hello world";
+    char* whole = HashTable::KeyString(text);
+    char* part = HashTable::KeyString(text, 5);
+    EXPECT_STREQ("hello world", whole);
+    EXPECT_STREQ("hello", part);
+    EXPECT_NE(text, whole);
+}
