@@ -1,0 +1,80 @@
+// Builder of the byte encoding of types and names, and the decoders that turn
+// an encoding back into declaration trees. Length bytes are 0x80 + n.
+#ifndef KESTRUM_PARSER_ENCODING_H
+#define KESTRUM_PARSER_ENCODING_H
+
+#include <iosfwd>
+
+namespace Kestrum {
+
+class Ptree;
+
+class Encoding {
+public:
+    // Room for the bytes of one encoding; a builder operation that would not
+    // fit reports a fatal "too long encoded name".
+    enum { MaxLength = 256 };
+    // The length byte of an n-byte block is 0x80 + n, so blocks are limited.
+    enum { MaxBlockLength = 127 };
+
+    Encoding();
+    Encoding(const Encoding& e);
+    Encoding& operator=(const Encoding& e);
+
+    void Clear();
+    bool IsEmpty() const;
+    void Reset(const Encoding& e);
+    // A new NUL-terminated heap copy of the bytes, or null when empty.
+    char* Get() const;
+
+    void Append(unsigned char c);
+    void Append(const char* str, int n);
+    void Append(const Encoding& e);
+    void AppendWithLen(const char* str, int n);
+    void AppendWithLen(const Encoding& e);
+    void Insert(unsigned char c);
+    void Insert(const char* str, int n);
+
+    void SimpleName(Ptree* id);
+    void NoName();
+    void GlobalScope();
+    void Template(Ptree* name, const Encoding& args);
+    void Qualified(int n);
+    void Destructor(Ptree* class_name);
+    void CastOperator(const Encoding& type);
+    void PtrOperator(int t);
+    void PtrToMember(const Encoding& encode, int n);
+    void CvQualify(Ptree* cv1, Ptree* cv2);
+    void SimpleConst();
+    void Array();
+    void Function(const Encoding& args);
+    void Recursion(const Encoding& e);
+    void StartFuncArgs();
+    void EndFuncArgs();
+    void Void();
+    void EllipsisArg();
+    void NoReturnType();
+    void ValueTempParam();
+
+    // Writes p with every length byte 0x80 + n shown as the character
+    // '0' + n, so short lengths read as digits.
+    static void Print(std::ostream& s, char* p);
+    static bool IsSimpleName(unsigned char* p);
+    // The decoders advance `encoded` past what they read.
+    static Ptree* MakeLeaf(unsigned char*& encoded);
+    static Ptree* MakeQname(unsigned char*& encoded);
+    static Ptree* MakePtree(unsigned char*& encoded, Ptree* decl);
+    static Ptree* NameToPtree(char* name, int len);
+
+private:
+    void AppendLengthByte(int n, const char* where);
+    void InsertBytes(const char* str, int n);
+    void CheckRoom(bool fits, const char* where);
+
+    unsigned char name[MaxLength];
+    int len;
+};
+
+}
+
+#endif

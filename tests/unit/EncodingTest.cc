@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "parser/Encoding.h"
+#include "parser/ErrorLog.h"
+#include "CerrCapture.h"
+
+using namespace Kestrum;
+
+namespace {
+
+// The finished bytes of an encoding, "<null>" when Get() gives none.
+std::string Bytes(const Encoding& e)
+{
+    char* s = e.Get();
+    return s == 0 ? "<null>" : std::string(s);
+}
+
+// The printed form, where a length byte 0x80 + n shows as '0' + n.
+std::string Printed(const std::string& bytes)
+{
+    std::ostringstream os;
+    Encoding::Print(os, const_cast<char*>(bytes.c_str()));
+    return os.str();
+}
+
+// A length byte for n, so that expected encodings read like "Q{2}{1}A".
+std::string L(int n) { return std::string(1, static_cast<char>(0x80 + n)); }
+
+Encoding Name(const char* text)
+{
+    Encoding e;
+    e.AppendWithLen(text, static_cast<int>(std::string(text).size()));
+    return e;
+}
+
+Encoding Code(const char* codes)
+{
+    Encoding e;
+    e.Append(codes, static_cast<int>(std::string(codes).size()));
+    return e;
+}
+
+// An encoding holding n filler bytes (n may be the full capacity).
+Encoding Filled(int n)
+{
+    Encoding e;
+    std::string filler(n, 'x');
+    if (n < Encoding::MaxLength) {
+        e.Append(filler.data(), n);
+    } else {
+        e.Append(filler.data(), n - 1);
+        e.Append('x');
+    }
+    return e;
+}
+
+}  // namespace
+
+TEST(Encoding, EmptyEncodingHasNoString)
+{
+    Encoding e;
+    EXPECT_TRUE(e.IsEmpty());
+    EXPECT_EQ("<null>", Bytes(e));
+    e.Append('i');
+    EXPECT_FALSE(e.IsEmpty());
+    EXPECT_EQ("i", Bytes(e));
+    e.Clear();
+    EXPECT_TRUE(e.IsEmpty());
+    EXPECT_EQ(0, e.Get());
+}
+
+TEST(Encoding, GetReturnsAFreshTerminatedCopyEachTime)
+{
+    Encoding e = Code("PCc");
+    char* first = e.Get();
+    char* second = e.Get();
+    EXPECT_NE(first, second);
+    EXPECT_STREQ("PCc", first);
+    first[0] = 'R';
+    EXPECT_STREQ("PCc", second);
+    EXPECT_EQ("PCc", Bytes(e));
+}
+
+TEST(Encoding, CopiesAreIndependentValues)
+{
+    Encoding original = Code("Ul");
+    Encoding copy(original);
+    Encoding assigned;
+    assigned = original;
+    Encoding reset = Code("zzzz");
+    reset.Reset(original);
+    copy.Insert('P');
+    assigned.Append('x');
+    EXPECT_EQ("Ul", Bytes(original));
+    EXPECT_EQ("PUl", Bytes(copy));
+    EXPECT_EQ("Ulx", Bytes(assigned));
+    EXPECT_EQ("Ul", Bytes(reset));
+    reset.Reset(reset);
+    EXPECT_EQ("Ul", Bytes(reset));
+}
+
+TEST(Encoding, BuildsTypesFromTheFrontAndNamesFromTheBack)
+{
+    struct Case {
+        const char* what;
+        std::function<Encoding()> build;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"pointer to const char",
+         [] { Encoding e = Code("Cc"); e.PtrOperator('*'); return e; }, "PCc"},
+        {"reference to int",
+         [] { Encoding e = Code("i"); e.PtrOperator('&'); return e; }, "Ri"},
+        {"array of pointers to int",
+         [] { Encoding e = Code("i"); e.PtrOperator('*'); e.Array(); return e; }, "APi"},
+        {"function taking char returning int",
+         [] {
+             Encoding args;
+             args.StartFuncArgs();
+             args.Append('c');
+             args.EndFuncArgs();
+             Encoding e = Code("i");
+             e.Function(args);
+             return e;
+         },
+         "Fc_i"},
+        {"function of no arguments returning void",
+         [] {
+             Encoding args;
+             args.StartFuncArgs();
+             args.Void();
+             args.EndFuncArgs();
+             Encoding e;
+             e.Void();
+             e.Function(args);
+             return e;
+         },
+         "Fv_v"},
+        {"variadic function",
+         [] {
+             Encoding e;
+             e.StartFuncArgs();
+             e.Append('i');
+             e.EllipsisArg();
+             e.EndFuncArgs();
+             e.Append('i');
+             return e;
+         },
+         "Fie_i"},
+        {"constructor taking int",
+         [] {
+             Encoding e;
+             e.StartFuncArgs();
+             e.Append('i');
+             e.EndFuncArgs();
+             e.NoReturnType();
+             return e;
+         },
+         "Fi_?"},
+        {"pointer to a function through a parenthesized declarator",
+         [] {
+             Encoding inner = Code("P");
+             Encoding e = Code("Fc_i");
+             e.Recursion(inner);
+             return e;
+         },
+         "PFc_i"},
+        {"pointer to int member of X",
+         [] { Encoding e = Code("i"); e.PtrToMember(Name("X"), 1); return e; },
+         "M" + L(1) + "Xi"},
+        {"pointer to int member of A::B",
+         [] {
+             Encoding cls = Name("A");
+             cls.Append(Name("B"));
+             Encoding e = Code("i");
+             e.PtrToMember(cls, 2);
+             return e;
+         },
+         "MQ" + L(2) + L(1) + "A" + L(1) + "Bi"},
+        {"qualified name A::B",
+         [] { Encoding e = Name("A"); e.Append(Name("B")); e.Qualified(2); return e; },
+         "Q" + L(2) + L(1) + "A" + L(1) + "B"},
+        {"qualified name ::B",
+         [] { Encoding e; e.GlobalScope(); e.Append(Name("B")); e.Qualified(2); return e; },
+         "Q" + L(2) + L(0) + L(1) + "B"},
+        {"conversion operator to pointer to char",
+         [] { Encoding e; e.CastOperator(Code("Pc")); return e; }, L(3) + "@Pc"},
+        {"const int shorthand", [] { Encoding e; e.SimpleConst(); return e; }, "Ci"},
+        {"non-type template argument mark",
+         [] { Encoding e = Code("i"); e.ValueTempParam(); return e; }, "i*"},
+        {"encoding inserted into itself",
+         [] { Encoding e = Code("Fi_"); e.Function(e); return e; }, "Fi_Fi_"},
+        {"encoding appended to itself",
+         [] { Encoding e = Code("ab"); e.Append(e); return e; }, "abab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Bytes(c.build())) << c.what;
+}
+
+TEST(Encoding, PrintShowsLengthBytesAsCharactersFromZero)
+{
+    struct Case {
+        std::string bytes;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"Q" + L(2) + L(1) + "A" + L(1) + "B", "Q21A1B"},
+        {"Q" + L(2) + L(0) + L(1) + "B", "Q201B"},
+        {"T" + L(6) + "vector" + L(1) + "i", "T6vector1i"},
+        {"M" + L(1) + "Xi", "M1Xi"},
+        {L(10) + "abcdefghij", ":abcdefghij"},
+        {L(17), "A"},
+        {"PFc_i", "PFc_i"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.printed, Printed(c.bytes)) << c.printed;
+
+    std::ostringstream os;
+    Encoding::Print(os, 0);
+    EXPECT_EQ("", os.str());
+}
+
+TEST(Encoding, IsSimpleNameLooksAtTheLengthByte)
+{
+    std::string bytes = L(0) + L(127) + "Q\x7f";
+    unsigned char* p = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.c_str()));
+    EXPECT_TRUE(Encoding::IsSimpleName(p));
+    EXPECT_TRUE(Encoding::IsSimpleName(p + 1));
+    EXPECT_FALSE(Encoding::IsSimpleName(p + 2));
+    EXPECT_FALSE(Encoding::IsSimpleName(p + 3));
+}
+
+TEST(Encoding, NoNameCountsUpAndKeepsNamesDistinct)
+{
+    struct Case {
+        int call;
+        std::string name;
+    };
+    const Case cases[] = {
+        {0, "`0000"},   {1, "`0001"},   {9, "`0009"},   {10, "`0010"},
+        {999, "`0999"}, {1000, "`1000"}, {9999, "`9999"}, {10000, "`:000"},
+        {10999, "`:999"}, {11000, "`;000"}, {79999, "`\x7f" "999"}, {80000, "`80000"},
+        {123456, "`123456"},
+    };
+    const Case* next = cases;
+    const Case* end = cases + sizeof(cases) / sizeof(cases[0]);
+    for (int call = 0; next != end; ++call) {
+        Encoding e;
+        e.NoName();
+        if (call != next->call)
+            continue;
+        EXPECT_EQ(L(static_cast<int>(next->name.size())) + next->name, Bytes(e)) << call;
+        ++next;
+    }
+}
+
+TEST(Encoding, CapacityLimitsAreExact)
+{
+    struct Case {
+        const char* what;
+        int before;
+        std::function<void(Encoding&)> op;
+        int after;          // length after success, or -1 when it must fail
+        const char* where;  // location of the failure report
+    };
+    std::string text(127, 'y');
+    const char* t = text.data();
+    const Case cases[] = {
+        {"Append(c) into the last byte", 255, [](Encoding& e) { e.Append('c'); }, 256, 0},
+        {"Append(c) when full", 256, [](Encoding& e) { e.Append('c'); }, -1, "Encoding::Append()"},
+        {"Append 5 after 250", 250, [t](Encoding& e) { e.Append(t, 5); }, 255, 0},
+        {"Append 6 after 250", 250, [t](Encoding& e) { e.Append(t, 6); }, -1,
+         "Encoding::Append(char*,int)"},
+        {"AppendWithLen 4 after 250", 250, [t](Encoding& e) { e.AppendWithLen(t, 4); }, 255, 0},
+        {"AppendWithLen 5 after 250", 250, [t](Encoding& e) { e.AppendWithLen(t, 5); }, -1,
+         "Encoding::AppendWithLen()"},
+        {"Insert(c) into the last byte", 255, [](Encoding& e) { e.Insert('c'); }, 256, 0},
+        {"Insert(c) when full", 256, [](Encoding& e) { e.Insert('c'); }, -1, "Encoding::Insert()"},
+        {"Insert 5 after 250", 250, [t](Encoding& e) { e.Insert(t, 5); }, 255, 0},
+        {"Insert 6 after 250", 250, [t](Encoding& e) { e.Insert(t, 6); }, -1, "Encoding::Insert()"},
+        {"Qualified after 254", 254, [](Encoding& e) { e.Qualified(2); }, 256, 0},
+        {"Qualified after 255", 255, [](Encoding& e) { e.Qualified(2); }, -1, "Encoding::Qualified()"},
+        {"GlobalScope when full", 256, [](Encoding& e) { e.GlobalScope(); }, -1, "Encoding::Append()"},
+        {"PtrOperator when full", 256, [](Encoding& e) { e.PtrOperator('*'); }, -1,
+         "Encoding::Insert()"},
+        {"Array when full", 256, [](Encoding& e) { e.Array(); }, -1, "Encoding::Insert()"},
+        {"SimpleConst after 254", 254, [](Encoding& e) { e.SimpleConst(); }, -1,
+         "Encoding::Append(char*,int)"},
+        {"NoName after 250", 250, [](Encoding& e) { e.NoName(); }, -1, "Encoding::AppendWithLen()"},
+        {"PtrToMember into the last byte", 255,
+         [](Encoding& e) { e.PtrToMember(Encoding(), 1); }, 256, 0},
+        {"PtrToMember qualified with no room for M", 254,
+         [](Encoding& e) { e.PtrToMember(Encoding(), 2); }, -1, "Encoding::Insert()"},
+        {"PtrToMember qualified with no room for Q", 255,
+         [](Encoding& e) { e.PtrToMember(Encoding(), 2); }, -1, "Encoding::Qualified()"},
+        {"block of 127 bytes", 0, [t](Encoding& e) { e.AppendWithLen(t, 127); }, 128, 0},
+        {"block of 128 bytes has no length byte", 0,
+         [](Encoding& e) { std::string s(128, 'z'); e.AppendWithLen(s.data(), 128); }, -1,
+         "Encoding::AppendWithLen()"},
+        {"conversion operator to a 126-byte type", 0,
+         [t](Encoding& e) { Encoding type; type.Append(t, 126); e.CastOperator(type); }, 128, 0},
+        {"conversion operator to a 127-byte type", 0,
+         [t](Encoding& e) { Encoding type; type.Append(t, 127); e.CastOperator(type); }, -1,
+         "Encoding::CastOperator()"},
+        {"qualified name of 128 components", 0,
+         [](Encoding& e) { for (int i = 0; i < 128; ++i) e.GlobalScope(); e.Qualified(128); }, -1,
+         "Encoding::Qualified()"},
+    };
+    for (const Case& c : cases) {
+        CerrCapture capture;
+        Encoding e = Filled(c.before);
+        if (c.after >= 0) {
+            EXPECT_NO_THROW(c.op(e)) << c.what;
+            EXPECT_EQ(static_cast<size_t>(c.after), Bytes(e).size()) << c.what;
+            EXPECT_EQ("", capture.Text()) << c.what;
+        } else {
+            EXPECT_THROW(c.op(e), FatalErrorException) << c.what;
+            EXPECT_EQ(std::string("ksc: MOP error: in ") + c.where + ", too long encoded name\n\n",
+                      capture.Text())
+                << c.what;
+        }
+    }
+}
