@@ -1,0 +1,27 @@
+// A cons cell of the parse tree, and the base class of every special
+// interior node (declarations, statements, expressions).
+#ifndef KESTRUM_PARSER_NONLEAF_H
+#define KESTRUM_PARSER_NONLEAF_H
+
+#include "parser/Ptree.h"
+
+namespace Kestrum {
+
+class NonLeaf : public Ptree {
+public:
+    NonLeaf(Ptree* head, Ptree* tail);
+
+    bool IsLeaf() const;
+    void Print(std::ostream& os, int indent, int depth);
+    using Ptree::Write;
+    int Write(std::ostream& os, int indent);
+    void PrintOn(std::ostream& os) const;
+
+    // Writes the nesting marker and answers true when depth is beyond the
+    // limit of the debugging form.
+    static bool TooDeep(std::ostream& os, int depth);
+};
+
+}
+
+#endif
