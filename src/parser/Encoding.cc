@@ -6,7 +6,9 @@
 
 #include "parser/ErrorLog.h"
 #include "parser/MopMsg.h"
+#include "parser/Ptree.h"
 #include "parser/TheErrorLog.h"
+#include "parser/token-names.h"
 
 namespace Kestrum {
 
@@ -17,6 +19,21 @@ const unsigned char LengthBase = 0x80;
 // State of NoName(): the next number and the name it last produced.
 int noNameCounter = 0;
 char noNameText[] = "`0000";
+
+// Notes whether the specifier list holds `const` and `volatile`; a leaf in
+// place of a list is not looked at.
+void ScanCv(Ptree* list, bool& isConst, bool& isVolatile)
+{
+    if (list == 0 || list->IsLeaf())
+        return;
+    for (Ptree* p = list; p != 0 && !p->IsLeaf(); p = p->Cdr()) {
+        Ptree* head = p->Car();
+        if (head->IsA(CONST))
+            isConst = true;
+        else if (head->IsA(VOLATILE))
+            isVolatile = true;
+    }
+}
 
 }  // namespace
 
@@ -143,6 +160,35 @@ void Encoding::NoName()
     noNameText[3] = static_cast<char>('0' + (i / 10) % 10);
     noNameText[4] = static_cast<char>('0' + i % 10);
     AppendWithLen(noNameText, 5);
+}
+
+void Encoding::SimpleName(Ptree* id) { AppendWithLen(id->GetPosition(), id->GetLength()); }
+
+void Encoding::Template(Ptree* name, const Encoding& args)
+{
+    Append('T');
+    SimpleName(name);
+    AppendWithLen(args);
+}
+
+void Encoding::Destructor(Ptree* class_name)
+{
+    int n = class_name->GetLength();
+    AppendLengthByte(n + 1, "Encoding::Destructor()");
+    Append('~');
+    Append(class_name->GetPosition(), n);
+}
+
+void Encoding::CvQualify(Ptree* cv1, Ptree* cv2)
+{
+    bool isConst = false;
+    bool isVolatile = false;
+    ScanCv(cv1, isConst, isVolatile);
+    ScanCv(cv2, isConst, isVolatile);
+    if (isVolatile)
+        Insert('V');
+    if (isConst)
+        Insert('C');
 }
 
 void Encoding::GlobalScope() { Append(LengthBase); }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
+#include "parser/Leaf.h"
+#include "parser/NonLeaf.h"
 #include "CerrCapture.h"
 
 using namespace Kestrum;
@@ -30,10 +34,27 @@ std::string Printed(const std::string& bytes)
 // A length byte for n, so that expected encodings read like "Q{2}{1}A".
 std::string L(int n) { return std::string(1, static_cast<char>(0x80 + n)); }
 
+Ptree* Lf(const char* text)
+{
+    return new Leaf(const_cast<char*>(text), static_cast<int>(std::string(text).size()));
+}
+
+Ptree* ListOf(std::initializer_list<Ptree*> elements)
+{
+    Ptree* list = 0;
+    for (auto p = std::rbegin(elements); p != std::rend(elements); ++p)
+        list = new NonLeaf(*p, list);
+    return list;
+}
+
+Ptree* Const() { return new LeafCONST(const_cast<char*>("const"), 5); }
+Ptree* Volatile() { return new LeafVOLATILE(const_cast<char*>("volatile"), 8); }
+
+// The simple name of a leaf holding `text`.
 Encoding Name(const char* text)
 {
     Encoding e;
-    e.AppendWithLen(text, static_cast<int>(std::string(text).size()));
+    e.SimpleName(Lf(text));
     return e;
 }
 
@@ -112,7 +133,28 @@ TEST(Encoding, BuildsTypesFromTheFrontAndNamesFromTheBack)
     };
     const Case cases[] = {
         {"pointer to const char",
-         [] { Encoding e = Code("Cc"); e.PtrOperator('*'); return e; }, "PCc"},
+         [] { Encoding e = Code("c"); e.CvQualify(ListOf({Const()}), 0); e.PtrOperator('*'); return e; },
+         "PCc"},
+        {"const pointer to char",
+         [] { Encoding e = Code("c"); e.PtrOperator('*'); e.CvQualify(0, ListOf({Const()})); return e; },
+         "CPc"},
+        {"const volatile from two specifier lists",
+         [] { Encoding e = Code("i"); e.CvQualify(ListOf({Volatile()}), ListOf({Const()})); return e; },
+         "CVi"},
+        {"const volatile from one list, in either order",
+         [] { Encoding e = Code("i"); e.CvQualify(ListOf({Volatile(), Lf("x"), Const()}), 0); return e; },
+         "CVi"},
+        {"cv leaves given instead of lists are not looked at",
+         [] { Encoding e = Code("i"); e.CvQualify(Const(), Volatile()); return e; }, "i"},
+        {"null elements and improper tails in cv lists",
+         [] {
+             Encoding e = Code("i");
+             e.CvQualify(ListOf({0, Volatile()}), new NonLeaf(Lf("x"), Const()));
+             return e;
+         },
+         "Vi"},
+        {"no qualifiers",
+         [] { Encoding e = Code("i"); e.CvQualify(ListOf({Lf("static")}), 0); return e; }, "i"},
         {"reference to int",
          [] { Encoding e = Code("i"); e.PtrOperator('&'); return e; }, "Ri"},
         {"array of pointers to int",
@@ -184,6 +226,19 @@ TEST(Encoding, BuildsTypesFromTheFrontAndNamesFromTheBack)
         {"qualified name A::B",
          [] { Encoding e = Name("A"); e.Append(Name("B")); e.Qualified(2); return e; },
          "Q" + L(2) + L(1) + "A" + L(1) + "B"},
+        {"template instance vector<int>",
+         [] { Encoding e; e.Template(Lf("vector"), Code("i")); return e; },
+         "T" + L(6) + "vector" + L(1) + "i"},
+        {"qualified template name std::map<char,int>",
+         [] {
+             Encoding e = Name("std");
+             e.Template(Lf("map"), Code("ci"));
+             e.Qualified(2);
+             return e;
+         },
+         "Q" + L(2) + L(3) + "std" + "T" + L(3) + "map" + L(2) + "ci"},
+        {"destructor name",
+         [] { Encoding e; e.Destructor(Lf("Node")); return e; }, L(5) + "~Node"},
         {"qualified name ::B",
          [] { Encoding e; e.GlobalScope(); e.Append(Name("B")); e.Qualified(2); return e; },
          "Q" + L(2) + L(0) + L(1) + "B"},
@@ -307,6 +362,18 @@ TEST(Encoding, CapacityLimitsAreExact)
         {"conversion operator to a 127-byte type", 0,
          [t](Encoding& e) { Encoding type; type.Append(t, 127); e.CastOperator(type); }, -1,
          "Encoding::CastOperator()"},
+        {"destructor of a 126-character class name", 0,
+         [t](Encoding& e) { e.Destructor(new Leaf(const_cast<char*>(t), 126)); }, 128, 0},
+        {"destructor of a 127-character class name", 0,
+         [t](Encoding& e) { e.Destructor(new Leaf(const_cast<char*>(t), 127)); }, -1,
+         "Encoding::Destructor()"},
+        {"simple name of 128 characters", 0,
+         [](Encoding& e) { e.SimpleName(new Leaf(const_cast<char*>(std::string(128, 'n').c_str()), 128)); },
+         -1, "Encoding::AppendWithLen()"},
+        {"template arguments of 128 bytes", 0,
+         [](Encoding& e) { e.Template(Lf("X"), Filled(128)); }, -1, "Encoding::AppendWithLen()"},
+        {"template that no longer fits", 251,
+         [](Encoding& e) { e.Template(Lf("X"), Code("i")); }, -1, "Encoding::AppendWithLen()"},
         {"qualified name of 128 components", 0,
          [](Encoding& e) { for (int i = 0; i < 128; ++i) e.GlobalScope(); e.Qualified(128); }, -1,
          "Encoding::Qualified()"},
