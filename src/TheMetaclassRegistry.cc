@@ -1,0 +1,11 @@
+#include "TheMetaclassRegistry.h"
+
+namespace Kestrum {
+
+MetaclassRegistry& TheMetaclassRegistry()
+{
+    static MetaclassRegistry registry;
+    return registry;
+}
+
+}

@@ -1,0 +1,14 @@
+// The process-wide metaclass registry, created on first use (possibly during
+// static initialisation) and kept until the process exits.
+#ifndef KESTRUM_THEMETACLASSREGISTRY_H
+#define KESTRUM_THEMETACLASSREGISTRY_H
+
+#include "MetaclassRegistry.h"
+
+namespace Kestrum {
+
+MetaclassRegistry& TheMetaclassRegistry();
+
+}
+
+#endif

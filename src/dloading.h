@@ -1,0 +1,32 @@
+// Opening metaclass plug-ins with libltdl: starting and stopping the loader,
+// opening a library and resolving an entry point.
+#ifndef KESTRUM_DLOADING_H
+#define KESTRUM_DLOADING_H
+
+#include <string>
+
+#include <ltdl.h>
+
+namespace Kestrum {
+
+class ErrorLog;
+
+// Starts libltdl and adds the current directory to its search path; a
+// failure is only a warning on log.
+void InitDynamicLoader(ErrorLog& log);
+void ExitDynamicLoader();
+
+// Both end the process with status 1 when libltdl fails.
+lt_dlhandle LoadSoLib(const char* file);
+void* LookupSymbol(lt_dlhandle handle, const char* symbol);
+
+// The name of a plug-in entry point: prefix, "_", name.
+std::string generate_symbol(const char* prefix, const std::string& name);
+
+// Loads the plug-in of the named metaclass unless it is registered. Plug-in
+// init functions call it for the metaclasses that theirs derives from.
+void LoadMetaclass(char* name);
+
+}
+
+#endif
