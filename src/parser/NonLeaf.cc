@@ -2,8 +2,9 @@
 
 #include <ostream>
 
-#include "parser/MopMsg.h"
+#include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
+#include "parser/MopMsg.h"
 #include "parser/TheErrorLog.h"
 
 namespace Kestrum {
@@ -47,6 +48,19 @@ void NonLeaf::Print(std::ostream& os, int indent, int depth)
         }
     }
     os << ']';
+}
+
+void NonLeaf::PrintWithEncodeds(std::ostream& os, int indent, int depth)
+{
+    if (char* encoded = GetEncodedType()) {
+        os << '#';
+        Encoding::Print(os, encoded);
+    }
+    if (char* encoded = GetEncodedName()) {
+        os << '@';
+        Encoding::Print(os, encoded);
+    }
+    NonLeaf::Print(os, indent, depth);
 }
 
 void NonLeaf::PrintOn(std::ostream& os) const

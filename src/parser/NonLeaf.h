@@ -17,6 +17,10 @@ public:
     int Write(std::ostream& os, int indent);
     void PrintOn(std::ostream& os) const;
 
+    // Like Print, preceded by "#" and the encoded type and by "@" and the
+    // encoded name where the node has them.
+    void PrintWithEncodeds(std::ostream& os, int indent, int depth);
+
     // Writes the nesting marker and answers true when depth is beyond the
     // limit of the debugging form.
     static bool TooDeep(std::ostream& os, int depth);

@@ -1,11 +1,19 @@
 #include "parser/Ptree.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include "parser/AbstractTranslatingWalker.h"
 #include "parser/AbstractTypingWalker.h"
+#include "parser/DupLeaf.h"
+#include "parser/ErrorLog.h"
+#include "parser/MopMsg.h"
+#include "parser/PtreeUtil.h"
+#include "parser/TheErrorLog.h"
+#include "parser/auxil.h"
 #include "parser/deprecated.h"
 
 namespace Kestrum {
@@ -58,6 +66,20 @@ void Ptree::Display2(std::ostream& os)
     Display(os);
 }
 
+bool Ptree::IsA(int kind1, int kind2)
+{
+    Deprecated("Ptree::IsA(int k1, int k2)", "p->IsA(k1) || p->IsA(k2)");
+    Ptree* self = Opaque(this);
+    return self != nullptr && (self->What() == kind1 || self->What() == kind2);
+}
+
+bool Ptree::IsA(int kind1, int kind2, int kind3)
+{
+    Deprecated("Ptree::IsA(int k1, int k2)", "p->IsA(k1) || p->IsA(k2) || p->IsA(k2)");
+    Ptree* self = Opaque(this);
+    return self != nullptr && (self->What() == kind1 || self->What() == kind2 || self->What() == kind3);
+}
+
 int Ptree::Write(std::ostream& os)
 {
     Ptree* self = Opaque(this);
@@ -82,6 +104,107 @@ void Ptree::PrintIndent(std::ostream& os, int indent)
     os << '\n';
     for (int i = 0; i < indent; ++i)
         os << "    ";
+}
+
+namespace {
+
+// The result list and the text gathered since the last list argument.
+// The text grows as needed, so arbitrarily long text is kept whole.
+class MakeBuilder {
+public:
+    MakeBuilder() : result_(nullptr) { pending_.reserve(4096); }
+
+    void AddText(const char* text, size_t len) { pending_.append(text, len); }
+    void AddChar(char c) { pending_ += c; }
+
+    void AddTree(Ptree* p)
+    {
+        if (p == nullptr)
+            return;
+        if (p->IsLeaf()) {
+            AddText(p->GetPosition(), p->GetLength());
+            return;
+        }
+        FlushText();
+        result_ = PtreeUtil::Snoc(result_, p);
+    }
+
+    // A single leaf when there was no list argument.
+    Ptree* Result()
+    {
+        if (pending_.empty())
+            return result_;
+        if (result_ == nullptr)
+            return PendingLeaf();
+        FlushText();
+        return result_;
+    }
+
+private:
+    Ptree* PendingLeaf()
+    {
+        Ptree* leaf = new DupLeaf(pending_.data(), static_cast<int>(pending_.size()));
+        pending_.clear();
+        return leaf;
+    }
+
+    void FlushText()
+    {
+        if (!pending_.empty())
+            result_ = PtreeUtil::Snoc(result_, PendingLeaf());
+    }
+
+    std::string pending_;
+    Ptree* result_;
+};
+
+}  // namespace
+
+Ptree* Ptree::Make(const char* pat, ...)
+{
+    MakeBuilder builder;
+    va_list args;
+    va_start(args, pat);
+    for (const char* p = pat; *p != '\0'; ++p) {
+        if (*p != '%') {
+            builder.AddChar(*p);
+            continue;
+        }
+        switch (*++p) {
+        case '%':
+            builder.AddChar('%');
+            break;
+        case 'c':
+            builder.AddChar(static_cast<char>(va_arg(args, int)));
+            break;
+        case 'd': {
+            int len;
+            const char* text = IntegerToString(va_arg(args, int), len);
+            builder.AddText(text, len);
+            break;
+        }
+        case 's':
+            // A null string adds nothing rather than crashing.
+            if (const char* str = va_arg(args, const char*))
+                builder.AddText(str, std::strlen(str));
+            break;
+        case 'p':
+            builder.AddTree(va_arg(args, Ptree*));
+            break;
+        default:
+            va_end(args);
+            TheErrorLog().Report(MopMsg(Msg::Fatal, "Ptree::Make()", "invalid format"));
+            return nullptr;
+        }
+    }
+    va_end(args);
+    return builder.Result();
+}
+
+Ptree* Ptree::qMake(const char*)
+{
+    TheErrorLog().Report(MopMsg(Msg::Fatal, "PtreeUtil::qMake()", "the metaclass must be compiled by Kestrum."));
+    return nullptr;
 }
 
 }

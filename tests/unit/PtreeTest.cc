@@ -4,7 +4,9 @@
 #include <string>
 
 #include "PtreeTestSupport.h"
+#include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
+#include "parser/PtreeDeclarator.h"
 #include "parser/Token.h"
 
 using namespace Kestrum;
@@ -325,5 +327,29 @@ TEST(PtreeDispatch, LeavesReachTheirWalkerOperations)
         EXPECT_EQ(c.type, w.called);
         EXPECT_EQ(c.node, w.node);
         EXPECT_EQ(t, w.typeArg);
+    }
+}
+
+TEST(PtreePrint, WithEncodingsShowsTypeAndName)
+{
+    Encoding type;
+    type.Append('i');
+    Encoding name;
+    name.AppendWithLen("xy", 2);
+    auto* both = new PtreeDeclarator(Lst(L("xy")), type.Get(), name.Get(), L("xy"));
+    auto* typeOnly = new PtreeDeclarator(Lst(L("*"), L("p")), type.Get());
+    struct Case {
+        NonLeaf* node;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {both, "#i@2xy[xy]"},
+        {typeOnly, "#i[* p]"},
+        {static_cast<NonLeaf*>(Lst(L("a"))), "[a]"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream os;
+        c.node->PrintWithEncodeds(os, 0, 0);
+        EXPECT_EQ(c.printed, os.str());
     }
 }

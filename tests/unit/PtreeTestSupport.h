@@ -36,6 +36,19 @@ Ptree* Lst(Ptree* first, Rest... rest)
     return Cell(first, Lst(rest...));
 }
 
+// A cons cell answering a chosen kind, standing for the parser's nodes.
+class KindNode : public Kestrum::NonLeaf {
+public:
+    KindNode(int kind, Ptree* p, Ptree* q) : NonLeaf(p, q), kind_(kind) {}
+    int What() override { return kind_; }
+
+private:
+    int kind_;
+};
+
+// A node of the given kind with the elements of list.
+inline Ptree* Kind(int kind, Ptree* list) { return new KindNode(kind, list->Car(), list->Cdr()); }
+
 // Redirects std::cerr into a string for the lifetime of the object.
 class CerrCapture {
 public:
@@ -54,6 +67,9 @@ inline std::string Printed(Ptree* p)
     p->Print(os, 0, 0);
     return os.str();
 }
+
+// Printed form, with "<null>" for a null tree.
+inline std::string Text(Ptree* p) { return p == nullptr ? "<null>" : Printed(p); }
 
 inline std::string PrintedOn(Ptree* p)
 {
