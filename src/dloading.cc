@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "DynamicMopMetaclassLoader.h"
 #include "GenericMsg.h"
 #include "Metaclass.h"
 #include "MetacompilerConfiguration.h"
@@ -59,11 +60,13 @@ std::string generate_symbol(const char* prefix, const std::string& name)
     return std::string(prefix) + "_" + name;
 }
 
-void LoadMetaclass(char* name)
+void DynamicMopMetaclassLoader::LoadMetaclass(const char* name) const
 {
     if (name != nullptr && *name != '\0' && !TheMetaclassRegistry().AlreadyRecorded(name))
         Metaclass::Load(name, static_cast<int>(std::strlen(name)));
 }
+
+void LoadMetaclass(char* name) { DynamicMopMetaclassLoader().LoadMetaclass(name); }
 
 MetacompilerConfiguration* Metaclass::s_metacompilerConfiguration_ = nullptr;
 
