@@ -1,6 +1,7 @@
 #include "PtreeTypeUtil.h"
 
 #include "parser/Ptree.h"
+#include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
 #include "parser/token-names.h"
 
@@ -13,9 +14,9 @@ bool IsKind(Ptree* p, int kind) { return p != nullptr && p->What() == kind; }
 
 bool IsCvQualifier(Ptree* p) { return IsKind(p, CONST) || IsKind(p, VOLATILE); }
 
-bool IsClassSpec(Ptree* p) { return IsKind(p, 403); }
+bool IsClassSpec(Ptree* p) { return IsKind(p, ntClassSpec); }
 
-bool IsEnumSpec(Ptree* p) { return IsKind(p, 404); }
+bool IsEnumSpec(Ptree* p) { return IsKind(p, ntEnumSpec); }
 
 }  // namespace
 

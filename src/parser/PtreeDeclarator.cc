@@ -82,7 +82,7 @@ PtreeDeclarator::PtreeDeclarator(Encoding& encType)
 {
 }
 
-int PtreeDeclarator::What() { return 400; }
+int PtreeDeclarator::What() { return ntDeclarator; }
 
 char* PtreeDeclarator::GetEncodedType() { return type; }
 

@@ -4,6 +4,7 @@
 #define KESTRUM_PARSER_PTREEDECLARATOR_H
 
 #include "parser/NonLeaf.h"
+#include "parser/PtreeKinds.h"
 
 namespace Kestrum {
 

@@ -9,6 +9,7 @@
 #include "parser/NonLeaf.h"
 #include "parser/PtreeArray.h"
 #include "parser/PtreeDeclarator.h"
+#include "parser/PtreeKinds.h"
 #include "parser/MopMsg.h"
 #include "parser/ErrorLog.h"
 #include "parser/TheErrorLog.h"
@@ -395,7 +396,7 @@ Ptree* NthDeclarator(Ptree* def, int& nth)
     Ptree* decls = Third(def);
     if (decls == nullptr || decls->IsLeaf())
         return nullptr;
-    if (decls->IsA(400))
+    if (decls->IsA(ntDeclarator))
         return nth-- == 0 ? decls : nullptr;
     for (; IsCell(decls); decls = ListTail(decls, 2))
         if (nth-- == 0)
@@ -405,14 +406,14 @@ Ptree* NthDeclarator(Ptree* def, int& nth)
 
 void SetDeclaratorComments(Ptree* def, Ptree* comments)
 {
-    if (!IsKind(def, 405))
+    if (!IsKind(def, ntDeclaration))
         return;
     for (int n = 0;; ++n) {
         int counter = n;
         Ptree* decl = NthDeclarator(def, counter);
         if (decl == nullptr)
             return;
-        if (decl->IsA(400))
+        if (decl->IsA(ntDeclarator))
             static_cast<PtreeDeclarator*>(decl)->SetComments(comments);
     }
 }

@@ -1,0 +1,22 @@
+#include "parser/PtreeStatements.h"
+
+#include "parser/AbstractTranslatingWalker.h"
+
+namespace Kestrum {
+
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeIfStatement, ntIfStatement, TranslateIf)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeSwitchStatement, ntSwitchStatement, TranslateSwitch)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeWhileStatement, ntWhileStatement, TranslateWhile)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeDoStatement, ntDoStatement, TranslateDo)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeForStatement, ntForStatement, TranslateFor)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeBreakStatement, ntBreakStatement, TranslateBreak)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeContinueStatement, ntContinueStatement, TranslateContinue)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeReturnStatement, ntReturnStatement, TranslateReturn)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeGotoStatement, ntGotoStatement, TranslateGoto)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeCaseStatement, ntCaseStatement, TranslateCase)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeDefaultStatement, ntDefaultStatement, TranslateDefault)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeLabelStatement, ntLabelStatement, TranslateLabel)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeExprStatement, ntExprStatement, TranslateExprStatement)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeTryStatement, ntTryStatement, TranslateTry)
+
+}
