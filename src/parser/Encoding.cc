@@ -1,16 +1,25 @@
 #include "parser/Encoding.h"
 
+#include <cctype>
 #include <cstring>
 #include <ostream>
 #include <string>
 
 #include "parser/ErrorLog.h"
+#include "parser/Leaf.h"
 #include "parser/MopMsg.h"
 #include "parser/Ptree.h"
+#include "parser/PtreeConstants.h"
+#include "parser/PtreeUtil.h"
 #include "parser/TheErrorLog.h"
 #include "parser/token-names.h"
 
 namespace Kestrum {
+
+using PtreeUtil::Cons;
+using PtreeUtil::List;
+using PtreeUtil::Nconc;
+using PtreeUtil::Snoc;
 
 namespace {
 
@@ -32,6 +41,137 @@ void ScanCv(Ptree* list, bool& isConst, bool& isVolatile)
             isConst = true;
         else if (head->IsA(VOLATILE))
             isVolatile = true;
+    }
+}
+
+bool IsLengthByte(unsigned char c) { return c >= LengthBase; }
+
+// A fatal report does not return; the throw only makes sure that nothing
+// runs on after it even if a log were to come back.
+void ReportFatal(const char* where, const char* what)
+{
+    TheErrorLog().Report(MopMsg(Msg::Fatal, where, what));
+    throw FatalErrorException();
+}
+
+void CannotHandleType() { ReportFatal("Encoding::MakePtree()", "sorry, cannot handle this type"); }
+
+// Reads "C", "V" or "CV" and answers the matching keyword leaves.
+Ptree* ReadCv(unsigned char*& encoded)
+{
+    Ptree* cv = 0;
+    if (*encoded == 'C') {
+        cv = Snoc(cv, PtreeConstants::const_t);
+        ++encoded;
+    }
+    if (*encoded == 'V') {
+        cv = Snoc(cv, PtreeConstants::volatile_t);
+        ++encoded;
+    }
+    return cv;
+}
+
+// True when the code at p makes a function type, possibly cv-qualified as a
+// member function is.
+bool StartsFunction(unsigned char* p)
+{
+    if (*p == 'C')
+        ++p;
+    if (*p == 'V')
+        ++p;
+    return *p == 'F';
+}
+
+// A pointer, reference or member pointer to an array or a function needs
+// parentheses around what it applies to: int (*f)(char), int (*a)[].
+Ptree* ParenthesizeBeforeArrayOrFunction(unsigned char* next, Ptree* decl)
+{
+    if (*next != 'A' && !StartsFunction(next))
+        return decl;
+    return List(List(PtreeConstants::left_paren, decl, PtreeConstants::right_paren));
+}
+
+// Reads the length-prefixed block of template arguments and answers the
+// list ["<" [a1 "," a2 ...] ">"].
+Ptree* MakeTemplateArguments(unsigned char*& encoded)
+{
+    if (!IsLengthByte(*encoded))
+        CannotHandleType();
+    unsigned char* end = encoded + 1 + (*encoded - LengthBase);
+    ++encoded;
+    Ptree* args = 0;
+    while (encoded < end && *encoded != '\0') {
+        if (args != 0)
+            args = Snoc(args, PtreeConstants::comma);
+        args = Snoc(args, Encoding::MakePtree(encoded, 0));
+    }
+    return List(PtreeConstants::left_angle, args, PtreeConstants::right_angle);
+}
+
+// A simple name where the encoding must have one.
+Ptree* ReadName(unsigned char*& encoded)
+{
+    if (!IsLengthByte(*encoded))
+        CannotHandleType();
+    return Encoding::MakeLeaf(encoded);
+}
+
+// One component of a qualified name or the class of a member pointer: a
+// simple name (null for the global-scope byte) or a template instance
+// [name ["<" args ">"]].
+Ptree* MakeNameComponent(unsigned char*& encoded)
+{
+    if (*encoded == 'T') {
+        ++encoded;
+        Ptree* name = ReadName(encoded);
+        return List(name, MakeTemplateArguments(encoded));
+    }
+    return ReadName(encoded);
+}
+
+// Reads the parameter types up to the end of a function's parameter list and
+// appends "(" params ")" and the member function's qualifiers to decl.
+Ptree* AppendParameters(unsigned char*& encoded, Ptree* decl, Ptree* cv)
+{
+    Ptree* params = 0;
+    for (;;) {
+        unsigned char c = *encoded;
+        if (c == '\0')
+            break;
+        if (c == '_') {
+            ++encoded;
+            break;
+        }
+        if (c == 'v') {
+            ++encoded;
+            if (*encoded != '\0')
+                ++encoded;
+            break;
+        }
+        if (params != 0)
+            params = Snoc(params, PtreeConstants::comma);
+        params = Snoc(params, Encoding::MakePtree(encoded, 0));
+    }
+    decl = Nconc(decl, List(PtreeConstants::left_paren, params, PtreeConstants::right_paren));
+    return Nconc(decl, cv);
+}
+
+// The specifier leaves of a built-in type code, or null for other codes.
+Ptree* BuiltInType(unsigned char code)
+{
+    switch (code) {
+    case 'b': return List(PtreeConstants::bool_t);
+    case 'c': return List(PtreeConstants::char_t);
+    case 'w': return List(PtreeConstants::wchar_t_t);
+    case 's': return List(PtreeConstants::short_t);
+    case 'i': return List(PtreeConstants::int_t);
+    case 'l': return List(PtreeConstants::long_t);
+    case 'j': return List(PtreeConstants::long_t, PtreeConstants::long_t);
+    case 'f': return List(PtreeConstants::float_t);
+    case 'd': return List(PtreeConstants::double_t);
+    case 'r': return List(PtreeConstants::long_t, PtreeConstants::double_t);
+    case 'v': return List(PtreeConstants::void_t);
+    default: return 0;
     }
 }
 
@@ -72,14 +212,10 @@ char* Encoding::Get() const
     return s;
 }
 
-// A fatal report does not return; the throw below only makes sure that no
-// write past `name` can follow even if a log were to come back.
 void Encoding::CheckRoom(bool fits, const char* where)
 {
-    if (fits)
-        return;
-    TheErrorLog().Report(MopMsg(Msg::Fatal, where, "too long encoded name"));
-    throw FatalErrorException();
+    if (!fits)
+        ReportFatal(where, "too long encoded name");
 }
 
 // A block longer than MaxBlockLength has no length byte (0x80 + n would not
@@ -256,6 +392,146 @@ void Encoding::Print(std::ostream& s, char* p)
     }
 }
 
-bool Encoding::IsSimpleName(unsigned char* p) { return *p >= LengthBase; }
+bool Encoding::IsSimpleName(unsigned char* p) { return IsLengthByte(*p); }
+
+Ptree* Encoding::MakeLeaf(unsigned char*& encoded)
+{
+    if (!IsLengthByte(*encoded))
+        return 0;
+    int n = *encoded - LengthBase;
+    char* text = reinterpret_cast<char*>(encoded) + 1;
+    if (n == 0) {
+        ++encoded;
+        return 0;
+    }
+    // A name cut short by the end of the string (a damaged encoding) ends
+    // there, so that reading never runs past the terminating NUL.
+    const void* nul = std::memchr(text, '\0', n);
+    if (nul != 0)
+        n = static_cast<int>(static_cast<const char*>(nul) - text);
+    encoded += 1 + n;
+    return new Leaf(text, n);
+}
+
+Ptree* Encoding::MakeQname(unsigned char*& encoded)
+{
+    int n = IsLengthByte(*encoded) ? *encoded - LengthBase : 0;
+    ++encoded;
+    Ptree* qname = 0;
+    for (int i = 0; i < n && *encoded != '\0'; ++i) {
+        if (i > 0)
+            qname = Snoc(qname, PtreeConstants::scope);
+        Ptree* component = MakeNameComponent(encoded);
+        if (component != 0)
+            qname = Snoc(qname, component);
+    }
+    return qname;
+}
+
+Ptree* Encoding::MakePtree(unsigned char*& encoded, Ptree* decl)
+{
+    Ptree* typespec = 0;
+    if (decl != 0)
+        decl = List(decl);
+    for (;;) {
+        unsigned char c = *encoded;
+        if (c == '\0')  // the cursor stays on the terminating NUL
+            return List(typespec, decl);
+        ++encoded;
+        if (Ptree* builtIn = BuiltInType(c))
+            return List(Nconc(typespec, builtIn), decl);
+        switch (c) {
+        case '?':
+            return List(typespec, decl);
+        case 'S':
+            typespec = Snoc(typespec, PtreeConstants::signed_t);
+            break;
+        case 'U':
+            typespec = Snoc(typespec, PtreeConstants::unsigned_t);
+            break;
+        case 'e':
+            return PtreeConstants::dots;
+        case 'Q':
+            return List(Snoc(typespec, MakeQname(encoded)), decl);
+        case 'T': {
+            Ptree* name = ReadName(encoded);
+            typespec = Snoc(typespec, name);
+            return List(Snoc(typespec, MakeTemplateArguments(encoded)), decl);
+        }
+        case 'A':
+            decl = Nconc(decl, List(PtreeConstants::left_bracket, PtreeConstants::right_bracket));
+            break;
+        case 'P':
+        case 'R':
+            decl = Cons(c == 'P' ? PtreeConstants::star : PtreeConstants::ampersand, decl);
+            decl = ParenthesizeBeforeArrayOrFunction(encoded, decl);
+            break;
+        case 'M': {
+            Ptree* cls;
+            if (*encoded == 'Q') {
+                ++encoded;
+                cls = MakeQname(encoded);
+            } else {
+                cls = MakeNameComponent(encoded);
+            }
+            decl = Cons(List(cls, PtreeConstants::scope, PtreeConstants::star), decl);
+            decl = ParenthesizeBeforeArrayOrFunction(encoded, decl);
+            break;
+        }
+        case 'F':
+            decl = AppendParameters(encoded, decl, 0);
+            break;
+        case 'C':
+        case 'V': {
+            --encoded;
+            Ptree* cv = ReadCv(encoded);
+            if (*encoded == 'F') {
+                ++encoded;
+                decl = AppendParameters(encoded, decl, cv);
+            } else if (*encoded == 'M' || *encoded == 'P' || *encoded == 'R') {
+                decl = Nconc(cv, decl);
+            } else {
+                typespec = Nconc(cv, typespec);
+            }
+            break;
+        }
+        default:
+            if (!IsLengthByte(c))
+                CannotHandleType();
+            --encoded;
+            return List(Snoc(typespec, MakeLeaf(encoded)), decl);
+        }
+    }
+}
+
+Ptree* Encoding::NameToPtree(char* name, int len)
+{
+    if (name == 0 || len <= 0)
+        return 0;
+    struct Operator {
+        const char* text;
+        Ptree* leaf;
+    };
+    const Operator allocation[] = {
+        {"new[]", PtreeConstants::anew_operator},
+        {"new", PtreeConstants::new_operator},
+        {"delete[]", PtreeConstants::adelete_operator},
+        {"delete", PtreeConstants::delete_operator},
+    };
+    for (const Operator& op : allocation) {
+        if (static_cast<int>(std::strlen(op.text)) == len && std::memcmp(op.text, name, len) == 0)
+            return List(PtreeConstants::operator_name, op.leaf);
+    }
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    if (first == '~')
+        return List(PtreeConstants::tilder, new Leaf(name + 1, len - 1));
+    if (first == '@') {
+        unsigned char* type = reinterpret_cast<unsigned char*>(name + 1);
+        return List(PtreeConstants::operator_name, MakePtree(type, 0));
+    }
+    if (std::isalpha(first) || first == '_' || first == '$')
+        return new Leaf(name, len);
+    return List(PtreeConstants::operator_name, new Leaf(name, len));
+}
 
 }

@@ -60,10 +60,17 @@ public:
     // '0' + n, so short lengths read as digits.
     static void Print(std::ostream& s, char* p);
     static bool IsSimpleName(unsigned char* p);
-    // The decoders advance `encoded` past what they read.
+    // The decoders advance `encoded` past what they read; leaves they make
+    // point into the encoded string. They never read past its NUL.
+    // A simple name as a leaf; null for the global-scope byte (and, reading
+    // nothing, for a byte that is no length byte).
     static Ptree* MakeLeaf(unsigned char*& encoded);
+    // The components after "Q" as the list [A :: B ...].
     static Ptree* MakeQname(unsigned char*& encoded);
+    // [specifiers declarator] of one type, with decl as the declared name
+    // when it is not null; "e" gives the "..." leaf itself.
     static Ptree* MakePtree(unsigned char*& encoded, Ptree* decl);
+    // The tree of an encoded declared name without its length byte.
     static Ptree* NameToPtree(char* name, int len);
 
 private:

@@ -10,6 +10,7 @@
 #include "parser/ErrorLog.h"
 #include "parser/Leaf.h"
 #include "parser/NonLeaf.h"
+#include "parser/PtreeConstants.h"
 #include "CerrCapture.h"
 
 using namespace Kestrum;
@@ -392,4 +393,324 @@ TEST(Encoding, CapacityLimitsAreExact)
                 << c.what;
         }
     }
+}
+
+namespace {
+
+// Encoded bytes written with {n} for a length byte, e.g. "M{1}Xi".
+std::string Enc(const std::string& printed)
+{
+    std::string bytes;
+    for (size_t i = 0; i < printed.size(); ++i) {
+        if (printed[i] == '{') {
+            size_t close = printed.find('}', i);
+            bytes += L(std::stoi(printed.substr(i + 1, close - i - 1)));
+            i = close;
+        } else {
+            bytes += printed[i];
+        }
+    }
+    return bytes;
+}
+
+unsigned char* Cursor(std::string& bytes) { return reinterpret_cast<unsigned char*>(&bytes[0]); }
+
+// The plain source text of a tree with every run of spaces made one space.
+std::string Source(Ptree* p)
+{
+    std::string text = p == 0 ? "" : p->ToString();
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' '))
+            continue;
+        out += c;
+    }
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string Bracketed(Ptree* p)
+{
+    std::ostringstream os;
+    p->Print(os, 0, 0);
+    return os.str();
+}
+
+Ptree* Declaration(std::string& bytes, const char* name)
+{
+    unsigned char* cursor = Cursor(bytes);
+    return Encoding::MakePtree(cursor, name == 0 ? 0 : Lf(name));
+}
+
+}  // namespace
+
+TEST(EncodingDecoder, MakePtreeRebuildsDeclarations)
+{
+    struct Case {
+        const char* encoded;
+        const char* name;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"i", "x", "int x"},
+        {"i", 0, "int"},
+        {"b", "x", "bool x"},
+        {"c", "x", "char x"},
+        {"w", "x", "wchar_t x"},
+        {"s", "x", "short x"},
+        {"l", "x", "long x"},
+        {"j", "x", "long long x"},
+        {"f", "x", "float x"},
+        {"d", "x", "double x"},
+        {"r", "x", "long double x"},
+        {"v", 0, "void"},
+        {"Ul", "x", "unsigned long x"},
+        {"Sc", "x", "signed char x"},
+        {"Ci", "x", "const int x"},
+        {"CVi", "x", "const volatile int x"},
+        {"PCc", "p", "const char * p"},
+        {"CPc", "p", "char * const p"},
+        {"CVPc", "p", "char * const volatile p"},
+        {"PPc", "p", "char * * p"},
+        {"RCi", "r", "const int & r"},
+        {"APi", "a", "int * a [ ]"},
+        {"AAi", "a", "int a [ ] [ ]"},
+        {"PAi", "p", "int ( * p ) [ ]"},
+        {"Fc_i", "f", "int f ( char )"},
+        {"Fv_v", "f", "void f ( )"},
+        {"Fcid_v", "f", "void f ( char , int , double )"},
+        {"Fie_i", "f", "int f ( int , ... )"},
+        {"Fe_v", "f", "void f ( ... )"},
+        {"FPc_{6}string", "f", "string f ( char * )"},
+        {"PFc_i", "f", "int ( * f ) ( char )"},
+        {"PFc_i", 0, "int ( * ) ( char )"},
+        {"RPFv_v", "r", "void ( * & r ) ( )"},
+        {"PFPFc_i_v", "f", "void ( * f ) ( int ( * ) ( char ) )"},
+        {"CFv_i", "f", "int f ( ) const"},
+        {"CVFv_i", "f", "int f ( ) const volatile"},
+        {"Fi_?", "X", "X ( int )"},
+        {"M{1}Xi", "pm", "int X :: * pm"},
+        {"MQ{2}{1}A{1}Bi", "pm", "int A :: B :: * pm"},
+        {"MT{1}X{1}ci", "pm", "int X < char > :: * pm"},
+        {"M{1}XFv_i", "pmf", "int ( X :: * pmf ) ( )"},
+        {"M{1}XCFc_i", "pmf", "int ( X :: * pmf ) ( char ) const"},
+        {"{1}T", "x", "T x"},
+        {"Q{2}{1}A{1}B", "x", "A :: B x"},
+        {"Q{2}{0}{1}B", "x", ":: B x"},
+        {"Q{3}{1}A{1}B{1}C", "x", "A :: B :: C x"},
+        {"CQ{2}{1}A{1}B", "x", "const A :: B x"},
+        {"Q{2}T{1}A{1}i{1}B", "x", "A < int > :: B x"},
+        {"T{6}vector{1}i", "v", "vector < int > v"},
+        {"T{3}map{3}cPi", "m", "map < char , int * > m"},
+        {"T{1}X{0}", "x", "X < > x"},
+        {"T{6}vector{10}T{6}vector{1}i", "v", "vector < vector < int > > v"},
+        {"PT{6}vector{5}PFv_v", "p", "vector < void ( * ) ( ) > * p"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Enc(c.encoded);
+        unsigned char* cursor = Cursor(bytes);
+        Ptree* tree = Encoding::MakePtree(cursor, c.name == 0 ? 0 : Lf(c.name));
+        EXPECT_EQ(c.source, Source(tree)) << c.encoded;
+        EXPECT_EQ(bytes.size(), static_cast<size_t>(cursor - Cursor(bytes))) << c.encoded;
+    }
+}
+
+TEST(EncodingDecoder, MakePtreeBuildsSpecifiersAndDeclaratorLists)
+{
+    struct Case {
+        const char* encoded;
+        const char* name;
+        const char* bracketed;
+    };
+    const Case cases[] = {
+        {"i", 0, "[[int] 0]"},
+        {"i", "x", "[[int] [x]]"},
+        {"Fv_v", "f", "[[void] [f ( 0 )]]"},
+        {"CPc", "p", "[[char] [* const p]]"},
+        {"PCc", "p", "[[const char] [* p]]"},
+        {"PFc_i", "f", "[[int] [[( [* f] )] ( [[[char] 0]] )]]"},
+        {"M{1}Xi", "m", "[[int] [[X :: *] m]]"},
+        {"Q{2}{0}{1}B", 0, "[[[:: B]] 0]"},
+        {"T{1}V{2}ic", 0, "[[V [< [[[int] 0] , [[char] 0]] >]] 0]"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Enc(c.encoded);
+        EXPECT_EQ(c.bracketed, Bracketed(Declaration(bytes, c.name))) << c.encoded;
+    }
+}
+
+TEST(EncodingDecoder, MakePtreeSharesConstantLeavesAndPointsIntoTheEncoding)
+{
+    std::string bytes = Enc("PFc_{4}Node");
+    Ptree* tree = Declaration(bytes, "f");
+    Ptree* node = tree->Car()->Car();
+    EXPECT_EQ(bytes.data() + 5, node->GetPosition());
+    EXPECT_EQ(4, node->GetLength());
+    Ptree* declarator = tree->Cdr()->Car();
+    Ptree* group = declarator->Car();
+    EXPECT_EQ(PtreeConstants::left_paren, group->Car());
+    EXPECT_EQ(PtreeConstants::star, group->Cdr()->Car()->Car());
+    Ptree* params = declarator->Cdr()->Cdr()->Car();
+    EXPECT_EQ(PtreeConstants::char_t, params->Car()->Car()->Car());
+
+    std::string ellipsis = "e";
+    EXPECT_EQ(PtreeConstants::dots, Declaration(ellipsis, "x"));
+}
+
+TEST(EncodingDecoder, MakePtreeStopsAfterOneType)
+{
+    struct Case {
+        const char* encoded;
+        size_t consumed;  // bytes read by one call
+    };
+    const Case cases[] = {
+        {"ic", 1},
+        {"Fi_?Q", 4},
+        {"PFc_i_v", 5},
+        {"T{1}X{2}ic_", 6},
+        {"Q{2}{1}A{1}BPi", 6},
+        {"{3}abcFi", 4},
+        {"e_", 1},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Enc(c.encoded);
+        unsigned char* cursor = Cursor(bytes);
+        Encoding::MakePtree(cursor, 0);
+        EXPECT_EQ(c.consumed, static_cast<size_t>(cursor - Cursor(bytes))) << c.encoded;
+    }
+}
+
+TEST(EncodingDecoder, DamagedEncodingsAreNotReadPastTheirEnd)
+{
+    struct Case {
+        const char* encoded;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"", "p"},
+        {"P", "* p"},
+        {"Fi", "p ( int )"},
+        {"Fv", "p ( )"},
+        {"{5}ab", "ab p"},
+        {"T{1}X{9}i", "X < int > p"},
+        {"Q{3}{1}A", "A p"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Enc(c.encoded);
+        unsigned char* cursor = Cursor(bytes);
+        Ptree* tree = Encoding::MakePtree(cursor, Lf("p"));
+        EXPECT_EQ(c.source, Source(tree)) << c.encoded;
+        EXPECT_EQ('\0', *cursor) << c.encoded;
+        EXPECT_EQ(bytes.size(), static_cast<size_t>(cursor - Cursor(bytes))) << c.encoded;
+    }
+}
+
+TEST(EncodingDecoder, MakePtreeRejectsWhatHasNoDeclaration)
+{
+    const char* cases[] = {"T{1}X{1}*", "*", "Z", "PX", "M_i", "T_"};
+    for (const char* encoded : cases) {
+        CerrCapture capture;
+        std::string bytes = Enc(encoded);
+        EXPECT_THROW(Declaration(bytes, "x"), FatalErrorException) << encoded;
+        EXPECT_EQ("ksc: MOP error: in Encoding::MakePtree(), sorry, cannot handle this type\n\n",
+                  capture.Text())
+            << encoded;
+    }
+}
+
+TEST(EncodingDecoder, MakeLeafReadsOneSimpleName)
+{
+    std::string bytes = Enc("{3}abc{0}{1}x");
+    unsigned char* cursor = Cursor(bytes);
+    Ptree* abc = Encoding::MakeLeaf(cursor);
+    ASSERT_NE(nullptr, abc);
+    EXPECT_EQ(bytes.data() + 1, abc->GetPosition());
+    EXPECT_EQ(3, abc->GetLength());
+    EXPECT_EQ(Cursor(bytes) + 4, cursor);
+    EXPECT_EQ(nullptr, Encoding::MakeLeaf(cursor));
+    EXPECT_EQ(Cursor(bytes) + 5, cursor);
+    EXPECT_EQ("x", Source(Encoding::MakeLeaf(cursor)));
+    EXPECT_EQ('\0', *cursor);
+}
+
+TEST(EncodingDecoder, MakeQnameReadsTheComponents)
+{
+    struct Case {
+        const char* afterQ;
+        const char* bracketed;
+        size_t consumed;
+    };
+    const Case cases[] = {
+        {"{2}{1}A{1}B", "[A :: B]", 5},
+        {"{2}{0}{1}B", "[:: B]", 4},
+        {"{3}{0}{1}A{2}Bc", "[:: A :: Bc]", 7},
+        {"{2}T{1}V{1}i{2}it", "[[V [< [[[int] 0]] >]] :: it]", 9},
+        {"{2}{1}A{1}Bi", "[A :: B]", 5},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Enc(c.afterQ);
+        unsigned char* cursor = Cursor(bytes);
+        EXPECT_EQ(c.bracketed, Bracketed(Encoding::MakeQname(cursor))) << c.afterQ;
+        EXPECT_EQ(c.consumed, static_cast<size_t>(cursor - Cursor(bytes))) << c.afterQ;
+    }
+    std::string bytes = Enc("{2}{1}A{1}B");
+    unsigned char* cursor = Cursor(bytes);
+    Ptree* qname = Encoding::MakeQname(cursor);
+    EXPECT_EQ(PtreeConstants::scope, qname->Cdr()->Car());
+}
+
+TEST(EncodingDecoder, NameToPtreeRebuildsDeclaredNames)
+{
+    struct Case {
+        const char* name;
+        int len;
+        const char* bracketed;
+    };
+    const Case cases[] = {
+        {"x1", 2, "x1"},
+        {"_tmp", 4, "_tmp"},
+        {"$d", 2, "$d"},
+        {"newton", 6, "newton"},
+        {"new", 3, "[operator new]"},
+        {"new[]", 5, "[operator new[]]"},
+        {"delete", 6, "[operator delete]"},
+        {"delete[]", 8, "[operator delete[]]"},
+        {"newer", 3, "[operator new]"},
+        {"~X", 2, "[~ X]"},
+        {"~Node", 5, "[~ Node]"},
+        {"+", 1, "[operator +]"},
+        {"+=", 2, "[operator +=]"},
+        {"()", 2, "[operator ()]"},
+        {"[]", 2, "[operator \\[]]"},
+        {"@Pc", 3, "[operator [[char] [*]]]"},
+        {"@CPi", 4, "[operator [[int] [* const]]]"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.name;
+        Ptree* tree = Encoding::NameToPtree(&text[0], c.len);
+        ASSERT_NE(nullptr, tree) << c.name;
+        EXPECT_EQ(c.bracketed, Bracketed(tree)) << c.name;
+    }
+}
+
+TEST(EncodingDecoder, NameToPtreeSharesLeavesAndText)
+{
+    std::string text = "x1";
+    Ptree* leaf = Encoding::NameToPtree(&text[0], 2);
+    ASSERT_TRUE(leaf->IsLeaf());
+    EXPECT_EQ(&text[0], leaf->GetPosition());
+
+    std::string anew = "new[]";
+    Ptree* op = Encoding::NameToPtree(&anew[0], 5);
+    EXPECT_EQ(PtreeConstants::operator_name, op->Car());
+    EXPECT_EQ(PtreeConstants::anew_operator, op->Cdr()->Car());
+
+    std::string dtor = "~X";
+    Ptree* d = Encoding::NameToPtree(&dtor[0], 2);
+    EXPECT_EQ(PtreeConstants::tilder, d->Car());
+    EXPECT_EQ(&dtor[1], d->Cdr()->Car()->GetPosition());
+
+    EXPECT_EQ(nullptr, Encoding::NameToPtree(0, 3));
+    EXPECT_EQ(nullptr, Encoding::NameToPtree(&text[0], 0));
 }
