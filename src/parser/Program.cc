@@ -1,0 +1,313 @@
+#include "parser/Program.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+
+#include "parser/Ptree.h"
+#include "parser/PtreeUtil.h"
+
+namespace Kestrum {
+
+namespace {
+
+// Kind codes of the expression-statement and typedef nodes: rebuilt trees
+// of these kinds are always substituted as a whole.
+const int ExprStatementKind = 432;
+const int TypedefKind = 406;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+}
+
+Program::Replacement::Replacement(Replacement* n, unsigned st, unsigned ed, Ptree* t)
+    : next(n), startpos(st), endpos(ed), text(t) {}
+
+Program::Program(const char* name)
+    : buf(nullptr), size(0), index(0), defaultname(const_cast<char*>(name)),
+      replacement(nullptr) {}
+
+Program::~Program() {}
+
+unsigned Program::SkipBlanks(unsigned i)
+{
+    while (IsBlank(buf[i]))
+        ++i;
+    return i;
+}
+
+int Program::ReadLineDirective(unsigned i, int line_number, unsigned& filename,
+                               int& filename_length)
+{
+    unsigned j = SkipBlanks(i + 1);
+    if (!IsDigit(buf[j]))
+        return line_number;
+    long long n = 0;
+    for (; IsDigit(buf[j]); ++j)
+        if (n <= INT_MAX)
+            n = n * 10 + (buf[j] - '0');
+    if (n > INT_MAX)
+        n = INT_MAX;
+    if (IsBlank(buf[j])) {
+        j = SkipBlanks(j);
+        if (buf[j] == '"') {
+            // A marker is one line: a name without its closing quote on the
+            // same line is no name.
+            unsigned k = j + 1;
+            while (buf[k] != '"' && buf[k] != '\n' && buf[k] != '\0')
+                ++k;
+            if (buf[k] == '"' && k > j + 2) {
+                filename = j;
+                filename_length = static_cast<int>(k - j + 1);
+            }
+        }
+    }
+    return static_cast<int>(n - 1);
+}
+
+unsigned Program::LineNumber(char* ptr, char*& filename, int& filename_length)
+{
+    unsigned pos;
+    filename = defaultname;
+    filename_length = defaultname == nullptr ? 0 : static_cast<int>(std::strlen(defaultname));
+    if (!IsOffset(ptr, pos))
+        return 0;
+
+    int nl = 0;
+    bool line_known = false, name_known = false;
+    unsigned line = 0;
+    for (unsigned i = pos; i > 0 && !(line_known && name_known);) {
+        char c = buf[--i];
+        if (c == '\n') {
+            ++nl;
+        } else if (c == '#') {
+            unsigned name = 0;
+            int name_length = -1;
+            int m = ReadLineDirective(i, -1, name, name_length);
+            if (m < 0)
+                continue;
+            if (!line_known) {
+                line = static_cast<unsigned>(m + nl);
+                line_known = true;
+            }
+            if (!name_known && name_length >= 0) {
+                filename = buf + name;
+                filename_length = name_length;
+                name_known = true;
+            }
+        }
+    }
+    return line_known ? line : static_cast<unsigned>(nl + 1);
+}
+
+// True when ptr lies within the text (the terminating NUL included), giving
+// its offset.
+bool Program::IsOffset(const char* ptr, unsigned& offset)
+{
+    if (ptr == nullptr || buf == nullptr)
+        return false;
+    std::uintptr_t p = reinterpret_cast<std::uintptr_t>(ptr);
+    std::uintptr_t b = reinterpret_cast<std::uintptr_t>(buf);
+    if (p < b || p - b > size)
+        return false;
+    offset = static_cast<unsigned>(p - b);
+    return true;
+}
+
+void Program::Replace(char* startpos, char* endpos, Ptree* text)
+{
+    unsigned start, end;
+    if (!IsOffset(startpos, start) || !IsOffset(endpos, end) || end < start)
+        return;
+    if (replacement == nullptr || start < replacement->startpos) {
+        replacement = new Replacement(replacement, start, end, text);
+        return;
+    }
+    Replacement* r = replacement;
+    while (r->next != nullptr && r->next->startpos <= start)
+        r = r->next;
+    r->next = new Replacement(r->next, start, end, text);
+}
+
+void Program::Insert(Ptree* pos, Ptree* before_text, Ptree* after_text)
+{
+    if (before_text != nullptr) {
+        char* p = PtreeUtil::LeftMost(pos);
+        Replace(p, p, before_text);
+    }
+    if (after_text != nullptr) {
+        char* p = PtreeUtil::RightMost(pos);
+        Replace(p, p, after_text);
+    }
+}
+
+void Program::Subst(Ptree* newtext, Ptree* oldtext)
+{
+    Replace(PtreeUtil::LeftMost(oldtext), PtreeUtil::RightMost(oldtext), newtext);
+}
+
+void Program::MinimumSubst(Ptree* newtext, Ptree* oldtext)
+{
+    if (MinimumSubst2(newtext, oldtext))
+        Subst(newtext, oldtext);
+}
+
+// True when the caller has to substitute all of oldtext.
+bool Program::MinimumSubst2(Ptree* newtext, Ptree* oldtext)
+{
+    if (newtext == oldtext)
+        return false;
+    if (newtext == nullptr || oldtext == nullptr)
+        return true;
+    int kind = newtext->What();
+    if (kind == ExprStatementKind || kind == TypedefKind)
+        return true;
+    if (newtext->IsLeaf() || oldtext->IsLeaf())
+        return true;
+    if (oldtext->Car() == nullptr && oldtext->Cdr() == nullptr)
+        return true;
+
+    // One element put in front of the list.
+    if (newtext->Cdr() == oldtext) {
+        Insert(oldtext, newtext->Car(), nullptr);
+        return false;
+    }
+    // One element put in front of the first element.
+    Ptree* old_head = oldtext->Car();
+    Ptree* new_tail = newtext->Cdr();
+    if (old_head != nullptr && new_tail != nullptr && !new_tail->IsLeaf()
+        && new_tail->Car() == old_head) {
+        Insert(old_head, newtext->Car(), nullptr);
+        Ptree* rest = new_tail->Cdr();
+        if (!MinimumSubst2(rest, oldtext->Cdr()))
+            return false;
+        if (oldtext->Cdr() != nullptr)
+            Subst(rest, oldtext->Cdr());
+        else
+            Insert(old_head, nullptr, rest);
+        return false;
+    }
+
+    bool r1 = MinimumSubst2(newtext->Car(), oldtext->Car());
+    bool r2 = MinimumSubst2(newtext->Cdr(), oldtext->Cdr());
+    if (r1 == r2)
+        return r1;
+    if (r1) {
+        if (oldtext->Cdr() == nullptr && newtext->Cdr() == nullptr)
+            return true;
+        if (oldtext->Car() == nullptr)
+            Insert(oldtext->Cdr(), newtext->Car(), nullptr);
+        else
+            Subst(newtext->Car(), oldtext->Car());
+    } else {
+        if (oldtext->Car() == nullptr && newtext->Car() == nullptr)
+            return true;
+        if (oldtext->Cdr() == nullptr)
+            Insert(oldtext->Car(), nullptr, newtext->Cdr());
+        else
+            Subst(newtext->Cdr(), oldtext->Cdr());
+    }
+    return false;
+}
+
+// After a newline at pos - 1: the source line advances, and a line marker
+// starting at pos sets it (and the file name) anew.
+void Program::CountSourceLine(unsigned pos, int& src_line, unsigned& name,
+                              int& name_length)
+{
+    ++src_line;
+    if (buf[pos] == '#')
+        src_line = ReadLineDirective(pos, src_line, name, name_length);
+}
+
+unsigned Program::CopyText(std::ostream& out, unsigned pos, unsigned end, int& out_line,
+                           int& src_line, unsigned& name, int& name_length)
+{
+    while (pos < end && buf[pos] != '\0') {
+        char c = buf[pos++];
+        out.put(c);
+        if (c == '\n') {
+            ++out_line;
+            CountSourceLine(pos, src_line, name, name_length);
+        }
+    }
+    return pos;
+}
+
+unsigned Program::SkipText(unsigned pos, unsigned end, int& src_line, unsigned& name,
+                           int& name_length)
+{
+    while (pos < end && buf[pos] != '\0')
+        if (buf[pos++] == '\n')
+            CountSourceLine(pos, src_line, name, name_length);
+    return pos;
+}
+
+void Program::WriteReturnMarker(std::ostream& out, int src_line, unsigned name,
+                                int name_length)
+{
+    out << "\n# " << src_line << ' ';
+    if (name_length > 0)
+        out.write(buf + name, name_length);
+    else
+        out << '"' << defaultname << '"';
+    out << '\n';
+}
+
+namespace {
+
+int WriteTree(std::ostream& out, Ptree* text)
+{
+    return text == nullptr ? 0 : text->Write(out);
+}
+
+}
+
+void Program::Write(std::ostream& out, const char* file_name)
+{
+    int out_line = 1, src_line = 1;
+    unsigned name = 0;
+    int name_length = 0;
+    unsigned pos = 0;
+    if (buf[0] == '#')
+        src_line = ReadLineDirective(0, src_line, name, name_length);
+
+    for (Replacement* r = replacement; r != nullptr; r = r->next) {
+        pos = CopyText(out, pos, r->startpos, out_line, src_line, name, name_length);
+        if (pos != 0 && buf[pos - 1] != '\n') {
+            out << '\n';
+            ++out_line;
+        }
+        out << "# " << out_line + 1 << " \"" << file_name << "\"\n";
+        ++out_line;
+        out_line += WriteTree(out, r->text);
+
+        // A record that starts inside this range joins the same block.
+        unsigned end = r->endpos;
+        if (r->next != nullptr && r->next->startpos <= end) {
+            r = r->next;
+            out << '\n';
+            ++out_line;
+            out_line += WriteTree(out, r->text);
+            if (r->endpos > end)
+                end = r->endpos;
+        }
+
+        pos = SkipText(pos, end, src_line, name, name_length);
+        WriteReturnMarker(out, src_line, name, name_length);
+        out_line += 2;
+    }
+    CopyText(out, pos, UINT_MAX, out_line, src_line, name, name_length);
+    out << "\n# " << out_line + 2 << " \"" << file_name << "\"\n";
+}
+
+}
