@@ -1,0 +1,807 @@
+#include "parser/Lex.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "parser/HashTable.h"
+#include "parser/Leaf.h"
+#include "parser/Program.h"
+#include "parser/Ptree.h"
+#include "parser/PtreeUtil.h"
+
+namespace Kestrum {
+
+HashTable* Lex::user_keywords = nullptr;
+Ptree* Lex::comments = nullptr;
+
+namespace {
+
+const int LineEnd = 10;
+const int InitialFifoSize = 16;
+
+struct rw_table {
+    const char* name;
+    int value;
+};
+
+// The reserved words in ascending byte order: Screening finds them by binary
+// search. Values may be changed once at start-up (InitializeOtherKeywords).
+rw_table table[] = {
+    {"__alignof__", SIZEOF},
+    {"__asm__", ATTRIBUTE},
+    {"__attribute__", ATTRIBUTE},
+    {"__const", CONST},
+    {"__extension__", EXTENSION},
+    {"__inline", INLINE},
+    {"__inline__", INLINE},
+    {"__noreturn__", SkippedToken},
+    {"__restrict", SkippedToken},
+    {"__restrict__", SkippedToken},
+    {"__signed", SIGNED},
+    {"__signed__", SIGNED},
+    {"__typeof", TYPEOF},
+    {"__typeof__", TYPEOF},
+    {"__unused__", SkippedToken},
+    {"__vector", SkippedToken},
+    {"asm", ATTRIBUTE},
+    {"auto", AUTO},
+    {"bool", BOOLEAN},
+    {"break", BREAK},
+    {"case", CASE},
+    {"catch", CATCH},
+    {"char", CHAR},
+    {"class", CLASS},
+    {"const", CONST},
+    {"continue", CONTINUE},
+    {"default", DEFAULT},
+    {"delete", DELETE},
+    {"do", DO},
+    {"double", DOUBLE},
+    {"else", ELSE},
+    {"enum", ENUM},
+    {"extern", EXTERN},
+    {"float", FLOAT},
+    {"for", FOR},
+    {"friend", FRIEND},
+    {"goto", GOTO},
+    {"if", IF},
+    {"inline", INLINE},
+    {"int", INT},
+    {"long", LONG},
+    {"metaclass", METACLASS},
+    {"mutable", MUTABLE},
+    {"namespace", NAMESPACE},
+    {"new", NEW},
+    {"noreturn", SkippedToken},
+    {"operator", OPERATOR},
+    {"private", PRIVATE},
+    {"protected", PROTECTED},
+    {"public", PUBLIC},
+    {"register", REGISTER},
+    {"return", RETURN},
+    {"short", SHORT},
+    {"signed", SIGNED},
+    {"sizeof", SIZEOF},
+    {"static", STATIC},
+    {"struct", STRUCT},
+    {"switch", SWITCH},
+    {"template", TEMPLATE},
+    {"this", THIS},
+    {"throw", THROW},
+    {"try", TRY},
+    {"typedef", TYPEDEF},
+    {"typeid", TYPEID},
+    {"typename", CLASS},
+    {"union", UNION},
+    {"unsigned", UNSIGNED},
+    {"using", USING},
+    {"virtual", VIRTUAL},
+    {"void", VOID},
+    {"volatile", VOLATILE},
+    {"while", WHILE},
+};
+
+const int TableSize = sizeof(table) / sizeof(table[0]);
+
+// Verifies at start-up that the reserved words are strictly ascending, so
+// that an entry out of place cannot silently turn a keyword into an
+// identifier. A faulty table is a defect of the program itself: stop.
+class rw_table_sanity_check {
+public:
+    rw_table_sanity_check(const rw_table* t, int n)
+    {
+        for (int i = 1; i < n; ++i)
+            if (std::strcmp(t[i - 1].name, t[i].name) >= 0) {
+                std::cerr << "ksc: internal error: reserved word \"" << t[i].name
+                          << "\" is out of order" << std::endl;
+                std::abort();
+            }
+    }
+};
+
+rw_table_sanity_check table_order_check(table, TableSize);
+
+void InitializeOtherKeywords(bool recognizeKscExtensions)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (recognizeKscExtensions)
+        return;
+    for (rw_table& entry : table)
+        if (entry.value == METACLASS)
+            entry.value = Identifier;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+
+bool IsLetterOrDigit(char c)
+{
+    return IsLetter(c) || IsDigit(c);
+}
+
+bool IsIntSuffix(char c)
+{
+    return c == 'U' || c == 'u' || c == 'L' || c == 'l';
+}
+
+bool IsFloatSuffix(char c)
+{
+    return c == 'F' || c == 'f' || c == 'L' || c == 'l';
+}
+
+bool IsOneOf(char c, const char* set)
+{
+    return c != '\0' && std::strchr(set, c) != nullptr;
+}
+
+// The characters that are operators or punctuators by themselves.
+bool IsSingleCharToken(char c)
+{
+    return IsOneOf(c, "!%&()*+,-./:;<=>?[]^{|}~");
+}
+
+void* CodeAsValue(int token)
+{
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(token));
+}
+
+int ValueAsCode(void* value)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(value));
+}
+
+}
+
+// ---- token FIFO ----
+
+Lex::TokenFifo::TokenFifo(Lex* l)
+    : lex(l), head(0), tail(0), size(InitialFifoSize), ring(new Slot[InitialFifoSize]) {}
+
+void Lex::TokenFifo::Clear()
+{
+    head = tail = 0;
+}
+
+bool Lex::TokenFifo::IsEmpty()
+{
+    return head == tail;
+}
+
+void Lex::TokenFifo::Push(int token, char* pos, int len)
+{
+    ring[head].token = token;
+    ring[head].pos = pos;
+    ring[head].len = len;
+    head = (head + 1) % size;
+    if (head != tail)
+        return;
+    // Full: continue in a larger ring, the oldest token first.
+    Slot* grown = new Slot[size + InitialFifoSize];
+    for (int i = 0; i < size; ++i)
+        grown[i] = ring[(tail + i) % size];
+    ring = grown;
+    tail = 0;
+    head = size;
+    size += InitialFifoSize;
+}
+
+int Lex::TokenFifo::Pop(char*& pos, int& len)
+{
+    Slot& s = ring[tail];
+    tail = (tail + 1) % size;
+    pos = s.pos;
+    len = s.len;
+    return s.token;
+}
+
+int Lex::TokenFifo::Peek(int offset, char*& pos, int& len)
+{
+    while ((head - tail + size) % size <= offset) {
+        char* p;
+        int l;
+        int t = lex->ReadToken(p, l);
+        Push(t, p, l);
+    }
+    Slot& s = ring[(tail + offset) % size];
+    pos = s.pos;
+    len = s.len;
+    return s.token;
+}
+
+// ---- the lexer's interface ----
+
+Lex::Lex(Program* aFile, bool wchars, bool recognizeKscExtensions)
+    : file(aFile), fifo(this), tokenp(0), token_len(0), last_token(LineEnd),
+      wcharSupport(wchars)
+{
+    file->Rewind();
+    InitializeOtherKeywords(recognizeKscExtensions);
+}
+
+int Lex::GetToken(Token& t)
+{
+    if (fifo.IsEmpty())
+        t.kind = ReadToken(t.ptr, t.len);
+    else
+        t.kind = fifo.Pop(t.ptr, t.len);
+    return t.kind;
+}
+
+int Lex::LookAhead(int offset)
+{
+    Token t;
+    return LookAhead(offset, t);
+}
+
+int Lex::LookAhead(int offset, Token& t)
+{
+    t.kind = fifo.Peek(offset < 0 ? 0 : offset, t.ptr, t.len);
+    return t.kind;
+}
+
+char* Lex::Save()
+{
+    Token t;
+    LookAhead(0, t);
+    return t.ptr;
+}
+
+void Lex::Restore(char* pos)
+{
+    fifo.Clear();
+    last_token = LineEnd;
+    tokenp = 0;
+    token_len = 0;
+    file->Rewind(static_cast<unsigned>(pos - file->Read(0)));
+}
+
+void Lex::GetOnlyClosingBracket(Token& t)
+{
+    Restore(t.ptr + 1);
+}
+
+unsigned Lex::LineNumber(char* pos, char*& filename, int& filename_length)
+{
+    return file->LineNumber(pos, filename, filename_length);
+}
+
+char* Lex::TokenPosition()
+{
+    return const_cast<char*>(file->Read(tokenp));
+}
+
+unsigned Lex::Tokenp()
+{
+    return tokenp;
+}
+
+int Lex::TokenLen()
+{
+    return token_len;
+}
+
+char Lex::Ref(unsigned i)
+{
+    return file->Ref(i);
+}
+
+Ptree* Lex::GetComments()
+{
+    Ptree* c = comments;
+    comments = nullptr;
+    return c;
+}
+
+Ptree* Lex::GetComments2()
+{
+    return comments;
+}
+
+bool Lex::RecordKeyword(const char* keyword, int token)
+{
+    if (keyword == nullptr)
+        return false;
+    if (user_keywords == nullptr)
+        user_keywords = new HashTable;
+    if (user_keywords->AddEntry(keyword, CodeAsValue(token)) >= 0)
+        return true;
+    void* registered;
+    return user_keywords->Lookup(keyword, &registered) && ValueAsCode(registered) == token;
+}
+
+// ---- scanning ----
+
+char Lex::GetChar()
+{
+    return file->Get();
+}
+
+// The terminating NUL is never consumed, so it is never put back either.
+void Lex::UngetChar(char c)
+{
+    if (c != '\0')
+        file->Unget();
+}
+
+unsigned Lex::CurrentOffset()
+{
+    return file->GetCurPos();
+}
+
+// Ends the token being scanned at offset end; scanning resumes there.
+int Lex::Finish(unsigned end, int token)
+{
+    file->Rewind(end);
+    token_len = static_cast<int>(end - tokenp);
+    return token;
+}
+
+int Lex::ReadToken(char*& ptr, int& len)
+{
+    for (;;) {
+        int t = ReadLine();
+        if (t == SkippedToken)
+            continue;
+        last_token = t;
+        if (t == ATTRIBUTE) {
+            SkipAttribute();
+            continue;
+        }
+        if (t == EXTENSION) {
+            if (SkipExtension(ptr, len))
+                return Identifier;
+            continue;
+        }
+        if (t == LineEnd)
+            continue;
+        ptr = TokenPosition();
+        len = token_len;
+        return t;
+    }
+}
+
+// Drops an attribute or asm: everything up to the first parenthesis and the
+// parenthesised part itself.
+void Lex::SkipAttribute()
+{
+    char c;
+    do
+        c = GetChar();
+    while (c != '(' && c != '\0');
+    if (c == '(')
+        SkipParenthesized();
+}
+
+// Skips up to the parenthesis that closes one already read.
+void Lex::SkipParenthesized()
+{
+    for (int depth = 1; depth > 0;) {
+        char c = GetChar();
+        if (c == '\0')
+            return;
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+    }
+}
+
+// An __extension__ before a parenthesis makes the whole parenthesised
+// expression one identifier token spelled __extension__; elsewhere the
+// keyword vanishes.
+bool Lex::SkipExtension(char*& ptr, int& len)
+{
+    unsigned keyword = tokenp;
+    int keyword_len = token_len;
+    char c;
+    do
+        c = GetChar();
+    while (IsBlank(c) || c == '\n');
+    if (c != '(') {
+        UngetChar(c);
+        return false;
+    }
+    SkipParenthesized();
+    tokenp = keyword;
+    token_len = keyword_len;
+    ptr = TokenPosition();
+    len = token_len;
+    return true;
+}
+
+int Lex::ReadLine()
+{
+    char c;
+    for (;;) {
+        c = GetChar();
+        if (IsBlank(c))
+            continue;
+        if (c == '\\') {
+            char d = GetChar();
+            if (d == '\n' || d == '\r')
+                continue;
+            UngetChar(d);
+        }
+        break;
+    }
+    if (c == '\0') {
+        tokenp = CurrentOffset();
+        token_len = 0;
+        return 0;
+    }
+    unsigned top = CurrentOffset() - 1;
+    tokenp = top;
+    token_len = 1;
+
+    if (c == '\n')
+        return LineEnd;
+    if (c == '#' && last_token == LineEnd)
+        return SkipPreprocessorLine();
+    if (c == '\'' || c == '"')
+        return ReadQuoted(c);
+    if (IsDigit(c))
+        return ReadNumber(c);
+    if (c == '.') {
+        char d = GetChar();
+        UngetChar(d);
+        if (IsDigit(d))
+            return ReadFloat();
+        return ReadSeparator(c, top);
+    }
+    if (IsLetter(c)) {
+        if (c == 'L') {
+            char d = GetChar();
+            if (d == '\'' && ReadCharConst(top))
+                return WideCharConst;
+            if (d == '"' && ReadStrConst(top))
+                return WideStrConst;
+            file->Rewind(top + 1);
+        }
+        return ReadIdentifier(top);
+    }
+    if (c == '\\') // a stray backslash starts no token
+        return Finish(top + 1, UnknownToken);
+    return ReadSeparator(c, top);
+}
+
+// A line that starts with # is a preprocessor line: dropped with its newline.
+int Lex::SkipPreprocessorLine()
+{
+    char c;
+    do
+        c = GetChar();
+    while (c != '\n' && c != '\0');
+    return LineEnd;
+}
+
+// A failed literal leaves its quote as an unknown token.
+int Lex::ReadQuoted(char c)
+{
+    if (c == '\'' ? ReadCharConst(tokenp) : ReadStrConst(tokenp))
+        return c == '\'' ? CharConst : StrConst;
+    return Finish(tokenp + 1, UnknownToken);
+}
+
+// Reads up to and including the closing quote, after the opening one; false
+// at a newline or the end of the text before it.
+bool Lex::ReadLiteralBody(char quote)
+{
+    for (;;) {
+        char c = GetChar();
+        if (c == '\\') {
+            if (GetChar() == '\0')
+                return false;
+        } else if (c == quote) {
+            return true;
+        } else if (c == '\n' || c == '\0') {
+            return false;
+        }
+    }
+}
+
+bool Lex::ReadCharConst(unsigned top)
+{
+    if (!ReadLiteralBody('\''))
+        return false;
+    token_len = static_cast<int>(CurrentOffset() - top);
+    return true;
+}
+
+// String literals separated only by blanks and newlines are one token. A
+// continuation that is not terminated is left out of it.
+bool Lex::ReadStrConst(unsigned top)
+{
+    if (!ReadLiteralBody('"'))
+        return false;
+    for (;;) {
+        unsigned end = CurrentOffset();
+        char c;
+        do
+            c = GetChar();
+        while (IsBlank(c) || c == '\n');
+        if (c != '"' || !ReadLiteralBody('"')) {
+            file->Rewind(end);
+            token_len = static_cast<int>(end - top);
+            return true;
+        }
+    }
+}
+
+int Lex::ReadNumber(char c)
+{
+    char d = GetChar();
+    if (c == '0' && (d == 'x' || d == 'X')) {
+        do
+            d = GetChar();
+        while (IsHexDigit(d));
+        while (IsIntSuffix(d))
+            d = GetChar();
+        UngetChar(d);
+        return Finish(CurrentOffset(), NumberConst);
+    }
+    while (IsDigit(d))
+        d = GetChar();
+    if (IsIntSuffix(d)) {
+        do
+            d = GetChar();
+        while (IsIntSuffix(d));
+        UngetChar(d);
+        return Finish(CurrentOffset(), NumberConst);
+    }
+    if (d == '.')
+        return ReadFloat();
+    UngetChar(d);
+    if (d == 'e' || d == 'E')
+        return ReadExponentOrEnd();
+    return Finish(CurrentOffset(), NumberConst);
+}
+
+// The fraction, after the dot.
+int Lex::ReadFloat()
+{
+    char d;
+    do
+        d = GetChar();
+    while (IsDigit(d));
+    if (d == 'e' || d == 'E') {
+        UngetChar(d);
+        return ReadExponentOrEnd();
+    }
+    while (IsFloatSuffix(d))
+        d = GetChar();
+    UngetChar(d);
+    return Finish(CurrentOffset(), NumberConst);
+}
+
+// At an e or E: an exponent needs at least one digit, else the number ends
+// before the e.
+int Lex::ReadExponentOrEnd()
+{
+    unsigned before = CurrentOffset();
+    GetChar();
+    char d = GetChar();
+    if (d == '+' || d == '-')
+        d = GetChar();
+    if (!IsDigit(d))
+        return Finish(before, NumberConst);
+    while (IsDigit(d))
+        d = GetChar();
+    while (IsFloatSuffix(d))
+        d = GetChar();
+    UngetChar(d);
+    return Finish(CurrentOffset(), NumberConst);
+}
+
+int Lex::ReadIdentifier(unsigned top)
+{
+    char c;
+    do
+        c = GetChar();
+    while (IsLetterOrDigit(c));
+    UngetChar(c);
+    token_len = static_cast<int>(CurrentOffset() - top);
+    return Screening(file->Read(top), token_len);
+}
+
+int Lex::Screening(const char* identifier, int len)
+{
+    if (wcharSupport && len == 7 && std::strncmp(identifier, "wchar_t", 7) == 0)
+        return WCHAR;
+
+    int low = 0, high = TableSize - 1;
+    while (low <= high) {
+        int mid = (low + high) / 2;
+        const char* name = table[mid].name;
+        int cmp = std::strncmp(name, identifier, len);
+        if (cmp == 0 && name[len] != '\0')
+            cmp = 1; // the table name only begins with the identifier
+        if (cmp == 0)
+            return table[mid].value;
+        if (cmp < 0)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+
+    if (user_keywords == nullptr)
+        user_keywords = new HashTable;
+    void* code;
+    if (user_keywords->Lookup(identifier, len, &code))
+        return ValueAsCode(code);
+    return Identifier;
+}
+
+int Lex::ReadSeparator(char c, unsigned top)
+{
+    char d = GetChar();
+    if (d == '=') {
+        if (IsOneOf(c, "!="))
+            return Finish(top + 2, OpEquality);
+        if (IsOneOf(c, "%&*+-/^|"))
+            return Finish(top + 2, OpCompoundAssign);
+        if (IsOneOf(c, "<>"))
+            return Finish(top + 2, OpRelational);
+    } else if (d == c) {
+        switch (c) {
+        case '&':
+            return Finish(top + 2, OpLogicalAnd);
+        case '+':
+        case '-':
+            return Finish(top + 2, OpIncDec);
+        case '|':
+            return Finish(top + 2, OpLogicalOr);
+        case ':':
+            return Finish(top + 2, OpScope);
+        case '<':
+        case '>':
+            if (GetChar() == '=')
+                return Finish(top + 3, OpCompoundAssign);
+            return Finish(top + 2, OpShift);
+        case '/':
+            return ReadComment('/');
+        case '.':
+            if (GetChar() == '.')
+                return Finish(top + 3, OpEllipsis);
+            return Finish(top + 1, '.');
+        default:
+            break;
+        }
+    } else if (c == '.' && d == '*') {
+        return Finish(top + 2, OpMemberPointer);
+    } else if (c == '-' && d == '>') {
+        if (GetChar() == '*')
+            return Finish(top + 3, OpMemberPointer);
+        return Finish(top + 2, OpArrow);
+    } else if (c == '/' && d == '*') {
+        return ReadComment('*');
+    }
+    return Finish(top + 1, IsSingleCharToken(c) ? static_cast<int>(c) : static_cast<int>(UnknownToken));
+}
+
+// A comment, from its slash, becomes a leaf of the comment list.
+int Lex::ReadComment(char c)
+{
+    char prev = '\0';
+    for (;;) {
+        char d = GetChar();
+        if (d == '\0')
+            break;
+        if (c == '/' && d == '\n') {
+            UngetChar(d);
+            break;
+        }
+        if (c == '*' && prev == '*' && d == '/')
+            break;
+        prev = d;
+    }
+    Finish(CurrentOffset(), SkippedToken);
+    comments = PtreeUtil::Snoc(comments, new Leaf(TokenPosition(), token_len));
+    return SkippedToken;
+}
+
+// ---- values of literals ----
+
+bool Lex::Reify(Ptree* t, unsigned int& value)
+{
+    if (t == nullptr || !t->IsLeaf())
+        return false;
+    const char* p = t->GetPosition();
+    int len = t->GetLength();
+    value = 0;
+    int i = 0;
+    if (len > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        for (i = 2; i < len && IsHexDigit(p[i]); ++i) {
+            char c = p[i];
+            unsigned digit = IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+            value = value * 16 + digit;
+        }
+    } else if (len > 0 && IsDigit(p[0])) {
+        for (; i < len && IsDigit(p[i]); ++i)
+            value = value * 10 + static_cast<unsigned>(p[i] - '0');
+    } else {
+        return false;
+    }
+    return i == len || IsIntSuffix(p[i]);
+}
+
+bool Lex::Reify(Ptree* t, char*& str)
+{
+    if (t == nullptr || !t->IsLeaf())
+        return false;
+    const char* p = t->GetPosition();
+    int len = t->GetLength();
+    if (len < 1 || p[0] != '"')
+        return false;
+    char* copy = new char[len];
+    int j = 0;
+    for (int i = 1; i < len; ++i) {
+        char c = p[i];
+        if (c == '\\' && i + 1 < len) {
+            copy[j++] = c;
+            copy[j++] = p[++i];
+        } else if (c == '"') {
+            // End of one quoted part: drop everything up to the next one.
+            for (++i; i < len && p[i] != '"'; ++i) {
+            }
+        } else {
+            copy[j++] = c;
+        }
+    }
+    copy[j] = '\0';
+    str = copy;
+    return true;
+}
+
+bool Ptree::Reify(unsigned int& value)
+{
+    return Lex::Reify(this, value);
+}
+
+bool Ptree::Reify(char*& str)
+{
+    return Lex::Reify(this, str);
+}
+
+}
