@@ -1,6 +1,8 @@
 #include "PtreeTypeUtil.h"
 
+#include "parser/Encoding.h"
 #include "parser/Ptree.h"
+#include "parser/PtreeDeclarator.h"
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
 #include "parser/token-names.h"
@@ -18,7 +20,76 @@ bool IsClassSpec(Ptree* p) { return IsKind(p, ntClassSpec); }
 
 bool IsEnumSpec(Ptree* p) { return IsKind(p, ntEnumSpec); }
 
+// The parts of a declarator that stand before the declared name: "*", "&",
+// cv-qualifiers and member pointers such as [A :: *].
+bool IsPtrOperator(Ptree* p)
+{
+    if (p == nullptr)
+        return false;
+    if (p->IsLeaf())
+        return PtreeUtil::Eq(p, '*') || PtreeUtil::Eq(p, '&') || IsCvQualifier(p);
+    Ptree* last = PtreeUtil::Last(p);
+    return last != nullptr && !last->IsLeaf() && PtreeUtil::Eq(last->Car(), '*');
+}
+
+// A parenthesized inner declarator ["(" inner ")"].
+bool IsParenthesized(Ptree* p)
+{
+    return p != nullptr && !p->IsLeaf() && PtreeUtil::Eq(p->Car(), '(');
+}
+
+// The elements of an abstract declarator with `name` put where the declared
+// name goes: after the pointer operators, inside the innermost parentheses,
+// before array bounds and parameter lists. Cells behind that place are shared.
+Ptree* InsertName(Ptree* elements, Ptree* name)
+{
+    if (elements == nullptr || elements->IsLeaf())
+        return PtreeUtil::Cons(name, elements == nullptr ? nullptr : PtreeUtil::List(elements));
+    Ptree* head = elements->Car();
+    if (IsPtrOperator(head))
+        return PtreeUtil::Cons(head, InsertName(elements->Cdr(), name));
+    if (IsParenthesized(head)) {
+        Ptree* inner = InsertName(PtreeUtil::Second(head), name);
+        Ptree* group = PtreeUtil::Cons(head->Car(), PtreeUtil::Cons(inner, PtreeUtil::ListTail(head, 2)));
+        return PtreeUtil::Cons(group, elements->Cdr());
+    }
+    return PtreeUtil::Cons(name, elements);
+}
+
+// A copy of the unnamed declarator `decl` that declares `name`.
+Ptree* NameDeclarator(PtreeDeclarator* decl, Ptree* name)
+{
+    bool empty = decl->Car() == nullptr && decl->Cdr() == nullptr;
+    Ptree* elements = InsertName(empty ? nullptr : decl, name);
+    Encoding encodedName;
+    encodedName.SimpleName(name);
+    return new PtreeDeclarator(elements, decl->GetEncodedType(), encodedName.Get(), name);
+}
+
 }  // namespace
+
+// The parameter is rebuilt around its own declarator rather than from the
+// encoded type, which has no array bounds, no default argument and no tree
+// for non-type template arguments. The encoded type is the fallback when `d`
+// is not an element of `arg`.
+Ptree* FillArgumentName(Ptree* arg, Ptree* d, int arg_name)
+{
+    if (!IsKind(d, ntDeclarator))
+        return arg;
+    PtreeDeclarator* decl = static_cast<PtreeDeclarator*>(d);
+    if (decl->Name() != nullptr)
+        return arg;
+    Ptree* name = Ptree::Make(TheArgumentName(), arg_name);
+    for (Ptree* cell = arg; cell != nullptr && !cell->IsLeaf(); cell = cell->Cdr()) {
+        Ptree* next = cell->Cdr();
+        if (next != nullptr && !next->IsLeaf() && next->Car() == d)
+            return PtreeUtil::Cons(cell->Car(), PtreeUtil::Cons(NameDeclarator(decl, name), next->Cdr()));
+    }
+    unsigned char* type = reinterpret_cast<unsigned char*>(decl->GetEncodedType());
+    if (type == nullptr)
+        return arg;
+    return Encoding::MakePtree(type, name);
+}
 
 const char* TheArgumentName() { return "_arg_%d_"; }
 

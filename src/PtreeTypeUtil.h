@@ -12,6 +12,12 @@ namespace PtreeTypeUtil {
 // The format of generated parameter names, "_arg_%d_".
 const char* TheArgumentName();
 
+// The parameter declaration `arg` whose declarator is `d`, with the name
+// "_arg_<arg_name>_" given to `d` when it declares no name; `arg` itself when
+// it has one. Leading modifiers such as `register` are left out of a
+// changed parameter; its type specifier and default argument are kept.
+Ptree* FillArgumentName(Ptree* arg, Ptree* d, int arg_name);
+
 // The type specifier without a leading or trailing const or volatile.
 Ptree* StripCvFromIntegralType(Ptree* integral);
 // The class or enum specifier inside a type specifier, or null.

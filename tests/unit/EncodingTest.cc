@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <initializer_list>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -12,8 +10,17 @@
 #include "parser/NonLeaf.h"
 #include "parser/PtreeConstants.h"
 #include "CerrCapture.h"
+#include "EncodingTestSupport.h"
+#include "PtreeTestSupport.h"
 
 using namespace Kestrum;
+using KestrumTest::Cursor;
+using KestrumTest::Enc;
+using KestrumTest::L;
+using KestrumTest::Len;
+using KestrumTest::Lst;
+using KestrumTest::Printed;
+using KestrumTest::SourceText;
 
 namespace {
 
@@ -25,27 +32,11 @@ std::string Bytes(const Encoding& e)
 }
 
 // The printed form, where a length byte 0x80 + n shows as '0' + n.
-std::string Printed(const std::string& bytes)
+std::string PrintedEncoding(const std::string& bytes)
 {
     std::ostringstream os;
     Encoding::Print(os, const_cast<char*>(bytes.c_str()));
     return os.str();
-}
-
-// A length byte for n, so that expected encodings read like "Q{2}{1}A".
-std::string L(int n) { return std::string(1, static_cast<char>(0x80 + n)); }
-
-Ptree* Lf(const char* text)
-{
-    return new Leaf(const_cast<char*>(text), static_cast<int>(std::string(text).size()));
-}
-
-Ptree* ListOf(std::initializer_list<Ptree*> elements)
-{
-    Ptree* list = 0;
-    for (auto p = std::rbegin(elements); p != std::rend(elements); ++p)
-        list = new NonLeaf(*p, list);
-    return list;
 }
 
 Ptree* Const() { return new LeafCONST(const_cast<char*>("const"), 5); }
@@ -55,7 +46,7 @@ Ptree* Volatile() { return new LeafVOLATILE(const_cast<char*>("volatile"), 8); }
 Encoding Name(const char* text)
 {
     Encoding e;
-    e.SimpleName(Lf(text));
+    e.SimpleName(L(text));
     return e;
 }
 
@@ -134,28 +125,28 @@ TEST(Encoding, BuildsTypesFromTheFrontAndNamesFromTheBack)
     };
     const Case cases[] = {
         {"pointer to const char",
-         [] { Encoding e = Code("c"); e.CvQualify(ListOf({Const()}), 0); e.PtrOperator('*'); return e; },
+         [] { Encoding e = Code("c"); e.CvQualify(Lst(Const()), 0); e.PtrOperator('*'); return e; },
          "PCc"},
         {"const pointer to char",
-         [] { Encoding e = Code("c"); e.PtrOperator('*'); e.CvQualify(0, ListOf({Const()})); return e; },
+         [] { Encoding e = Code("c"); e.PtrOperator('*'); e.CvQualify(0, Lst(Const())); return e; },
          "CPc"},
         {"const volatile from two specifier lists",
-         [] { Encoding e = Code("i"); e.CvQualify(ListOf({Volatile()}), ListOf({Const()})); return e; },
+         [] { Encoding e = Code("i"); e.CvQualify(Lst(Volatile()), Lst(Const())); return e; },
          "CVi"},
         {"const volatile from one list, in either order",
-         [] { Encoding e = Code("i"); e.CvQualify(ListOf({Volatile(), Lf("x"), Const()}), 0); return e; },
+         [] { Encoding e = Code("i"); e.CvQualify(Lst(Volatile(), L("x"), Const()), 0); return e; },
          "CVi"},
         {"cv leaves given instead of lists are not looked at",
          [] { Encoding e = Code("i"); e.CvQualify(Const(), Volatile()); return e; }, "i"},
         {"null elements and improper tails in cv lists",
          [] {
              Encoding e = Code("i");
-             e.CvQualify(ListOf({0, Volatile()}), new NonLeaf(Lf("x"), Const()));
+             e.CvQualify(Lst(0, Volatile()), new NonLeaf(L("x"), Const()));
              return e;
          },
          "Vi"},
         {"no qualifiers",
-         [] { Encoding e = Code("i"); e.CvQualify(ListOf({Lf("static")}), 0); return e; }, "i"},
+         [] { Encoding e = Code("i"); e.CvQualify(Lst(L("static")), 0); return e; }, "i"},
         {"reference to int",
          [] { Encoding e = Code("i"); e.PtrOperator('&'); return e; }, "Ri"},
         {"array of pointers to int",
@@ -214,7 +205,7 @@ TEST(Encoding, BuildsTypesFromTheFrontAndNamesFromTheBack)
          "PFc_i"},
         {"pointer to int member of X",
          [] { Encoding e = Code("i"); e.PtrToMember(Name("X"), 1); return e; },
-         "M" + L(1) + "Xi"},
+         "M" + Len(1) + "Xi"},
         {"pointer to int member of A::B",
          [] {
              Encoding cls = Name("A");
@@ -223,28 +214,28 @@ TEST(Encoding, BuildsTypesFromTheFrontAndNamesFromTheBack)
              e.PtrToMember(cls, 2);
              return e;
          },
-         "MQ" + L(2) + L(1) + "A" + L(1) + "Bi"},
+         "MQ" + Len(2) + Len(1) + "A" + Len(1) + "Bi"},
         {"qualified name A::B",
          [] { Encoding e = Name("A"); e.Append(Name("B")); e.Qualified(2); return e; },
-         "Q" + L(2) + L(1) + "A" + L(1) + "B"},
+         "Q" + Len(2) + Len(1) + "A" + Len(1) + "B"},
         {"template instance vector<int>",
-         [] { Encoding e; e.Template(Lf("vector"), Code("i")); return e; },
-         "T" + L(6) + "vector" + L(1) + "i"},
+         [] { Encoding e; e.Template(L("vector"), Code("i")); return e; },
+         "T" + Len(6) + "vector" + Len(1) + "i"},
         {"qualified template name std::map<char,int>",
          [] {
              Encoding e = Name("std");
-             e.Template(Lf("map"), Code("ci"));
+             e.Template(L("map"), Code("ci"));
              e.Qualified(2);
              return e;
          },
-         "Q" + L(2) + L(3) + "std" + "T" + L(3) + "map" + L(2) + "ci"},
+         "Q" + Len(2) + Len(3) + "std" + "T" + Len(3) + "map" + Len(2) + "ci"},
         {"destructor name",
-         [] { Encoding e; e.Destructor(Lf("Node")); return e; }, L(5) + "~Node"},
+         [] { Encoding e; e.Destructor(L("Node")); return e; }, Len(5) + "~Node"},
         {"qualified name ::B",
          [] { Encoding e; e.GlobalScope(); e.Append(Name("B")); e.Qualified(2); return e; },
-         "Q" + L(2) + L(0) + L(1) + "B"},
+         "Q" + Len(2) + Len(0) + Len(1) + "B"},
         {"conversion operator to pointer to char",
-         [] { Encoding e; e.CastOperator(Code("Pc")); return e; }, L(3) + "@Pc"},
+         [] { Encoding e; e.CastOperator(Code("Pc")); return e; }, Len(3) + "@Pc"},
         {"const int shorthand", [] { Encoding e; e.SimpleConst(); return e; }, "Ci"},
         {"non-type template argument mark",
          [] { Encoding e = Code("i"); e.ValueTempParam(); return e; }, "i*"},
@@ -264,17 +255,17 @@ TEST(Encoding, PrintShowsLengthBytesAsCharactersFromZero)
         const char* printed;
     };
     const Case cases[] = {
-        {"Q" + L(2) + L(1) + "A" + L(1) + "B", "Q21A1B"},
-        {"Q" + L(2) + L(0) + L(1) + "B", "Q201B"},
-        {"T" + L(6) + "vector" + L(1) + "i", "T6vector1i"},
-        {"M" + L(1) + "Xi", "M1Xi"},
-        {L(10) + "abcdefghij", ":abcdefghij"},
-        {L(17), "A"},
+        {"Q" + Len(2) + Len(1) + "A" + Len(1) + "B", "Q21A1B"},
+        {"Q" + Len(2) + Len(0) + Len(1) + "B", "Q201B"},
+        {"T" + Len(6) + "vector" + Len(1) + "i", "T6vector1i"},
+        {"M" + Len(1) + "Xi", "M1Xi"},
+        {Len(10) + "abcdefghij", ":abcdefghij"},
+        {Len(17), "A"},
         {"PFc_i", "PFc_i"},
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.printed, Printed(c.bytes)) << c.printed;
+        EXPECT_EQ(c.printed, PrintedEncoding(c.bytes)) << c.printed;
 
     std::ostringstream os;
     Encoding::Print(os, 0);
@@ -283,7 +274,7 @@ TEST(Encoding, PrintShowsLengthBytesAsCharactersFromZero)
 
 TEST(Encoding, IsSimpleNameLooksAtTheLengthByte)
 {
-    std::string bytes = L(0) + L(127) + "Q\x7f";
+    std::string bytes = Len(0) + Len(127) + "Q\x7f";
     unsigned char* p = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.c_str()));
     EXPECT_TRUE(Encoding::IsSimpleName(p));
     EXPECT_TRUE(Encoding::IsSimpleName(p + 1));
@@ -310,7 +301,7 @@ TEST(Encoding, NoNameCountsUpAndKeepsNamesDistinct)
         e.NoName();
         if (call != next->call)
             continue;
-        EXPECT_EQ(L(static_cast<int>(next->name.size())) + next->name, Bytes(e)) << call;
+        EXPECT_EQ(Len(static_cast<int>(next->name.size())) + next->name, Bytes(e)) << call;
         ++next;
     }
 }
@@ -372,9 +363,9 @@ TEST(Encoding, CapacityLimitsAreExact)
          [](Encoding& e) { e.SimpleName(new Leaf(const_cast<char*>(std::string(128, 'n').c_str()), 128)); },
          -1, "Encoding::AppendWithLen()"},
         {"template arguments of 128 bytes", 0,
-         [](Encoding& e) { e.Template(Lf("X"), Filled(128)); }, -1, "Encoding::AppendWithLen()"},
+         [](Encoding& e) { e.Template(L("X"), Filled(128)); }, -1, "Encoding::AppendWithLen()"},
         {"template that no longer fits", 251,
-         [](Encoding& e) { e.Template(Lf("X"), Code("i")); }, -1, "Encoding::AppendWithLen()"},
+         [](Encoding& e) { e.Template(L("X"), Code("i")); }, -1, "Encoding::AppendWithLen()"},
         {"qualified name of 128 components", 0,
          [](Encoding& e) { for (int i = 0; i < 128; ++i) e.GlobalScope(); e.Qualified(128); }, -1,
          "Encoding::Qualified()"},
@@ -397,50 +388,10 @@ TEST(Encoding, CapacityLimitsAreExact)
 
 namespace {
 
-// Encoded bytes written with {n} for a length byte, e.g. "M{1}Xi".
-std::string Enc(const std::string& printed)
-{
-    std::string bytes;
-    for (size_t i = 0; i < printed.size(); ++i) {
-        if (printed[i] == '{') {
-            size_t close = printed.find('}', i);
-            bytes += L(std::stoi(printed.substr(i + 1, close - i - 1)));
-            i = close;
-        } else {
-            bytes += printed[i];
-        }
-    }
-    return bytes;
-}
-
-unsigned char* Cursor(std::string& bytes) { return reinterpret_cast<unsigned char*>(&bytes[0]); }
-
-// The plain source text of a tree with every run of spaces made one space.
-std::string Source(Ptree* p)
-{
-    std::string text = p == 0 ? "" : p->ToString();
-    std::string out;
-    for (char c : text) {
-        if (c == ' ' && (out.empty() || out.back() == ' '))
-            continue;
-        out += c;
-    }
-    if (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
-std::string Bracketed(Ptree* p)
-{
-    std::ostringstream os;
-    p->Print(os, 0, 0);
-    return os.str();
-}
-
 Ptree* Declaration(std::string& bytes, const char* name)
 {
     unsigned char* cursor = Cursor(bytes);
-    return Encoding::MakePtree(cursor, name == 0 ? 0 : Lf(name));
+    return Encoding::MakePtree(cursor, name == 0 ? 0 : L(name));
 }
 
 }  // namespace
@@ -510,8 +461,8 @@ TEST(EncodingDecoder, MakePtreeRebuildsDeclarations)
     for (const Case& c : cases) {
         std::string bytes = Enc(c.encoded);
         unsigned char* cursor = Cursor(bytes);
-        Ptree* tree = Encoding::MakePtree(cursor, c.name == 0 ? 0 : Lf(c.name));
-        EXPECT_EQ(c.source, Source(tree)) << c.encoded;
+        Ptree* tree = Encoding::MakePtree(cursor, c.name == 0 ? 0 : L(c.name));
+        EXPECT_EQ(c.source, SourceText(tree)) << c.encoded;
         EXPECT_EQ(bytes.size(), static_cast<size_t>(cursor - Cursor(bytes))) << c.encoded;
     }
 }
@@ -536,7 +487,7 @@ TEST(EncodingDecoder, MakePtreeBuildsSpecifiersAndDeclaratorLists)
     };
     for (const Case& c : cases) {
         std::string bytes = Enc(c.encoded);
-        EXPECT_EQ(c.bracketed, Bracketed(Declaration(bytes, c.name))) << c.encoded;
+        EXPECT_EQ(c.bracketed, Printed(Declaration(bytes, c.name))) << c.encoded;
     }
 }
 
@@ -599,8 +550,8 @@ TEST(EncodingDecoder, DamagedEncodingsAreNotReadPastTheirEnd)
     for (const Case& c : cases) {
         std::string bytes = Enc(c.encoded);
         unsigned char* cursor = Cursor(bytes);
-        Ptree* tree = Encoding::MakePtree(cursor, Lf("p"));
-        EXPECT_EQ(c.source, Source(tree)) << c.encoded;
+        Ptree* tree = Encoding::MakePtree(cursor, L("p"));
+        EXPECT_EQ(c.source, SourceText(tree)) << c.encoded;
         EXPECT_EQ('\0', *cursor) << c.encoded;
         EXPECT_EQ(bytes.size(), static_cast<size_t>(cursor - Cursor(bytes))) << c.encoded;
     }
@@ -630,7 +581,7 @@ TEST(EncodingDecoder, MakeLeafReadsOneSimpleName)
     EXPECT_EQ(Cursor(bytes) + 4, cursor);
     EXPECT_EQ(nullptr, Encoding::MakeLeaf(cursor));
     EXPECT_EQ(Cursor(bytes) + 5, cursor);
-    EXPECT_EQ("x", Source(Encoding::MakeLeaf(cursor)));
+    EXPECT_EQ("x", SourceText(Encoding::MakeLeaf(cursor)));
     EXPECT_EQ('\0', *cursor);
 }
 
@@ -651,7 +602,7 @@ TEST(EncodingDecoder, MakeQnameReadsTheComponents)
     for (const Case& c : cases) {
         std::string bytes = Enc(c.afterQ);
         unsigned char* cursor = Cursor(bytes);
-        EXPECT_EQ(c.bracketed, Bracketed(Encoding::MakeQname(cursor))) << c.afterQ;
+        EXPECT_EQ(c.bracketed, Printed(Encoding::MakeQname(cursor))) << c.afterQ;
         EXPECT_EQ(c.consumed, static_cast<size_t>(cursor - Cursor(bytes))) << c.afterQ;
     }
     std::string bytes = Enc("{2}{1}A{1}B");
@@ -690,7 +641,7 @@ TEST(EncodingDecoder, NameToPtreeRebuildsDeclaredNames)
         std::string text = c.name;
         Ptree* tree = Encoding::NameToPtree(&text[0], c.len);
         ASSERT_NE(nullptr, tree) << c.name;
-        EXPECT_EQ(c.bracketed, Bracketed(tree)) << c.name;
+        EXPECT_EQ(c.bracketed, Printed(tree)) << c.name;
     }
 }
 
