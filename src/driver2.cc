@@ -1,0 +1,104 @@
+// The translation stage: reads a preprocessed file or the standard input,
+// has every top-level declaration parsed and translated, and writes the
+// translated program.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "InfoMsg.h"
+#include "MetacompilerConfiguration.h"
+#include "TheMetaclassRegistry.h"
+#include "driver.h"
+#include "parser/ErrorLog.h"
+#include "parser/ProgramFile.h"
+#include "parser/ProgramFromStdin.h"
+
+namespace Kestrum {
+
+namespace {
+
+// The name of a file buffer until a line marker names the real file.
+char unknownFileName[] = "unknown";
+
+std::string SystemError() { return std::string(" (") + std::strerror(errno) + ")"; }
+
+void ReportProgress(const std::string& src, const std::string& dest, const MetacompilerConfiguration& config)
+{
+    if (!config.VerboseMode())
+        return;
+    if (config.DoTranslate())
+        config.ErrorLog().Report(InfoMsg("translating `" + src + "' into `" + dest + "'"));
+    else
+        config.ErrorLog().Report(InfoMsg("parsing `" + src + "'"));
+}
+
+// The translated program, then the code that metaclasses append.
+// TODO: Class::FinalizeAll(out) goes between the two once class
+// metaobjects keep their class list.
+void WriteTranslation(Program& program, std::ostream& out, const char* name)
+{
+    program.Write(out, name);
+    TheMetaclassRegistry().FinalizeAll(out);
+}
+
+}  // namespace
+
+std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& config)
+{
+    char* destName = IntermediateFileName(src.c_str(), ".ii", config.SourceFileName());
+    const std::string dest(destName);
+    delete[] destName;
+    std::ifstream in(src.c_str(), std::ios::in | std::ios::binary);
+    if (!in)
+        ReportFatal(config, "cannot open `" + src + "' for reading" + SystemError());
+    ProgramFile program(in, unknownFileName);
+    ReportProgress(src, dest, config);
+    try {
+        ParseKestrum(&program, config);
+    } catch (const TooManyErrorsException&) {
+        ReportFatal(config, "too many errors");
+    }
+    if (config.DoTranslate()) {
+        std::ofstream out(dest.c_str(), std::ios::out | std::ios::trunc);
+        if (!out)
+            ReportFatal(config, "cannot open `" + dest + "' for writting" + SystemError());
+        WriteTranslation(program, out, dest.c_str());
+        out.close();
+        if (!out)
+            ReportFatal(config, "cannot write `" + dest + "'" + SystemError());
+    }
+    return dest;
+}
+
+void ParseKestrum(Program* prog, const MetacompilerConfiguration&)
+{
+    // TODO: the front end is not connected yet. Its loop goes here: a Lex
+    // over prog (WcharSupport, RecognizeKscExtensions), a Parser reporting
+    // to config.ErrorLog() with a DynamicMopMetaclassLoader installed, and a
+    // ClassWalker; for every declaration from Parser::rProgram: Display on
+    // std::cout with -s, then with DoTranslate the walker's Translate,
+    // prog->Insert(def, inserted, appended) and, for a changed tree,
+    // prog->MinimumSubst(def2, def); after the last one "parse errors,
+    // exiting" when the parser found syntax errors.
+    // Until then nothing is parsed or recorded, so the program is written
+    // back unchanged; the text is read through to its end as the lexer
+    // reads it (the standard input is read only through Get).
+    while (prog->Get() != '\0') {
+    }
+}
+
+void ProcessStdin(std::ostream& os, const MetacompilerConfiguration& config)
+{
+    ProgramFromStdin program;
+    try {
+        ParseKestrum(&program, config);
+    } catch (const TooManyErrorsException&) {
+        std::cerr << "ksc: too many errors" << std::endl;
+        std::exit(1);
+    }
+    WriteTranslation(program, os, "stdout");
+}
+
+}
