@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "Sandbox.h"
+
+using e2e::Result;
+using e2e::Sandbox;
+
+namespace {
+
+// Builds <name>.so and <name>-init.so from the plug-in fixtures, with the
+// libtool archives that describe them.
+void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base = "")
+{
+    box.CopyFixture("plugin.cc", "plugin.cc");
+    box.CopyFixture("plugin-init.cc", "plugin-init.cc");
+    std::vector<std::string> init = {"-shared", "-fPIC", "-DMETACLASS=" + name, "-o", name + "-init.so",
+                                     "plugin-init.cc"};
+    if (!base.empty())
+        init.push_back("-DBASE=" + base);
+    Result r = box.Run("g++", init);
+    ASSERT_EQ(0, r.status) << r.err;
+    r = box.Run("g++", {"-shared", "-fPIC", "-I", KSC_INCLUDE_DIR, "-DMETACLASS=" + name, "-o", name + ".so",
+                        "plugin.cc"});
+    ASSERT_EQ(0, r.status) << r.err;
+    for (const std::string& library : {name + "-init", name})
+        box.Write(library + ".la", "# libtool library file\n"
+                                   "dlname='" + library + ".so'\n"
+                                   "library_names='" + library + ".so'\n"
+                                   "old_library=''\n"
+                                   "dependency_libs=''\n"
+                                   "installed=no\n"
+                                   "shouldnotlink=yes\n"
+                                   "libdir=''\n");
+}
+
+// The names listed by -l.
+std::set<std::string> Listed(const Result& r)
+{
+    const std::string prefix = "ksc: loaded metaclasses: ";
+    const std::string::size_type at = r.err.find(prefix);
+    EXPECT_NE(std::string::npos, at) << r.err;
+    std::set<std::string> names;
+    if (at == std::string::npos)
+        return names;
+    std::istringstream list(r.err.substr(at + prefix.size(), r.err.find('\n', at) - at - prefix.size()));
+    for (std::string name; list >> name;)
+        names.insert(name);
+    return names;
+}
+
+}  // namespace
+
+TEST(PluginE2E, ListsTheRegisteredMetaclasses)
+{
+    Sandbox box;
+    Result r = box.Ksc({"-l", "a.cc"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0u, r.err.find("ksc: loaded metaclasses: ")) << r.err;
+    EXPECT_EQ("\n\n", r.err.substr(r.err.size() - 2));
+    EXPECT_TRUE(box.Files().empty());
+}
+
+TEST(PluginE2E, VerboseLoadOpensInitThenMetaclassLibrary)
+{
+    Sandbox box;
+    BuildPlugin(box, "Meta");
+    const std::set<std::string> builtIn = Listed(box.Ksc({"-l"}));
+    Result r = box.Ksc({"-v", "--private--libtool-plugins", "-S", "Meta", "-l"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(0u, r.err.find("Load Meta-init.la.. [init Meta] Load Meta.la.. Initialize.. [initialize Meta] Done.\n"
+                             "ksc: loaded metaclasses: "))
+        << r.err;
+    std::set<std::string> expected = builtIn;
+    expected.insert("Meta");
+    EXPECT_EQ(expected, Listed(r));
+}
+
+TEST(PluginE2E, BaseMetaclassIsLoadedByTheInitLibrary)
+{
+    Sandbox box;
+    BuildPlugin(box, "Base");
+    BuildPlugin(box, "Derived", "Base");
+    Result r = box.Ksc({"--private--libtool-plugins", "-SDerived", "-S", "Base", "-l"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(0u, r.err.find("[init Derived] [init Base] [initialize Base] [initialize Derived] ksc: loaded"))
+        << r.err;
+    EXPECT_EQ(1u, Listed(r).count("Base"));
+    EXPECT_EQ(1u, Listed(r).count("Derived"));
+}
+
+TEST(PluginE2E, WithoutLibtoolPluginsNothingIsLoaded)
+{
+    Sandbox box;
+    BuildPlugin(box, "Meta");
+    Result r = box.Ksc({"-v", "-S", "Meta", "-l"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0u, r.err.find("ksc: loaded metaclasses: ")) << r.err;
+    EXPECT_EQ(0u, Listed(r).count("Meta"));
+}
+
+TEST(PluginE2E, MissingPluginEndsWithStatusOne)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* err;  // beginning of standard error
+    } cases[] = {
+        {{"--private--libtool-plugins", "-S", "Nope", "-l"}, "lt_dlopen(Nope-init.la) failed: "},
+        {{"--private--libtool-plugins", "-S", "Nope", "-E", "a.cc"}, "lt_dlopen(Nope-init.la) failed: "},
+        {{"--private--libtool-plugins", "-S", "Nosym", "-l"}, "lt_dlsym() failed (non metaclass?): "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        Sandbox box;
+        BuildPlugin(box, "Meta");
+        box.Write("Nosym-init.la", box.Read("Meta-init.la"));
+        const auto before = box.Files();
+        Result r = box.Ksc(c.args);
+        EXPECT_EQ(1, r.status);
+        EXPECT_EQ(0u, r.err.find(c.err)) << r.err;
+        EXPECT_EQ('\n', r.err.back());
+        EXPECT_EQ(before, box.Files());
+    }
+}

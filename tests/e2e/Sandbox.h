@@ -1,0 +1,60 @@
+// Test harness: a fresh temporary directory in which ksc (or any other
+// program) is run with given arguments, standard input and environment,
+// capturing its standard output, standard error and exit status.
+#ifndef KESTRUM_E2E_SANDBOX_H
+#define KESTRUM_E2E_SANDBOX_H
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Result {
+    int status = -1;  // exit status; 128 + signal number when killed
+    std::string out;
+    std::string err;
+    // Lines "[MetaclassRegistration(...)]" that metaclasses compiled into
+    // ksc write before main runs; taken off the front of err.
+    std::vector<std::string> registrations;
+};
+
+struct RunOptions {
+    std::string input;                 // standard input
+    std::vector<std::string> env;      // extra NAME=VALUE settings
+};
+
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    const std::string& Dir() const { return dir_; }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    // Copies tests/e2e/fixtures/<fixture> to <name> in the sandbox.
+    void CopyFixture(const std::string& fixture, const std::string& name);
+    void Write(const std::string& name, const std::string& text);
+    std::string Read(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+    void MakeDir(const std::string& name);
+    // Every file below the sandbox, as relative paths.
+    std::set<std::string> Files() const;
+
+    Result Ksc(const std::vector<std::string>& args, const RunOptions& options = RunOptions());
+    // Runs program (searched in PATH unless it contains a slash).
+    Result Run(const std::string& program, const std::vector<std::string>& args,
+               const RunOptions& options = RunOptions());
+
+private:
+    std::string dir_;
+};
+
+// The usage text that ksc writes for an unknown option.
+extern const char* const usageText;
+
+}  // namespace e2e
+
+#endif
