@@ -1,5 +1,9 @@
 #include "EncodingUtil.h"
 
+#include "Bind.h"
+#include "Environment.h"
+#include "MetaobjectAccess.h"
+#include "TypeInfo.h"
 #include "parser/Encoding.h"
 
 namespace Kestrum {
@@ -22,6 +26,81 @@ unsigned char* GetTemplateArguments(unsigned char* name, int& len)
         return 0;
     len = BlockLength(args);
     return args + 1;
+}
+
+int GetBaseNameIfTemplate(unsigned char* name, Environment*& e)
+{
+    int args_len;
+    unsigned char* args = GetTemplateArguments(name, args_len);
+    Environment* scope = 0;
+    Bind* bind;
+    if (args != 0 && e != 0
+        && e->LookupType(reinterpret_cast<char*>(name + 1), BlockLength(name), bind))
+        scope = MetaobjectAccess::ScopeOf(bind->ClassMetaobject());
+    e = scope;
+    return args == 0 ? 0 : static_cast<int>(args + args_len - name);
+}
+
+char* GetBaseName(char* encode, int& len, Environment*& env)
+{
+    len = 0;
+    if (encode == 0)
+        return 0;
+    unsigned char* p = reinterpret_cast<unsigned char*>(encode);
+    if (*p == 'Q') {
+        int components = BlockLength(p + 1);
+        p += 2;
+        Environment* e = env;
+        for (int i = 0; i < components - 1; ++i) {
+            if (*p == 'T') {
+                int size = GetBaseNameIfTemplate(p + 1, e);
+                if (size == 0)
+                    return 0;
+                p += 1 + size;
+            } else if (*p == 0x80) {
+                if (e != 0)
+                    e = e->GetBottom();
+                ++p;
+            } else if (*p > 0x80) {
+                e = ResolveTypedefName(e, reinterpret_cast<char*>(p + 1), BlockLength(p));
+                p += 1 + BlockLength(p);
+            } else {
+                return 0;
+            }
+        }
+        env = e;
+    }
+    if (*p == 'T') {
+        Environment* ignored = 0;
+        int size = GetBaseNameIfTemplate(p + 1, ignored);
+        if (size == 0)
+            return 0;
+        len = 1 + size;
+        return reinterpret_cast<char*>(p);
+    }
+    if (*p > 0x80) {
+        len = BlockLength(p);
+        return reinterpret_cast<char*>(p + 1);
+    }
+    return 0;
+}
+
+Environment* ResolveTypedefName(Environment* env, char* name, int len)
+{
+    if (env == 0)
+        return 0;
+    Bind* bind;
+    if (!env->LookupType(name, len, bind) || bind == 0)
+        return env->LookupNamespace(name, len);
+    if (bind->What() == Bind::isTypedefName) {
+        TypeInfo t;
+        bind->GetType(t, env);
+        return MetaobjectAccess::ScopeOf(t.ClassMetaobject());
+    }
+    Class* c = bind->ClassMetaobject();
+    if (bind->What() == Bind::isClassName && c != 0)
+        return MetaobjectAccess::ScopeOf(c);
+    return env;
 }
 
 }

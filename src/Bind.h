@@ -1,0 +1,112 @@
+// Symbol-table entries of a scope: one entry class per kind of declared name
+// (variable or function, typedef, class, enum, class template, function
+// template). Each entry can describe the type it binds as a TypeInfo.
+#ifndef KESTRUM_BIND_H
+#define KESTRUM_BIND_H
+
+#include "parser/LightObject.h"
+
+namespace Kestrum {
+
+class Class;
+class Environment;
+class Ptree;
+class TypeInfo;
+
+class Bind : public LightObject {
+public:
+    enum Kind {
+        isVarName = 0,
+        isTypedefName = 1,
+        isClassName = 2,
+        isEnumName = 3,
+        isTemplateClass = 4,
+        isTemplateFunction = 5
+    };
+
+    virtual Kind What() = 0;
+    // Sets t to the type this entry binds; names in it are looked up in e.
+    virtual void GetType(TypeInfo& t, Environment* e) = 0;
+    virtual char* GetEncodedType();
+    virtual bool IsType();
+    virtual Class* ClassMetaobject();
+    virtual void SetClassMetaobject(Class* c);
+};
+
+// A variable or function; overloads are separate entries of one name.
+class BindVarName : public Bind {
+public:
+    BindVarName(char* type);
+    Kind What();
+    void GetType(TypeInfo& t, Environment* e);
+    char* GetEncodedType();
+    bool IsType();
+
+private:
+    char* type;
+};
+
+class BindTypedefName : public Bind {
+public:
+    BindTypedefName(char* type);
+    Kind What();
+    void GetType(TypeInfo& t, Environment* e);
+    char* GetEncodedType();
+
+private:
+    char* type;
+};
+
+class BindClassName : public Bind {
+public:
+    BindClassName(Class* metaobject);
+    Kind What();
+    void GetType(TypeInfo& t, Environment* e);
+    Class* ClassMetaobject();
+    void SetClassMetaobject(Class* c);
+
+private:
+    Class* metaobject;
+};
+
+class BindEnumName : public Bind {
+public:
+    BindEnumName(char* type, Ptree* specification);
+    Kind What();
+    void GetType(TypeInfo& t, Environment* e);
+    // The enum specifier tree.
+    Ptree* GetSpecification();
+
+private:
+    char* type;
+    Ptree* specification;
+};
+
+class BindTemplateClass : public Bind {
+public:
+    BindTemplateClass(Class* metaobject);
+    Kind What();
+    void GetType(TypeInfo& t, Environment* e);
+    Class* ClassMetaobject();
+    void SetClassMetaobject(Class* c);
+
+private:
+    Class* metaobject;
+};
+
+class BindTemplateFunction : public Bind {
+public:
+    BindTemplateFunction(Ptree* decl);
+    Kind What();
+    void GetType(TypeInfo& t, Environment* e);
+    bool IsType();
+    // The whole template declaration.
+    Ptree* GetDecl();
+
+private:
+    Ptree* decl;
+};
+
+}
+
+#endif

@@ -1,0 +1,140 @@
+// One scope of the translated program: the names declared in it (a hash table
+// of Bind entries), the enclosing scope, the scopes of base classes and of
+// namespaces named by using-directives, the namespaces declared in it and the
+// metaclass declarations seen in it.
+#ifndef KESTRUM_ENVIRONMENT_H
+#define KESTRUM_ENVIRONMENT_H
+
+#include "parser/LightObject.h"
+#include "parser/PtreeArray.h"
+
+namespace Kestrum {
+
+class Bind;
+class Class;
+class HashTable;
+class Ptree;
+class TypeInfo;
+class Walker;
+
+class Environment : public LightObject {
+public:
+    // A growable list of scopes that does not own them.
+    class Array : public LightObject {
+    public:
+        // Room for s scopes (none when s is 0 or less).
+        Array(int s = 0);
+        unsigned Number() { return num; }
+        // Element i, or null when i is not below Number().
+        Environment* Ref(unsigned i);
+        void Append(Environment* e);
+
+    private:
+        unsigned num;
+        unsigned size;
+        Environment** array;
+    };
+
+    // The outermost (file) scope.
+    Environment(Walker* w);
+    // A scope nested in e, owned by e's walker or by w.
+    Environment(Environment* e);
+    Environment(Environment* e, Walker* w);
+
+    Environment* GetOuterEnvironment() { return next; }
+    Environment* GetBottom();
+    bool IsEmpty();
+    Walker* GetWalker() { return walker; }
+    void SetWalker(Walker* w) { walker = w; }
+    void SetMetaobject(Class* m) { metaobject = m; }
+    bool IsClassEnvironment() { return metaobject != 0; }
+    void AddBaseclassEnv(Environment* e);
+    // The metaobject of the nearest enclosing class scope, or null.
+    Class* LookupThis();
+
+    // Lookups by text. LookupType finds the first entry naming a type,
+    // LookupAll the first entry of any kind, both from this scope outwards;
+    // LookupTop searches this scope only. Base-class scopes and namespaces
+    // named by using-directives are searched after each scope's own table.
+    bool LookupType(const char* name, int len, Bind*& t);
+    bool LookupAll(const char* name, int len, Bind*& t);
+    bool LookupTop(const char* name, int len, Bind*& t);
+
+    // Lookups of a name given as a leaf or as a tree with an encoded name;
+    // a qualified name is looked up in the scope its qualifiers designate.
+    bool Lookup(Ptree* name, Bind*& bind);
+    bool LookupTop(Ptree* name, Bind*& bind);
+    bool Lookup(Ptree* name, TypeInfo& t);
+    bool Lookup(Ptree* name, bool& is_type_name, TypeInfo& t);
+    Class* LookupClassMetaobject(Ptree* name);
+    // The class scope in which member is a data or function member, or null.
+    Environment* IsMember(Ptree* member);
+
+    Environment* LookupNamespace(const char* name, int len);
+    Environment* LookupNamespace0(const char* name, int len);
+    Environment* LookupNamespace0(Ptree* name);
+    Ptree* LookupMetaclass(Ptree* name);
+    static Ptree* LookupClasskeyword(Ptree* keyword);
+
+    // Recording. AddEntry keeps an existing entry of the same key; AddDupEntry
+    // adds another one (overloads).
+    void AddEntry(char* key, int len, Bind* b);
+    void AddDupEntry(char* key, int len, Bind* b);
+    Environment* RecordDeclarator(Ptree* decl);
+    Environment* DontRecordDeclarator(Ptree* decl);
+    void RecordTypedefName(Ptree* decls);
+    void RecordEnumName(Ptree* spec);
+    void RecordClassName(char* encoded_name, Class* metaobject);
+    void RecordTemplateClass(Ptree* spec, Class* metaobject);
+    // Returns the scope the function template was recorded in, or null.
+    Environment* RecordTemplateFunction(Ptree* def, Ptree* body);
+    void RecordVariable(char* name, Class* c);
+    void RecordPointerVariable(char* name, Class* c);
+    void RecordNamespace(Environment* name_space, Ptree* name);
+    void RecordUsing(Ptree* name);
+    void RecordUsingNamespace(Ptree* name);
+    void RecordMetaclassName(Ptree* decl);
+    // Registers a word that selects a metaclass in place of `class';
+    // false when the word is already registered.
+    static bool RecordClasskeyword(char* keyword, char* metaclass_name);
+
+    // Writes this scope's table, or the one level steps outwards, to cerr.
+    void Dump();
+    void Dump(int level);
+    // The file name (as a leaf) and line of the leaf p, through the walker's
+    // parser; null and line 0 when the scope has no walker.
+    Ptree* GetLineNumber(Ptree* p, int& number);
+
+private:
+    typedef bool (Environment::*LookupFunction)(const char*, int, Bind*&);
+    class Confinement;
+
+    Environment(Environment* e, HashTable* table, Walker* w);
+    bool LookupOwn(const char* name, int len, Bind*& t);
+    static bool SearchBaseOrUsing(Environment* this_env, LookupFunction func,
+                                  const char* name, int len, Bind*& t);
+    Environment* SearchNamespaceInBaseOrUsing(const char* name, int len);
+    bool LookupByTree(Ptree* name, Bind*& bind, LookupFunction func);
+    // The scope designated by the qualifiers of an encoded name (null when
+    // they cannot be resolved); base and len receive its last component.
+    Environment* ResolveName(char* encoded, char*& base, int& len);
+    void RecordVariableOfType(char* name, bool pointer, Class* c);
+
+    Environment* next;
+    HashTable* htable;
+    Class* metaobject;
+    Walker* walker;
+    PtreeArray metaclasses;
+    Array baseclasses_or_using;
+    Array namespaces;
+    Ptree* namespace_name;
+    // Set while this scope is searched as a base or used namespace, so that
+    // cyclic using-directives or bases end instead of recursing forever.
+    bool searching;
+
+    static PtreeArray* classkeywords;
+};
+
+}
+
+#endif

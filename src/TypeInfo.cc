@@ -1,0 +1,616 @@
+#include "TypeInfo.h"
+
+#include <cstring>
+
+#include "Bind.h"
+#include "EncodingUtil.h"
+#include "Environment.h"
+#include "MetaobjectAccess.h"
+#include "parser/Encoding.h"
+#include "parser/ErrorLog.h"
+#include "parser/MopMsg.h"
+#include "parser/Ptree.h"
+#include "parser/PtreeConstants.h"
+#include "parser/PtreeUtil.h"
+#include "parser/TheErrorLog.h"
+
+namespace Kestrum {
+
+namespace {
+
+// Typedef chains are followed at most this far. Only a cycle of typedefs
+// (which a program that compiles cannot contain, but ksc may still be given)
+// comes near it; the resolution then stops where it is.
+const int MaxTypedefSteps = 256;
+
+char TypeInfoEncoding[] = "Q" "\x83" "\x80" "\x83" "std" "\x89" "type_info";
+char VoidEncoding[] = "v";
+char IntEncoding[] = "i";
+
+unsigned char Code(const char* p)
+{
+    return static_cast<unsigned char>(*p);
+}
+
+// A simple, qualified or template name starts here.
+bool IsName(const char* p)
+{
+    return *p == 'Q' || *p == 'T' || Code(p) >= 0x80;
+}
+
+unsigned BaseTypeBit(char code)
+{
+    switch (code) {
+    case 'c': return CharType;
+    case 'i': return IntType;
+    case 's': return ShortType;
+    case 'l': return LongType;
+    case 'j': return LongLongType;
+    case 'f': return FloatType;
+    case 'd': return DoubleType;
+    case 'r': return LongDoubleType;
+    case 'v': return VoidType;
+    case 'b': return BooleanType;
+    case 'w': return WideCharType;
+    default: return 0;
+    }
+}
+
+bool IsBuiltInCode(char code)
+{
+    return code == 'S' || code == 'U' || BaseTypeBit(code) != 0;
+}
+
+// Looks the name at ptr up as a type, starting from scope, which moves to
+// the scope the name's qualifiers designate. last receives the name's last
+// component (its "T" for a template instance) and end the position after the
+// name. Null when ptr is no name or the name is not found.
+Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
+{
+    last = 0;
+    end = ptr;
+    if (ptr == 0 || !IsName(ptr))
+        return 0;
+    int len;
+    last = EncodingUtil::GetBaseName(ptr, len, scope);
+    if (last == 0)
+        return 0;
+    end = last + len;
+    Bind* bind = 0;
+    if (scope == 0 || !scope->LookupType(last, len, bind))
+        return 0;
+    return bind;
+}
+
+// The type a typedef entry stands for; null when the entry is no typedef or
+// when the typedef names itself (typedef struct X X; without a recorded
+// class X), which would otherwise be resolved forever.
+char* TypedefTarget(Bind* bind, char* name, char* name_end)
+{
+    if (bind == 0 || bind->What() != Bind::isTypedefName)
+        return 0;
+    char* type = bind->GetEncodedType();
+    if (type == 0)
+        return 0;
+    std::size_t n = static_cast<std::size_t>(name_end - name);
+    if (std::strlen(type) == n && std::memcmp(type, name, n) == 0)
+        return 0;
+    return type;
+}
+
+// qualifiers followed by name, or name alone without qualifiers.
+Ptree* Qualify(Ptree* qualifiers, Ptree* name)
+{
+    return qualifiers == 0 ? name : PtreeUtil::Nconc(qualifiers, PtreeUtil::List(name));
+}
+
+}  // namespace
+
+TypeInfo::TypeInfo() : refcount(0), encode(0), metaobject(0), env(0) {}
+
+void TypeInfo::Unknown()
+{
+    refcount = 0;
+    encode = 0;
+    metaobject = 0;
+    env = 0;
+}
+
+void TypeInfo::Set(char* type, Environment* e)
+{
+    refcount = 0;
+    encode = type;
+    metaobject = 0;
+    env = e;
+}
+
+void TypeInfo::Set(Class* m)
+{
+    refcount = 0;
+    encode = 0;
+    metaobject = m;
+    env = 0;
+}
+
+void TypeInfo::SetVoid()
+{
+    Set(VoidEncoding, 0);
+}
+
+void TypeInfo::SetInt()
+{
+    Set(IntEncoding, 0);
+}
+
+void TypeInfo::SetTypeInfo(Environment* topmost)
+{
+    Set(TypeInfoEncoding, topmost);
+}
+
+void TypeInfo::SetMember(Ptree* member)
+{
+    Environment* scope = MetaobjectAccess::ScopeOf(ClassMetaobject());
+    if (scope == 0)
+        Unknown();
+    else
+        scope->Lookup(member, *this);
+}
+
+void TypeInfo::Dereference(TypeInfo& t)
+{
+    t = *this;
+    t.Dereference();
+}
+
+void TypeInfo::Reference(TypeInfo& t)
+{
+    t = *this;
+    t.Reference();
+}
+
+bool TypeInfo::ResolveTypedef(Environment*& e, char*& ptr, bool resolvable)
+{
+    Environment* remembered = e;
+    Environment* scope = e;
+    char* last;
+    char* end;
+    Bind* bind = LookupTypeName(ptr, scope, last, end);
+    // e and ptr may be this type's own fields, which Set overwrites.
+    char* type = ptr;
+    Bind::Kind kind = bind != 0 ? bind->What() : Bind::isVarName;
+    if (kind == Bind::isTypedefName) {
+        if (char* target = TypedefTarget(bind, ptr, end)) {
+            ptr = target;
+            e = scope;
+            return true;
+        }
+    } else if (kind == Bind::isClassName) {
+        Class* c = bind->ClassMetaobject();
+        if (c == 0)
+            Set(type, remembered);
+        else if (*last == 'T')
+            Set(type, MetaobjectAccess::ScopeOf(c));
+        else
+            Set(c);
+        return false;
+    } else if (kind == Bind::isTemplateClass) {
+        Class* c = bind->ClassMetaobject();
+        if (c == 0) {
+            Set(type, remembered);
+        } else {
+            Set(type, MetaobjectAccess::ScopeOf(c));
+            metaobject = c;
+        }
+        return false;
+    }
+    if (resolvable)
+        Unknown();
+    else
+        Set(type, remembered);
+    return false;
+}
+
+void TypeInfo::Normalize()
+{
+    if (encode == 0 || refcount > 0)
+        return;
+    int typedef_steps = 0;
+    while (refcount < 0) {
+        char* rest;
+        switch (*encode) {
+        case 'P':
+        case 'R':
+        case 'A':
+            ++encode;
+            ++refcount;
+            break;
+        case 'C':
+        case 'V':
+            ++encode;
+            break;
+        case 'F':
+        case 'M':
+            rest = *encode == 'F' ? GetReturnType(encode + 1, env) : SkipName(encode + 1, env);
+            if (rest == 0)
+                return;
+            encode = rest;
+            ++refcount;
+            break;
+        default:
+            if (!ResolveTypedef(env, encode, true) || ++typedef_steps > MaxTypedefSteps)
+                return;
+            break;
+        }
+    }
+    while (encode != 0 && ResolveTypedef(env, encode, false))
+        if (++typedef_steps > MaxTypedefSteps)
+            return;
+}
+
+char* TypeInfo::Skipped(Environment*& e)
+{
+    Normalize();
+    e = env;
+    return SkipCv(encode, e);
+}
+
+bool TypeInfo::StartsWith(char code)
+{
+    if (refcount > 0)
+        return false;
+    Environment* e;
+    char* p = Skipped(e);
+    return p != 0 && *p == code;
+}
+
+TypeInfoId TypeInfo::WhatIs()
+{
+    if (refcount > 0)
+        return PointerType;
+    Normalize();
+    if (metaobject != 0)
+        return ClassType;
+    Environment* e = env;
+    char* p = SkipCv(encode, e);
+    if (p == 0 || *p == '\0')
+        return UndefType;
+    switch (*p) {
+    case 'A': return ArrayType;
+    case 'F': return FunctionType;
+    case 'M': return PointerToMemberType;
+    case 'P': return PointerType;
+    case 'R': return ReferenceType;
+    case 'T': return TemplateType;
+    default: break;
+    }
+    if (IsBuiltInCode(*p))
+        return BuiltInType;
+    if (IsName(p)) {
+        TypeInfo named;
+        named.Set(p, e);
+        Class* c;
+        if (named.IsClass(c))
+            return ClassType;
+        if (named.IsEnum())
+            return EnumType;
+    }
+    return UndefType;
+}
+
+bool TypeInfo::IsNoReturnType() { return StartsWith('?'); }
+bool TypeInfo::IsFunction() { return StartsWith('F'); }
+bool TypeInfo::IsEllipsis() { return StartsWith('e'); }
+bool TypeInfo::IsReferenceType() { return StartsWith('R'); }
+bool TypeInfo::IsArray() { return StartsWith('A'); }
+bool TypeInfo::IsPointerToMember() { return StartsWith('M'); }
+bool TypeInfo::IsTemplateClass() { return StartsWith('T'); }
+
+bool TypeInfo::IsConst()
+{
+    if (refcount > 0)
+        return false;
+    Normalize();
+    return encode != 0 && *encode == 'C';
+}
+
+bool TypeInfo::IsVolatile()
+{
+    if (refcount > 0)
+        return false;
+    Normalize();
+    return encode != 0 && (encode[0] == 'V' || (encode[0] == 'C' && encode[1] == 'V'));
+}
+
+unsigned TypeInfo::IsBuiltInType()
+{
+    if (refcount > 0)
+        return 0;
+    Environment* e;
+    char* p = Skipped(e);
+    if (p == 0)
+        return 0;
+    unsigned bits = 0;
+    for (;; ++p) {
+        if (*p == 'S') {
+            bits |= SignedType;
+        } else if (*p == 'U') {
+            bits |= UnsignedType;
+        } else {
+            unsigned base = BaseTypeBit(*p);
+            return base != 0 ? bits | base : 0;
+        }
+    }
+}
+
+bool TypeInfo::IsPointerType()
+{
+    if (refcount > 0)
+        return true;
+    Environment* e;
+    char* p = Skipped(e);
+    return p != 0 && (*p == 'P' || *p == 'A' || *p == 'M');
+}
+
+bool TypeInfo::SkipToNext(TypeInfo& t)
+{
+    Environment* e = t.env;
+    char* p = SkipCv(t.encode, e);
+    if (p == 0 || p == t.encode)
+        return false;
+    t.Set(p, e);
+    t.Normalize();
+    return true;
+}
+
+bool TypeInfo::IsClass(Class*& c)
+{
+    c = 0;
+    if (refcount > 0)
+        return false;
+    Normalize();
+    TypeInfo t = *this;
+    for (int step = 0; step < MaxTypedefSteps; ++step) {
+        if (t.metaobject != 0) {
+            c = t.metaobject;
+            return true;
+        }
+        if (!SkipToNext(t))
+            return false;
+    }
+    return false;
+}
+
+Class* TypeInfo::ClassMetaobject()
+{
+    Class* c;
+    IsClass(c);
+    return c;
+}
+
+bool TypeInfo::IsEnum()
+{
+    Ptree* spec;
+    return IsEnum(spec);
+}
+
+bool TypeInfo::NamesEnum(Ptree*& spec)
+{
+    Environment* scope = env;
+    char* last;
+    char* end;
+    Bind* bind = LookupTypeName(encode, scope, last, end);
+    if (bind == 0 || bind->What() != Bind::isEnumName)
+        return false;
+    spec = static_cast<BindEnumName*>(bind)->GetSpecification();
+    return true;
+}
+
+bool TypeInfo::IsEnum(Ptree*& spec)
+{
+    spec = 0;
+    if (refcount > 0)
+        return false;
+    Normalize();
+    TypeInfo t = *this;
+    for (int step = 0; step < MaxTypedefSteps; ++step) {
+        if (t.NamesEnum(spec))
+            return true;
+        if (!SkipToNext(t))
+            return false;
+    }
+    return false;
+}
+
+int TypeInfo::NumOfArguments()
+{
+    if (refcount > 0)
+        return -1;
+    Environment* e;
+    char* p = Skipped(e);
+    if (p == 0 || *p != 'F')
+        return -1;
+    ++p;
+    if (p[0] == 'v' && p[1] == '_')
+        return 0;
+    int n = 0;
+    while (p != 0 && *p != '\0' && *p != '_') {
+        p = SkipType(p, e);
+        ++n;
+    }
+    return n;
+}
+
+bool TypeInfo::NthArgument(int n, TypeInfo& t)
+{
+    Environment* e = 0;
+    char* p = refcount > 0 ? 0 : Skipped(e);
+    if (p == 0 || *p != 'F' || n < 0) {
+        t.Unknown();
+        return false;
+    }
+    ++p;
+    if (p[0] == 'v' && p[1] == '_') {
+        t.SetVoid();
+        return false;
+    }
+    for (int i = 0; i < n && p != 0 && *p != '_'; ++i)
+        p = SkipType(p, e);
+    if (p == 0 || *p == '\0' || *p == '_') {
+        t.Unknown();
+        return false;
+    }
+    t.Set(p, e);
+    return true;
+}
+
+bool TypeInfo::NthTemplateArgument(int n, TypeInfo& t)
+{
+    Environment* e = 0;
+    char* p = refcount > 0 ? 0 : Skipped(e);
+    if (p == 0 || *p != 'T' || n < 0) {
+        t.Unknown();
+        return false;
+    }
+    int len;
+    char* args = reinterpret_cast<char*>(
+        EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(p + 1), len));
+    char* end = args + len;
+    for (int i = 0; i < n && args != 0 && args < end; ++i)
+        args = SkipType(args, e);
+    if (args == 0 || args >= end) {
+        t.Unknown();
+        return false;
+    }
+    t.Set(args, e);
+    return true;
+}
+
+Ptree* TypeInfo::FullTypeName()
+{
+    Normalize();
+    if (metaobject != 0)
+        return Qualify(GetQualifiedName2(metaobject), MetaobjectAccess::NameOf(metaobject));
+    Environment* e = env;
+    char* p = SkipCv(encode, e);
+    if (p == 0 || *p == '\0')
+        return 0;
+    unsigned char* cursor = reinterpret_cast<unsigned char*>(p);
+    if (IsBuiltInCode(*p))
+        return PtreeUtil::First(Encoding::MakePtree(cursor, 0));
+    if (*p == 'T') {
+        ++cursor;
+        return Encoding::MakeLeaf(cursor);
+    }
+    if (*p == 'Q') {
+        ++cursor;
+        Ptree* qname = Encoding::MakeQname(cursor);
+        return PtreeUtil::Nconc(GetQualifiedName(e, PtreeUtil::First(qname)), qname);
+    }
+    if (Code(p) >= 0x80)
+        return Encoding::MakeLeaf(cursor);
+    return 0;
+}
+
+Ptree* TypeInfo::MakePtree(Ptree* name)
+{
+    Normalize();
+    if (metaobject != 0)
+        return PtreeUtil::List(FullTypeName(), name != 0 ? PtreeUtil::List(name) : 0);
+    if (encode == 0)
+        return 0;
+    unsigned char* cursor = reinterpret_cast<unsigned char*>(encode);
+    return Encoding::MakePtree(cursor, name);
+}
+
+char* TypeInfo::SkipCv(char* ptr, Environment*& e)
+{
+    if (ptr == 0)
+        return 0;
+    if (*ptr == 'C')
+        ++ptr;
+    if (*ptr == 'V')
+        ++ptr;
+    for (int step = 0; step < MaxTypedefSteps; ++step) {
+        Environment* scope = e;
+        char* last = 0;
+        char* end = ptr;
+        char* type = TypedefTarget(LookupTypeName(ptr, scope, last, end), ptr, end);
+        if (type == 0)
+            return ptr;
+        ptr = type;
+        e = scope;
+    }
+    return ptr;
+}
+
+char* TypeInfo::SkipName(char* encode, Environment* e)
+{
+    if (e == 0) {
+        TheErrorLog().Report(MopMsg(Msg::Fatal, "TypeInfo::SkipName()", "0 environment"));
+        return 0;
+    }
+    int len;
+    char* last = EncodingUtil::GetBaseName(encode, len, e);
+    return last == 0 ? 0 : last + len;
+}
+
+char* TypeInfo::SkipType(char* ptr, Environment* env)
+{
+    while (ptr != 0 && *ptr != '\0') {
+        switch (*ptr) {
+        case 'A':
+        case 'C':
+        case 'P':
+        case 'R':
+        case 'S':
+        case 'U':
+        case 'V':
+            ++ptr;
+            break;
+        case 'F':
+            ptr = GetReturnType(ptr + 1, env);
+            break;
+        case 'M':
+            ptr = SkipName(ptr + 1, env);
+            break;
+        case '_':
+            return 0;
+        default:
+            return IsName(ptr) ? SkipName(ptr, env) : ptr + 1;
+        }
+    }
+    return 0;
+}
+
+char* TypeInfo::GetReturnType(char* encode, Environment* env)
+{
+    while (encode != 0 && *encode != '\0') {
+        if (*encode == '_')
+            return encode + 1;
+        encode = SkipType(encode, env);
+    }
+    return 0;
+}
+
+Ptree* TypeInfo::GetQualifiedName(Environment* e, Ptree* tname)
+{
+    if (e == 0)
+        return 0;
+    Class* c = e->LookupClassMetaobject(tname);
+    return c == 0 ? 0 : GetQualifiedName2(c);
+}
+
+Ptree* TypeInfo::GetQualifiedName2(Class* c)
+{
+    Environment* scope = MetaobjectAccess::ScopeOf(c);
+    Ptree* qualifiers = 0;
+    for (Environment* e = scope != 0 ? scope->GetOuterEnvironment() : 0; e != 0;
+         e = e->GetOuterEnvironment()) {
+        if (e->IsClassEnvironment())
+            qualifiers = PtreeUtil::Cons(MetaobjectAccess::NameOf(e->LookupThis()),
+                                         PtreeUtil::Cons(PtreeConstants::scope, qualifiers));
+    }
+    return qualifiers;
+}
+
+}

@@ -1,0 +1,194 @@
+// Helpers for tests of scopes, bindings and types: encodings written out
+// byte by byte, leaves and declarators, scopes filled by hand, and stand-in
+// class metaobjects whose scope and name the semantic model can reach.
+#ifndef KESTRUM_TESTS_SEMANTICTESTSUPPORT_H
+#define KESTRUM_TESTS_SEMANTICTESTSUPPORT_H
+
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Bind.h"
+#include "CerrCapture.h"
+#include "Environment.h"
+#include "MetaobjectAccess.h"
+#include "parser/Leaf.h"
+#include "parser/PtreeDeclarator.h"
+#include "parser/PtreeUtil.h"
+
+namespace SemanticTest {
+
+using namespace Kestrum;
+
+// A simple name: length byte, then the characters.
+inline std::string N(const std::string& s)
+{
+    return std::string(1, static_cast<char>(0x80 + s.size())) + s;
+}
+
+// A qualified name of already encoded components; "" is the global scope.
+inline std::string Q(const std::vector<std::string>& components)
+{
+    std::string s = "Q";
+    s += static_cast<char>(0x80 + components.size());
+    for (const std::string& c : components)
+        s += c.empty() ? std::string(1, static_cast<char>(0x80)) : c;
+    return s;
+}
+
+// A template instance: "T", the template's name, the argument block.
+inline std::string T(const std::string& name, const std::string& args)
+{
+    return "T" + N(name) + static_cast<char>(0x80 + args.size()) + args;
+}
+
+// A heap copy that, like every encoding of the translator, is never freed.
+inline char* Keep(const std::string& s)
+{
+    char* p = new char[s.size() + 1];
+    std::memcpy(p, s.c_str(), s.size() + 1);
+    return p;
+}
+
+inline Ptree* Word(const std::string& text)
+{
+    return new Leaf(Keep(text), static_cast<int>(text.size()));
+}
+
+inline std::string Text(Ptree* p)
+{
+    if (p == 0)
+        return "<null>";
+    std::ostringstream os;
+    p->PrintOn(os);
+    return os.str();
+}
+
+// The bracketed debugging form, which shows the list structure.
+inline std::string Shape(Ptree* p)
+{
+    if (p == 0)
+        return "<null>";
+    std::ostringstream os;
+    p->Print(os, 0, 0);
+    return os.str();
+}
+
+// A declarator of the given encoded type and name, written as name.
+inline PtreeDeclarator* Declarator(const std::string& type, const std::string& name,
+                                   const std::string& written)
+{
+    return new PtreeDeclarator(Keep(type), Keep(name), Word(written));
+}
+
+// A tree that only carries an encoded name, as a qualified name does.
+inline Ptree* EncodedName(const std::string& name, const std::string& written)
+{
+    return new PtreeDeclarator(0, Keep(name), Word(written));
+}
+
+inline bool Found(Environment* e, const std::string& name, Bind*& b)
+{
+    b = 0;
+    return e->LookupAll(name.c_str(), static_cast<int>(name.size()), b);
+}
+
+inline Bind* FindAll(Environment* e, const std::string& name)
+{
+    Bind* b = 0;
+    return e->LookupAll(name.c_str(), static_cast<int>(name.size()), b) ? b : 0;
+}
+
+inline Bind* FindType(Environment* e, const std::string& name)
+{
+    Bind* b = 0;
+    return e->LookupType(name.c_str(), static_cast<int>(name.size()), b) ? b : 0;
+}
+
+inline Bind* FindTop(Environment* e, const std::string& name)
+{
+    Bind* b = 0;
+    return e->LookupTop(name.c_str(), static_cast<int>(name.size()), b) ? b : 0;
+}
+
+inline std::string TypeOf(Bind* b)
+{
+    return b == 0 || b->GetEncodedType() == 0 ? "<none>" : b->GetEncodedType();
+}
+
+inline BindVarName* Var(Environment* e, const std::string& name, const std::string& type)
+{
+    BindVarName* b = new BindVarName(Keep(type));
+    e->AddDupEntry(Keep(name), static_cast<int>(name.size()), b);
+    return b;
+}
+
+inline BindTypedefName* Typedef(Environment* e, const std::string& name, const std::string& type)
+{
+    BindTypedefName* b = new BindTypedefName(Keep(type));
+    e->AddEntry(Keep(name), static_cast<int>(name.size()), b);
+    return b;
+}
+
+inline BindEnumName* Enum(Environment* e, const std::string& name)
+{
+    BindEnumName* b = new BindEnumName(Keep(N(name)), PtreeUtil::List(Word("enum"), Word(name)));
+    e->AddEntry(Keep(name), static_cast<int>(name.size()), b);
+    return b;
+}
+
+// A namespace scope nested in outer and recorded there.
+inline Environment* Namespace(Environment* outer, const std::string& name)
+{
+    Environment* ns = new Environment(outer);
+    outer->RecordNamespace(ns, Word(name));
+    return ns;
+}
+
+// Stands in for class metaobjects: opaque Class pointers whose class scope
+// and name the installed accessors report. Uninstalls them when destroyed.
+class FakeMetaobjects {
+public:
+    FakeMetaobjects() { MetaobjectAccess::Install(&ScopeOfFake, &NameOfFake); }
+    ~FakeMetaobjects() { MetaobjectAccess::Install(0, 0); }
+
+    // A metaobject of a class named name whose body is scope (null when the
+    // body has not been entered); the scope becomes a class scope.
+    Class* Make(const std::string& name, Environment* scope)
+    {
+        info_.push_back(Info{scope, Word(name)});
+        Class* c = reinterpret_cast<Class*>(&info_.back());
+        if (scope != 0)
+            scope->SetMetaobject(c);
+        return c;
+    }
+
+    // A class named name declared in outer, with its body scope and a
+    // metaobject, recorded in outer; the body scope is returned.
+    Environment* Define(Environment* outer, const std::string& name, Class** metaobject = 0)
+    {
+        Environment* body = new Environment(outer);
+        Class* c = Make(name, body);
+        outer->RecordClassName(Keep(N(name)), c);
+        if (metaobject != 0)
+            *metaobject = c;
+        return body;
+    }
+
+private:
+    struct Info {
+        Environment* scope;
+        Ptree* name;
+    };
+    static Environment* ScopeOfFake(Class* c) { return reinterpret_cast<Info*>(c)->scope; }
+    static Ptree* NameOfFake(Class* c) { return reinterpret_cast<Info*>(c)->name; }
+
+    std::deque<Info> info_;
+};
+
+}
+
+#endif
