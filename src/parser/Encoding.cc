@@ -37,9 +37,11 @@ void ScanCv(Ptree* list, bool& isConst, bool& isVolatile)
         return;
     for (Ptree* p = list; p != 0 && !p->IsLeaf(); p = p->Cdr()) {
         Ptree* head = p->Car();
-        if (head->IsA(CONST))
+        if (head == 0)
+            continue;
+        if (head->What() == CONST)
             isConst = true;
-        else if (head->IsA(VOLATILE))
+        else if (head->What() == VOLATILE)
             isVolatile = true;
     }
 }
