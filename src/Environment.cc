@@ -15,14 +15,13 @@
 #include "parser/Leaf.h"
 #include "parser/MopMsg.h"
 #include "parser/Ptree.h"
+#include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
 #include "parser/TheErrorLog.h"
 
 namespace Kestrum {
 
 namespace {
-
-const int DeclaratorKind = 400;
 
 // A few lookups are documented to report a call through a null scope pointer.
 // The test reads 'this' through a volatile copy, which the optimiser cannot
@@ -40,7 +39,7 @@ void ReportNullScope(const char* where)
 
 bool IsDeclarator(Ptree* p)
 {
-    return p != 0 && p->What() == DeclaratorKind;
+    return p != 0 && p->What() == ntDeclarator;
 }
 
 // Appends the name of a class as one simple name: the leaf's text, or the

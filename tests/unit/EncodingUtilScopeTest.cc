@@ -24,8 +24,8 @@ protected:
         Typedef(file, "TI", "i");
         Enum(file, "E");
         v_body = new Environment(file);
-        file->RecordTemplateClass(EncodedName(N("V"), "V"), metaobjects.Make("V", v_body));
-        file->RecordTemplateClass(EncodedName(N("W"), "W"), nullptr);
+        file->RecordTemplateClass(ClassSpec("V"), metaobjects.Make("V", v_body));
+        file->RecordTemplateClass(ClassSpec("W"), nullptr);
         block = new Environment(new Environment(file));
     }
 

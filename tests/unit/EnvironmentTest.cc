@@ -248,8 +248,7 @@ TEST(EnvironmentLookup, UsingDirectiveInABodyIsConfinedToTheNamespace)
     Environment* body = new Environment(new Environment(file));
     Environment* sibling = new Environment(file);
 
-    Ptree* directive = EncodedName(Q({N("M"), N("N")}), "M::N");
-    body->RecordUsingNamespace(directive);
+    body->RecordUsingNamespace(Using(Q({N("M"), N("N")}), "M::N", true));
 
     EXPECT_EQ(FindAll(body, "inner"), inner);
     EXPECT_EQ(FindType(body, "inner"), nullptr);
@@ -271,9 +270,9 @@ TEST(EnvironmentLookup, UsingDirectivesThatFormACycleStillEnd)
     Environment* b = Namespace(file, "B");
     Bind* in_a = Var(a, "a", "i");
     Bind* in_b = Var(b, "b", "i");
-    a->RecordUsingNamespace(EncodedName(N("B"), "B"));
-    b->RecordUsingNamespace(EncodedName(N("A"), "A"));
-    a->RecordUsingNamespace(EncodedName(N("A"), "A"));
+    a->RecordUsingNamespace(Using(N("B"), "B", true));
+    b->RecordUsingNamespace(Using(N("A"), "A", true));
+    a->RecordUsingNamespace(Using(N("A"), "A", true));
 
     EXPECT_EQ(FindAll(a, "b"), in_b);
     EXPECT_EQ(FindAll(b, "a"), in_a);
@@ -292,13 +291,13 @@ TEST(EnvironmentLookup, UsingDirectiveInAClassScopeRecordsNothing)
     Var(n, "inner", "i");
     Environment* body = metaobjects.Define(file, "C");
 
-    body->RecordUsingNamespace(EncodedName(N("N"), "N"));
+    body->RecordUsingNamespace(Using(N("N"), "N", true));
     EXPECT_EQ(FindAll(body, "inner"), nullptr);
 
     Environment* block = new Environment(file);
-    block->RecordUsingNamespace(EncodedName(N("Unknown"), "Unknown"));
+    block->RecordUsingNamespace(Using(N("Unknown"), "Unknown", true));
     EXPECT_EQ(FindAll(block, "inner"), nullptr);
-    block->RecordUsingNamespace(EncodedName(N("N"), "N"));
+    block->RecordUsingNamespace(Using(N("N"), "N", true));
     EXPECT_NE(FindAll(block, "inner"), nullptr);
 }
 
@@ -436,7 +435,7 @@ TEST(EnvironmentNamespaces, RecordedNamespacesAreFoundByName)
     Environment* detail = Namespace(std_ns, "detail");
     Environment* block = new Environment(new Environment(file));
     Environment* user = new Environment(file);
-    user->RecordUsingNamespace(EncodedName(N("std"), "std"));
+    user->RecordUsingNamespace(Using(N("std"), "std", true));
 
     EXPECT_EQ(file->LookupNamespace0(Word("std")), std_ns);
     EXPECT_EQ(file->LookupNamespace0("std", 3), std_ns);
@@ -516,14 +515,10 @@ TEST(EnvironmentRecording, EnumNames)
 {
     Environment* file = new Environment(SomeWalker(0));
     Environment* ns = Namespace(file, "N");
-    Ptree* named = new PtreeDeclarator(Word("enum"), PtreeUtil::List(Word("Color")), nullptr,
-                                       Keep(N("Color")), nullptr);
-    Ptree* unnamed = new PtreeDeclarator(Word("enum"), PtreeUtil::List(nullptr), nullptr,
-                                         Keep(N("`0000")), nullptr);
-    Ptree* qualified = new PtreeDeclarator(Word("enum"), PtreeUtil::List(PtreeUtil::List(Word("N"))),
-                                           nullptr, Keep(Q({N("N"), N("Mode")})), nullptr);
-    Ptree* lost = new PtreeDeclarator(Word("enum"), PtreeUtil::List(nullptr), nullptr,
-                                      Keep(Q({N("Gone"), N("E")})), nullptr);
+    Ptree* named = EnumSpec(Word("Color"), N("Color"));
+    Ptree* unnamed = EnumSpec(nullptr, N("`0000"));
+    Ptree* qualified = EnumSpec(EncodedName(Q({N("N"), N("Mode")}), "N::Mode"), Q({N("N"), N("Mode")}));
+    Ptree* lost = EnumSpec(EncodedName(Q({N("Gone"), N("E")}), "Gone::E"), Q({N("Gone"), N("E")}));
     Environment* block = new Environment(file);
     for (Ptree* spec : {named, unnamed, qualified, lost})
         block->RecordEnumName(spec);
@@ -602,7 +597,7 @@ TEST(EnvironmentRecording, TemplateClassesAndFunctions)
     Environment* file = new Environment(SomeWalker(0));
     Class* m1 = metaobjects.Make("vector", nullptr);
     Class* m2 = metaobjects.Make("vector", nullptr);
-    Ptree* spec = EncodedName(N("vector"), "vector");
+    Ptree* spec = ClassSpec("vector");
 
     file->RecordTemplateClass(spec, nullptr);
     Bind* t = FindType(file, "vector");
@@ -666,9 +661,9 @@ TEST(EnvironmentRecording, UsingDeclarationSharesTheEntry)
     Bind* x = Var(ns, "x", "i");
     Environment* block = new Environment(file);
 
-    block->RecordUsing(EncodedName(Q({N("N"), N("x")}), "N::x"));
-    block->RecordUsing(EncodedName(Q({N("N"), N("missing")}), "N::missing"));
-    block->RecordUsing(EncodedName(Q({N("Nowhere"), N("x")}), "Nowhere::x"));
+    block->RecordUsing(Using(Q({N("N"), N("x")}), "N::x", false));
+    block->RecordUsing(Using(Q({N("N"), N("missing")}), "N::missing", false));
+    block->RecordUsing(Using(Q({N("Nowhere"), N("x")}), "Nowhere::x", false));
     EXPECT_EQ(FindTop(block, "x"), x);
     EXPECT_EQ(FindAll(block, "missing"), nullptr);
     EXPECT_EQ(FindTop(file, "x"), nullptr);

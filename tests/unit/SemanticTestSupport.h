@@ -16,6 +16,7 @@
 #include "Environment.h"
 #include "MetaobjectAccess.h"
 #include "parser/Leaf.h"
+#include "parser/PtreeDeclarations.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeUtil.h"
 
@@ -84,10 +85,33 @@ inline PtreeDeclarator* Declarator(const std::string& type, const std::string& n
     return new PtreeDeclarator(Keep(type), Keep(name), Word(written));
 }
 
-// A tree that only carries an encoded name, as a qualified name does.
+// A name the parser wraps with its encoding, such as a qualified name.
 inline Ptree* EncodedName(const std::string& name, const std::string& written)
 {
-    return new PtreeDeclarator(0, Keep(name), Word(written));
+    return new PtreeName(PtreeUtil::List(Word(written)), Keep(name));
+}
+
+// using N::x; or, with directive set, using namespace N;
+inline Ptree* Using(const std::string& name, const std::string& written, bool directive)
+{
+    return new PtreeUsing(Word("using"), directive ? Word("namespace") : 0, Word(written),
+                          Keep(name), Word(";"));
+}
+
+// class name { } with its encoded name.
+inline Ptree* ClassSpec(const std::string& name)
+{
+    return new PtreeClassSpec(Word("class"), PtreeUtil::List(Word(name), 0, PtreeUtil::List(Word("{"), 0, Word("}"))),
+                              0, Keep(N(name)));
+}
+
+// enum tag { ... } with the encoded name the parser gives it.
+inline PtreeEnumSpec* EnumSpec(Ptree* tag, const std::string& encoded_name)
+{
+    PtreeEnumSpec* spec = new PtreeEnumSpec(Word("enum"));
+    spec->SetCdr(PtreeUtil::List(tag, PtreeUtil::List(Word("{"), 0, Word("}"))));
+    spec->encoded_name = Keep(encoded_name);
+    return spec;
 }
 
 inline bool Found(Environment* e, const std::string& name, Bind*& b)
@@ -135,7 +159,7 @@ inline BindTypedefName* Typedef(Environment* e, const std::string& name, const s
 
 inline BindEnumName* Enum(Environment* e, const std::string& name)
 {
-    BindEnumName* b = new BindEnumName(Keep(N(name)), PtreeUtil::List(Word("enum"), Word(name)));
+    BindEnumName* b = new BindEnumName(Keep(N(name)), EnumSpec(Word(name), N(name)));
     e->AddEntry(Keep(name), static_cast<int>(name.size()), b);
     return b;
 }
