@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "CerrCapture.h"
+#include "KestrumConfiguration.h"
+#include "driver.h"
+#include "parser/CerrErrorLog.h"
+
+using namespace Kestrum;
+
+namespace {
+
+// Runs the test inside a fresh directory holding a plug-in init file.
+class RunSoCompilerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/ksc-so-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir_ = pattern;
+        ASSERT_EQ(0, chdir(dir_.c_str()));
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+    static void Write(const char* name, const char* text) { std::ofstream(name) << text; }
+
+    CerrErrorLog log_;
+    KestrumConfiguration config_{log_};
+
+private:
+    std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(RunSoCompilerTest, BuildsTheLibraryBesideTheInitFile)
+{
+    Write("Meta-init.cc", "extern \"C\" char* kesx_init_Meta() { return 0; }\n");
+    config_.SetVerboseMode(true);
+    CerrCapture capture;
+    RunSoCompiler("Meta-init.cc", config_);
+    // The child's EXECUTING line goes to the real standard error stream.
+    EXPECT_EQ("[Compile...  g++ -fPIC -shared -o Meta-init.so Meta-init.cc]\n", capture.Text());
+    EXPECT_EQ(0, access("Meta-init.so", R_OK));
+}
+
+TEST_F(RunSoCompilerTest, QuietUnlessVerbose)
+{
+    Write("Meta-init.cc", "int x;\n");
+    CerrCapture capture;
+    RunSoCompiler("Meta-init.cc", config_);
+    EXPECT_EQ("", capture.Text());
+    EXPECT_EQ(0, access("Meta-init.so", R_OK));
+}
+
+TEST_F(RunSoCompilerTest, FailingCompilerEndsTheProcessWithStatusOne)
+{
+    Write("Bad-init.cc", "this is not C++\n");
+    EXPECT_EXIT(RunSoCompiler("Bad-init.cc", config_), testing::ExitedWithCode(1),
+                "EXECUTING: g\\+\\+ g\\+\\+ -fPIC -shared -o Bad-init.so Bad-init.cc\n");
+}
