@@ -23,6 +23,8 @@ public:
 
     void Clear();
     bool IsEmpty() const;
+    // The number of bytes built so far.
+    int Length() const { return len; }
     void Reset(const Encoding& e);
     // A new NUL-terminated heap copy of the bytes, or null when empty.
     char* Get() const;

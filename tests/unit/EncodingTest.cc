@@ -78,8 +78,10 @@ TEST(Encoding, EmptyEncodingHasNoString)
     Encoding e;
     EXPECT_TRUE(e.IsEmpty());
     EXPECT_EQ("<null>", Bytes(e));
+    EXPECT_EQ(0, e.Length());
     e.Append('i');
     EXPECT_FALSE(e.IsEmpty());
+    EXPECT_EQ(1, e.Length());
     EXPECT_EQ("i", Bytes(e));
     e.Clear();
     EXPECT_TRUE(e.IsEmpty());
@@ -375,7 +377,7 @@ TEST(Encoding, CapacityLimitsAreExact)
         Encoding e = Filled(c.before);
         if (c.after >= 0) {
             EXPECT_NO_THROW(c.op(e)) << c.what;
-            EXPECT_EQ(static_cast<size_t>(c.after), Bytes(e).size()) << c.what;
+            EXPECT_EQ(c.after, e.Length()) << c.what;
             EXPECT_EQ("", capture.Text()) << c.what;
         } else {
             EXPECT_THROW(c.op(e), FatalErrorException) << c.what;
