@@ -1,0 +1,627 @@
+// The parser object, the top-level loop, error reporting and recovery, and the
+// rules for declarations and declaration specifiers.
+#include "parser/Parser.h"
+
+#include <cstring>
+#include <string>
+
+#include "parser/Encoding.h"
+#include "parser/ErrorLog.h"
+#include "parser/Lex.h"
+#include "parser/MetaclassLoader.h"
+#include "parser/MopMsg.h"
+#include "parser/ParseErrorMsg.h"
+#include "parser/PtreeNodes.h"
+#include "parser/PtreeUtil.h"
+#include "parser/Token.h"
+#include "parser/token-names.h"
+
+namespace Kestrum {
+
+using namespace PtreeUtil;
+
+Parser::Parser(Lex* lex_, ErrorLog& errorLog)
+    : lex(lex_), metaclassLoader_(new NullMetaclassLoader), errorLog_(errorLog),
+      syntaxErrors_(false)
+{
+}
+
+void Parser::InstallMetaclassLoader(MetaclassLoader* loader)
+{
+    metaclassLoader_ = loader;
+}
+
+unsigned Parser::LineNumber(char* pos, char*& fname, int& fname_len)
+{
+    unsigned line = lex->LineNumber(pos, fname, fname_len);
+    if (fname_len >= 2) {
+        if (fname[0] == '"') {
+            ++fname;
+            --fname_len;
+        }
+        if (fname_len > 0 && fname[fname_len - 1] == '"')
+            --fname_len;
+    }
+    return line;
+}
+
+SourceLocation Parser::GetLocation(Ptree* ptree)
+{
+    char* pos = LeftMost(ptree);
+    if (pos == 0)
+        return SourceLocation();
+    char* fname;
+    int fname_len;
+    unsigned line = LineNumber(pos, fname, fname_len);
+    return SourceLocation(std::string(fname, fname_len), line);
+}
+
+bool Parser::SyntaxError()
+{
+    syntaxErrors_ = true;
+    Token where, before;
+    lex->LookAhead(0, where);
+    lex->LookAhead(1, before);
+    char* fname;
+    int fname_len;
+    unsigned line = LineNumber(where.ptr, fname, fname_len);
+    // The end of the input has no text of its own.
+    std::string text = before.kind == 0 ? std::string() : std::string(before.ptr, before.len);
+    errorLog_.Report(ParseErrorMsg(SourceLocation(std::string(fname, fname_len), line), text));
+    return true;
+}
+
+bool Parser::SkipTo(int token)
+{
+    for (;;) {
+        int t = lex->LookAhead(0);
+        if (t == token)
+            return true;
+        if (t == '\0')
+            return false;
+        Token tk;
+        lex->GetToken(tk);
+    }
+}
+
+// Reports a dispatch that an earlier test excluded; the log does not return.
+void Parser::InternalError(const char* where)
+{
+    errorLog_.Report(MopMsg(Msg::Fatal, where, "fatal"));
+}
+
+// Consumes the next token; true with its leaf if it is `token'.
+bool Parser::Expect(int token, Ptree*& leaf)
+{
+    Token tk;
+    leaf = 0;
+    if (lex->GetToken(tk) != token)
+        return false;
+    leaf = new Leaf(tk);
+    return true;
+}
+
+// The keyword leaf of the class that belongs to a specifier keyword.
+Ptree* Parser::KeywordLeaf(int token, char* ptr, int len, const char* where)
+{
+    switch (token) {
+    case AUTO: return new LeafAUTO(ptr, len);
+    case CHAR: return new LeafCHAR(ptr, len);
+    case CONST: return new LeafCONST(ptr, len);
+    case DOUBLE: return new LeafDOUBLE(ptr, len);
+    case EXTERN: return new LeafEXTERN(ptr, len);
+    case FLOAT: return new LeafFLOAT(ptr, len);
+    case FRIEND: return new LeafFRIEND(ptr, len);
+    case INLINE: return new LeafINLINE(ptr, len);
+    case INT: return new LeafINT(ptr, len);
+    case LONG: return new LeafLONG(ptr, len);
+    case MUTABLE: return new LeafMUTABLE(ptr, len);
+    case NAMESPACE: return new LeafNAMESPACE(ptr, len);
+    case PRIVATE: return new LeafPRIVATE(ptr, len);
+    case PROTECTED: return new LeafPROTECTED(ptr, len);
+    case PUBLIC: return new LeafPUBLIC(ptr, len);
+    case REGISTER: return new LeafREGISTER(ptr, len);
+    case SHORT: return new LeafSHORT(ptr, len);
+    case SIGNED: return new LeafSIGNED(ptr, len);
+    case STATIC: return new LeafSTATIC(ptr, len);
+    case UNSIGNED: return new LeafUNSIGNED(ptr, len);
+    case USING: return new LeafUSING(ptr, len);
+    case VIRTUAL: return new LeafVIRTUAL(ptr, len);
+    case VOID: return new LeafVOID(ptr, len);
+    case VOLATILE: return new LeafVOLATILE(ptr, len);
+    case BOOLEAN: return new LeafBOOLEAN(ptr, len);
+    case WCHAR: return new LeafWCHAR(ptr, len);
+    default:
+        InternalError(where);
+        return 0;
+    }
+}
+
+// [cv1... type cv2...] when qualifiers are present, else the type itself.
+Ptree* Parser::CombineCv(Ptree* cv1, Ptree* type, Ptree* cv2)
+{
+    if (cv1 == 0 && cv2 == 0)
+        return type;
+    return Nconc(cv1, Cons(type, cv2));
+}
+
+// An encoding holds at most Encoding::MaxLength bytes and a length-prefixed
+// block at most Encoding::MaxBlockLength; going beyond is fatal. Real code
+// (the library's iterator adaptors) has types that would need more, so where
+// merging two encodings would not fit the parser keeps a shorter encoding
+// instead. The margin leaves room for the single-byte codes that follow.
+bool Parser::Fits(const Encoding& e, int more)
+{
+    const int margin = 8;
+    return e.Length() + more + margin < Encoding::MaxLength;
+}
+
+// The parameter encoding of a function put in front of its return type, or,
+// where that would not fit, F e _ (a function of any parameters).
+void Parser::EncodeFunction(Encoding& type_encode, const Encoding& args)
+{
+    if (Fits(type_encode, args.Length())) {
+        type_encode.Function(args);
+        return;
+    }
+    Encoding any;
+    any.StartFuncArgs();
+    any.EllipsisArg();
+    any.EndFuncArgs();
+    if (Fits(type_encode, any.Length()))
+        type_encode.Function(any);
+}
+
+// A name that is more than one leaf is wrapped with its encoded name.
+Ptree* Parser::WrapName(Ptree* name, Encoding& encode)
+{
+    if (name->IsLeaf())
+        return name;
+    return new PtreeName(name, encode.Get());
+}
+
+bool Parser::rProgram(Ptree*& def)
+{
+    while (lex->LookAhead(0) != '\0') {
+        if (rDefinition(def))
+            return true;
+        SyntaxError();
+        if (!SkipTo(';'))
+            return false;
+        Token tk;
+        lex->GetToken(tk);
+    }
+    return false;
+}
+
+bool Parser::rDefinition(Ptree*& def)
+{
+    bool res;
+    int t = lex->LookAhead(0);
+    if (t == ';')
+        res = rNullDeclaration(def);
+    else if (t == EXTERN && lex->LookAhead(1) == StrConst)
+        res = rLinkageSpec(def);
+    else if (t == EXTERN && lex->LookAhead(1) == TEMPLATE)
+        res = rExternTemplateDecl(def);
+    else if (t == TYPEDEF)
+        res = rTypedef(def);
+    else if (t == TEMPLATE)
+        res = rTemplateDecl(def);
+    else if (t == METACLASS)
+        res = rMetaclassDecl(def);
+    else if (t == NAMESPACE && lex->LookAhead(2) == '=')
+        res = rNamespaceAlias(def);
+    else if (t == NAMESPACE || (t == INLINE && lex->LookAhead(1) == NAMESPACE))
+        res = rNamespaceSpec(def);
+    else if (t == USING)
+        res = rUsing(def);
+    else {
+        Ptree* comments = lex->GetComments2();
+        res = rDeclaration(def);
+        if (res)
+            SetDeclaratorComments(def, comments);
+    }
+    lex->GetComments();
+    return res;
+}
+
+bool Parser::rNullDeclaration(Ptree*& decl)
+{
+    Ptree* semicolon;
+    if (!Expect(';', semicolon))
+        return false;
+    decl = new PtreeDeclaration(0, List(semicolon));
+    return true;
+}
+
+bool Parser::rTypedef(Ptree*& def)
+{
+    Token tk;
+    if (lex->GetToken(tk) != TYPEDEF)
+        return false;
+    Encoding type_encode;
+    Ptree *tspec, *decls, *semicolon;
+    if (!rTypeSpecifier(tspec, false, type_encode))
+        return false;
+    if (!rDeclarators(decls, type_encode, true, false))
+        return false;
+    if (!Expect(';', semicolon))
+        return false;
+    def = new PtreeTypedef(new LeafReserved(tk), List(tspec, decls, semicolon));
+    return true;
+}
+
+bool Parser::rDeclaration(Ptree*& statement)
+{
+    Ptree *mem_s, *storage_s, *cv_q, *integral;
+    Encoding type_encode;
+
+    if (!SkipGnuAttributes())
+        return false;
+    if (!optMemberSpec(mem_s) || !optStorageSpec(storage_s))
+        return false;
+    // The head is a fresh list, so that the member specifiers stay as written.
+    Ptree* head = CopyList(mem_s);
+    if (storage_s != 0)
+        head = Snoc(head, storage_s);
+    if (mem_s == 0) {
+        if (!optMemberSpec(mem_s))
+            return false;
+        head = Nconc(head, mem_s);
+    }
+
+    if (!optCvQualify(cv_q) || !optIntegralTypeOrClassSpec(integral, type_encode))
+        return false;
+    if (integral != 0)
+        return rIntegralDeclaration(statement, type_encode, head, integral, cv_q);
+
+    type_encode.Clear();
+    if (isImpliedIntDeclaration(cv_q))
+        return rConstDeclaration(statement, type_encode, head, cv_q);
+    return rOtherDeclaration(statement, type_encode, mem_s, cv_q, head);
+}
+
+// Qualifiers without a type before a name and `=', or before `*': the type
+// is an implied int (const x = 1; const *p;).
+bool Parser::isImpliedIntDeclaration(Ptree* cv_q)
+{
+    int t = lex->LookAhead(0);
+    return cv_q != 0 && ((t == Identifier && lex->LookAhead(1) == '=') || t == '*');
+}
+
+bool Parser::rIntegralDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* head,
+                                  Ptree* integral, Ptree* cv_q)
+{
+    if (!optTrailingQualifiers(integral, cv_q, type_encode, true))
+        return false;
+
+    Ptree *decls, *semicolon;
+    switch (lex->LookAhead(0)) {
+    case ':': {
+        Ptree *colon, *width;
+        if (!Expect(':', colon) || !rExpression(width) || !Expect(';', semicolon))
+            return false;
+        statement = new PtreeDeclaration(
+            head, List(integral, List(List(colon, width)), semicolon));
+        return true;
+    }
+    case ';':
+        Expect(';', semicolon);
+        statement = new PtreeDeclaration(head, List(integral, semicolon));
+        return true;
+    default:
+        if (!rDeclarators(decls, type_encode, true, false))
+            return false;
+        return rFunctionBodyOrSemicolon(statement, head, integral, decls);
+    }
+}
+
+// The end of a declaration: `;' after the declarators, or the body of a
+// function whose only declarator is then kept alone.
+bool Parser::rFunctionBodyOrSemicolon(Ptree*& statement, Ptree* head, Ptree* type,
+                                      Ptree* declarators)
+{
+    Ptree* semicolon;
+    if (lex->LookAhead(0) == ';') {
+        Expect(';', semicolon);
+        statement = new PtreeDeclaration(head, List(type, declarators, semicolon));
+        return true;
+    }
+    Ptree* body;
+    if (!rFunctionBody(body) || Length(declarators) != 1)
+        return false;
+    statement = new PtreeDeclaration(head, List(type, First(declarators), body));
+    return true;
+}
+
+bool Parser::rConstDeclaration(Ptree*& statement, Encoding&, Ptree* head, Ptree* cv_q)
+{
+    // A declaration whose only specifiers are qualifiers declares ints.
+    Encoding type_encode;
+    type_encode.SimpleConst();
+    Ptree *decls, *semicolon;
+    if (!rDeclarators(decls, type_encode, false, false) || !Expect(';', semicolon))
+        return false;
+    statement = new PtreeDeclaration(head, List(cv_q, decls, semicolon));
+    return true;
+}
+
+bool Parser::rOtherDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* mem_s,
+                               Ptree* cv_q, Ptree* head)
+{
+    Ptree *type_name, *decls;
+    if (!rName(type_name, type_encode))
+        return false;
+
+    if (cv_q == 0 && isConstructorDecl()) {
+        Encoding ftype_encode;
+        Ptree* params;
+        if (!rConstructorDecl(params, ftype_encode))
+            return false;
+        decls = List(new PtreeDeclarator(type_name, params, ftype_encode.Get(),
+                                         type_encode.Get(), type_name));
+        type_name = 0;
+    }
+    else if (mem_s != 0 && lex->LookAhead(0) == ';') {
+        // friend A;
+        if (Length(mem_s) != 1 || !First(mem_s)->IsA(FRIEND))
+            return false;
+        Ptree* semicolon;
+        Expect(';', semicolon);
+        statement = new PtreeDeclaration(head, List(type_name, semicolon));
+        return true;
+    }
+    else if (!optTrailingQualifiers(type_name, cv_q, type_encode, true)
+             || !rDeclarators(decls, type_encode, false, false))
+        return false;
+    return rFunctionBodyOrSemicolon(statement, head, type_name, decls);
+}
+
+bool Parser::rConstructorDecl(Ptree*& constructor, Encoding& encode)
+{
+    Ptree *open, *params, *close;
+    if (!Expect('(', open))
+        return false;
+    if (lex->LookAhead(0) == ')') {
+        params = 0;
+        encode.StartFuncArgs();
+        encode.Void();
+        encode.EndFuncArgs();
+    }
+    else if (!rArgDeclList(params, encode))
+        return false;
+    if (!Expect(')', close))
+        return false;
+    constructor = List(open, params, close);
+    if (!optFunctionCv(constructor, encode) || !optThrowAndInitializers(constructor))
+        return false;
+
+    if (lex->LookAhead(0) == '=') {
+        Ptree *eq, *zero;
+        Expect('=', eq);
+        if (!Expect(NumberConst, zero))
+            return false;
+        constructor = Nconc(constructor, List(eq, zero));
+    }
+
+    encode.NoReturnType();
+    return true;
+}
+
+bool Parser::isConstructorDecl()
+{
+    if (lex->LookAhead(0) != '(')
+        return false;
+    int t = lex->LookAhead(1);
+    if (t == '*' || t == '&' || t == '(')
+        return false;
+    if (t == CONST || t == VOLATILE)
+        return true;
+    return !isPtrToMember(1);
+}
+
+bool Parser::optMemberSpec(Ptree*& members)
+{
+    members = 0;
+    for (;;) {
+        int t = lex->LookAhead(0);
+        Ptree* spec;
+        if (t == UserKeyword5) {
+            if (!rUserdefKeyword(spec))
+                return false;
+        }
+        else if (t == FRIEND || t == INLINE || t == VIRTUAL) {
+            Token tk;
+            lex->GetToken(tk);
+            spec = KeywordLeaf(t, tk.ptr, tk.len, "optMemberSpec()");
+        }
+        else
+            return true;
+        members = Snoc(members, spec);
+    }
+}
+
+bool Parser::optStorageSpec(Ptree*& storage)
+{
+    int t = lex->LookAhead(0);
+    if (t == STATIC || t == EXTERN || t == AUTO || t == REGISTER || t == MUTABLE) {
+        Token tk;
+        lex->GetToken(tk);
+        storage = KeywordLeaf(t, tk.ptr, tk.len, "optStorageSpec()");
+    }
+    else
+        storage = 0;
+    return true;
+}
+
+bool Parser::optCvQualify(Ptree*& cv)
+{
+    cv = 0;
+    for (;;) {
+        int t = lex->LookAhead(0);
+        if (t != CONST && t != VOLATILE)
+            return true;
+        Token tk;
+        lex->GetToken(tk);
+        cv = Snoc(cv, KeywordLeaf(t, tk.ptr, tk.len, "optCvQualify()"));
+    }
+}
+
+// The qualifiers after a type: type becomes [cv_q... type cv2...] (or stays
+// itself without qualifiers) and the encoding gets both sets. In a
+// declaration GNU also accepts inline there (`T inline f()'); the keyword is
+// kept with the qualifiers in source order and leaves the encoding alone.
+bool Parser::optTrailingQualifiers(Ptree*& type, Ptree* cv_q, Encoding& encode,
+                                   bool declaration)
+{
+    Ptree* cv_q2;
+    if (!optCvQualify(cv_q2))
+        return false;
+    while (declaration && lex->LookAhead(0) == INLINE) {
+        Token tk;
+        lex->GetToken(tk);
+        Ptree* more;
+        if (!optCvQualify(more))
+            return false;
+        cv_q2 = Nconc(Snoc(cv_q2, new LeafINLINE(tk)), more);
+    }
+    type = CombineCv(cv_q, type, cv_q2);
+    encode.CvQualify(cv_q, cv_q2);
+    return true;
+}
+
+namespace {
+
+// The letter of a built-in type after one more keyword of its specifier.
+char NextTypeLetter(int token, char type)
+{
+    switch (token) {
+    case CHAR: return 'c';
+    case SHORT: return 's';
+    case FLOAT: return 'f';
+    case VOID: return 'v';
+    case BOOLEAN: return 'b';
+    case WCHAR: return 'w';
+    case INT:
+        return (type == 's' || type == 'l' || type == 'j' || type == 'r') ? type : 'i';
+    case LONG:
+        return type == 'l' ? 'j' : (type == 'd' ? 'r' : 'l');
+    case DOUBLE:
+        return type == 'l' ? 'r' : 'd';
+    default:
+        return type;
+    }
+}
+
+bool IsBuiltinTypeKeyword(int t)
+{
+    return t == CHAR || t == INT || t == SHORT || t == LONG || t == SIGNED || t == UNSIGNED
+        || t == FLOAT || t == DOUBLE || t == VOID || t == BOOLEAN || t == WCHAR;
+}
+
+}
+
+// GNU attributes spelled __attribute ((...)), which the lexer leaves as an
+// identifier (unlike __attribute__), are dropped like those: they do not
+// enter the tree, and their text stays in the source buffer.
+bool Parser::SkipGnuAttributes()
+{
+    Token tk;
+    while (IsIdentifierText((lex->LookAhead(0, tk), tk), "__attribute")) {
+        int i = 1;
+        if (lex->LookAhead(1) != '(' || !SkipBalanced(i, '(', ')'))
+            return false;
+        while (i-- > 0)
+            lex->GetToken(tk);
+    }
+    return true;
+}
+
+bool Parser::IsIdentifierText(const Token& tk, const char* text)
+{
+    return tk.kind == Identifier && int(std::strlen(text)) == tk.len
+        && std::strncmp(tk.ptr, text, tk.len) == 0;
+}
+
+// Besides the keywords, GNU's builtin type words that the lexer returns as
+// identifiers are taken: the complex modifier (`_Complex float') and the
+// 128-bit integer after a sign keyword (`unsigned __int128').
+bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
+{
+    spec = 0;
+    char type = 0, sign = 0;
+    Token tk;
+    for (;;) {
+        int t = lex->LookAhead(0, tk);
+        if (IsBuiltinTypeKeyword(t)) {
+            lex->GetToken(tk);
+            spec = Snoc(spec, KeywordLeaf(t, tk.ptr, tk.len, "optIntegralTypeOrClassSpec()"));
+            if (t == SIGNED)
+                sign = 'S';
+            else if (t == UNSIGNED)
+                sign = 'U';
+            else
+                type = NextTypeLetter(t, type);
+        }
+        else if ((IsIdentifierText(tk, "_Complex") || IsIdentifierText(tk, "__complex__"))
+                 && (spec != 0 || IsBuiltinTypeKeyword(lex->LookAhead(1)))) {
+            lex->GetToken(tk);
+            spec = Snoc(spec, new Leaf(tk));   // leaves the encoding alone
+        }
+        else
+            break;
+    }
+    if (spec != 0) {
+        if (sign == 'S' && type != 'c')
+            sign = 0;
+        if (sign != 0)
+            encode.Append(sign);
+        if (type == 0 && sign != 0 && IsIdentifierText(tk, "__int128")) {
+            lex->GetToken(tk);
+            Ptree* name = new Leaf(tk);
+            spec = Snoc(spec, name);
+            encode.SimpleName(name);
+            return true;
+        }
+        encode.Append(type == 0 ? 'i' : type);
+        return true;
+    }
+
+    int t = lex->LookAhead(0);
+    if (t == CLASS || t == STRUCT || t == UNION || t == UserKeyword)
+        return rClassSpec(spec, encode);
+    if (t == ENUM)
+        return rEnumSpec(spec, encode);
+    return true;
+}
+
+bool Parser::rTypeSpecifier(Ptree*& tspec, bool, Encoding& encode)
+{
+    // Every token is accepted as the start of a type name here: without
+    // name lookup a name in type position is taken to be a type.
+    Ptree *cv_q, *cv_q2;
+    if (!optCvQualify(cv_q) || !optIntegralTypeOrClassSpec(tspec, encode))
+        return false;
+    if (tspec == 0 && !rName(tspec, encode))
+        return false;
+    if (!optCvQualify(cv_q2))
+        return false;
+    tspec = CombineCv(cv_q, tspec, cv_q2);
+    encode.CvQualify(cv_q, cv_q2);
+    return true;
+}
+
+bool Parser::isTypeSpecifier()
+{
+    switch (lex->LookAhead(0)) {
+    case Identifier: case OpScope: case CONST: case VOLATILE: case CHAR: case INT:
+    case SHORT: case LONG: case WCHAR: case SIGNED: case UNSIGNED: case FLOAT:
+    case DOUBLE: case VOID: case BOOLEAN: case CLASS: case STRUCT: case UNION: case ENUM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}

@@ -1,0 +1,226 @@
+// Recursive-descent parser of C++ with the metaobject extensions; each call of
+// rProgram returns the parse tree of the next top-level definition.
+#ifndef KESTRUM_PARSER_PARSER_H
+#define KESTRUM_PARSER_PARSER_H
+
+#include "parser/Object.h"
+#include "parser/SourceLocation.h"
+
+namespace Kestrum {
+
+class Lex;
+class Ptree;
+class Encoding;
+class ErrorLog;
+class MetaclassLoader;
+struct Token;
+
+class Parser : public Object {
+public:
+    // A rule that reads one element into its argument.
+    typedef bool (Parser::*ElementRule)(Ptree*&);
+
+    enum DeclKind { kDeclarator = 0, kArgDeclarator = 1, kCastDeclarator = 2 };
+    enum TemplateDeclKind {
+        tdk_unknown = 0,
+        tdk_decl = 1,
+        tdk_instantiation = 2,
+        tdk_specialization = 3,
+        num_tdks = 4
+    };
+
+    Parser(Lex* lex, ErrorLog& errorLog);
+
+    void InstallMetaclassLoader(MetaclassLoader* loader);
+    // The next top-level definition; false at the end of the input.
+    bool rProgram(Ptree*& def);
+    bool SyntaxErrorsFound() const { return syntaxErrors_; }
+    // Line and file of a position in the source, the file name without quotes.
+    unsigned LineNumber(char* pos, char*& fname, int& fname_len);
+    SourceLocation GetLocation(Ptree* ptree);
+    // Reports a parse error at the next token; always true.
+    bool SyntaxError();
+    // Discards tokens up to (not including) `token'; false at the end of input.
+    bool SkipTo(int token);
+
+private:
+    // Top level and declarations.
+    bool rDefinition(Ptree*& def);
+    bool rNullDeclaration(Ptree*& decl);
+    bool rTypedef(Ptree*& def);
+    bool rDeclaration(Ptree*& statement);
+    bool rIntegralDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* head,
+                              Ptree* integral, Ptree* cv_q);
+    bool rConstDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* head,
+                           Ptree* cv_q);
+    bool rOtherDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* mem_s,
+                           Ptree* cv_q, Ptree* head);
+    bool rConstructorDecl(Ptree*& constructor, Encoding& encode);
+    bool isConstructorDecl();
+    bool optMemberSpec(Ptree*& members);
+    bool optStorageSpec(Ptree*& storage);
+    bool optCvQualify(Ptree*& cv);
+    bool optTrailingQualifiers(Ptree*& type, Ptree* cv_q, Encoding& encode, bool declaration);
+    bool optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode);
+    bool rTypeSpecifier(Ptree*& tspec, bool check, Encoding& encode);
+    bool isTypeSpecifier();
+    bool rFunctionBodyOrSemicolon(Ptree*& statement, Ptree* head, Ptree* type,
+                                  Ptree* declarators);
+
+    // Classes, enumerations, templates, namespaces, linkage and metaclasses.
+    bool rClassSpec(Ptree*& spec, Encoding& encode);
+    bool rBaseSpecifiers(Ptree*& bases);
+    bool rClassBody(Ptree*& body);
+    bool rClassMember(Ptree*& mem);
+    bool rAccessDecl(Ptree*& mem);
+    bool rUserAccessSpec(Ptree*& mem);
+    bool rUserdefKeyword(Ptree*& ukey);
+    bool rEnumSpec(Ptree*& spec, Encoding& encode);
+    bool rEnumBody(Ptree*& body);
+    bool rTemplateDecl(Ptree*& decl);
+    bool rTemplateDecl2(Ptree*& decl, TemplateDeclKind& kind);
+    bool rTempArgList(Ptree*& args);
+    bool rTempArgDeclaration(Ptree*& decl);
+    bool optTypeParameterDefault(Ptree*& decl);
+    bool rExternTemplateDecl(Ptree*& decl);
+    bool rLinkageSpec(Ptree*& spec);
+    bool rLinkageBody(Ptree*& body);
+    bool rNamespaceSpec(Ptree*& spec);
+    bool rNamespaceAlias(Ptree*& exp);
+    bool rUsing(Ptree*& decl);
+    bool rMetaclassDecl(Ptree*& decl);
+    bool rMetaArguments(Ptree*& args);
+
+    // Statements.
+    bool rStatement(Ptree*& st);
+    bool rCompoundStatement(Ptree*& body);
+    bool rFunctionBody(Ptree*& body);
+    bool rLabelStatement(Ptree*& st);
+    bool rJumpStatement(Ptree*& st);
+    bool rCaseStatement(Ptree*& st);
+    bool rDefaultStatement(Ptree*& st);
+    bool rGotoStatement(Ptree*& st);
+    bool rReturnStatement(Ptree*& st);
+    bool rIfStatement(Ptree*& st);
+    bool rSwitchStatement(Ptree*& st);
+    bool rWhileStatement(Ptree*& st);
+    bool rConditionHeader(Ptree*& header);
+    bool rDoStatement(Ptree*& st);
+    bool rForStatement(Ptree*& st);
+    bool rForHeader(Ptree*& header);
+    bool rTryStatement(Ptree*& st);
+    bool rExprStatement(Ptree*& st);
+    bool rDeclarationStatement(Ptree*& statement);
+    bool rIntegralDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree* integral,
+                                Ptree* cv_q, Ptree* head);
+    bool rOtherDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree* cv_q,
+                             Ptree* head);
+    bool rCondition(Ptree*& st);
+    bool rSimpleDeclaration(Ptree*& statement);
+    bool rUserdefStatement(Ptree*& st);
+
+    // Expressions.
+    bool rCommaExpression(Ptree*& exp);
+    bool rExpression(Ptree*& exp);
+    bool rConditionalExpr(Ptree*& exp);
+    bool rLogicalOrExpr(Ptree*& exp, bool temp_args);
+    bool rLogicalAndExpr(Ptree*& exp, bool temp_args);
+    bool rInclusiveOrExpr(Ptree*& exp, bool temp_args);
+    bool rExclusiveOrExpr(Ptree*& exp, bool temp_args);
+    bool rAndExpr(Ptree*& exp, bool temp_args);
+    bool rEqualityExpr(Ptree*& exp, bool temp_args);
+    bool rRelationalExpr(Ptree*& exp, bool temp_args);
+    bool rShiftExpr(Ptree*& exp);
+    bool rAdditiveExpr(Ptree*& exp);
+    bool rMultiplyExpr(Ptree*& exp);
+    bool rPmExpr(Ptree*& exp);
+    bool rBinaryExpr(Ptree*& exp, int level, bool temp_args);
+    bool rCastExpr(Ptree*& exp);
+    bool rUnaryExpr(Ptree*& exp);
+    bool rThrowExpr(Ptree*& exp);
+    bool rSizeofExpr(Ptree*& exp);
+    bool rTypeidExpr(Ptree*& exp);
+    bool isAllocateExpr(int t);
+    bool rAllocateExpr(Ptree*& exp);
+    bool rAllocateType(Ptree*& atype);
+    bool rParenthesizedNewType(Ptree*& atype, Ptree* open);
+    bool rNewDeclarator(Ptree*& decl, Encoding& encode);
+    bool rAllocateInitializer(Ptree*& init);
+    bool rPostfixExpr(Ptree*& exp);
+    bool rMemberAccess(Ptree*& exp);
+    bool rPrimaryExpr(Ptree*& exp);
+    bool rFunctionArguments(Ptree*& args);
+    bool rCallArguments(Ptree*& args);
+    bool rCallArgument(Ptree*& arg);
+    bool rVarName(Ptree*& name);
+    bool rVarNameCore(Ptree*& name, Encoding& encode);
+    bool moreVarName();
+    bool isTemplateArgs();
+    bool rBracketedCall(Ptree*& exp, int open, int close, bool args);
+
+    // Declarators, names and template arguments.
+    bool rDeclarators(Ptree*& decls, Encoding& type_encode, bool should_be_declarator,
+                      bool is_statement);
+    bool rDeclaratorWithInit(Ptree*& dw, Encoding& type_encode, bool should_be_declarator,
+                             bool is_statement);
+    bool rDeclarator(Ptree*& decl, DeclKind kind, bool recursive, Encoding& type_encode,
+                     Encoding& name_encode, bool should_be_declarator, bool is_statement);
+    bool rDeclarator2(Ptree*& decl, DeclKind kind, bool recursive, Encoding& type_encode,
+                      Encoding& name_encode, bool should_be_declarator, bool is_statement,
+                      Ptree*& declared_name);
+    bool rArraySuffixes(Ptree*& d, Encoding& type_encode);
+    bool rFunctionSuffix(Ptree*& d, Encoding& type_encode, bool is_statement);
+    bool optPtrOperator(Ptree*& ptrs, Encoding& encode);
+    bool rPtrToMember(Ptree*& ptr_to_mem, Encoding& encode);
+    bool isPtrToMember(int i);
+    bool rArgDeclListOrInit(Ptree*& arglist, bool& is_args, Encoding& encode, bool maybe_init);
+    bool rArgDeclList(Ptree*& arglist, Encoding& encode);
+    bool rArgDeclaration(Ptree*& decl, Encoding& encode);
+    bool rName(Ptree*& name, Encoding& encode);
+    bool rNameParts(Ptree*& name, Encoding& encode, bool in_expression);
+    bool rTypeofName(Ptree*& name);
+    bool isTypeofStart();
+    bool optAsmLabel(Ptree*& decl);
+    bool rOperatorName(Ptree*& name, Encoding& encode);
+    bool rCastOperatorName(Ptree*& name, Encoding& encode);
+    bool rTemplateArgs(Ptree*& temp_args, Encoding& encode);
+    bool rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits);
+    bool rTemplateArg(Ptree*& arg, Encoding& encode, bool& fits);
+    bool rTemplateInstance(Ptree*& part, Encoding& encode);
+    bool rTypeName(Ptree*& tname, Encoding& type_encode);
+    bool rTypeName(Ptree*& tname);
+    bool rInitializeExpr(Ptree*& exp);
+    bool optThrowDecl(Ptree*& throw_decl);
+    bool rMemberInitializers(Ptree*& init);
+    bool rMemberInit(Ptree*& init);
+
+    // Helpers shared by the rule groups.
+    bool Expect(int token, Ptree*& leaf);
+    bool SkipGnuAttributes();
+    bool SkipBalanced(int& i, int open, int close);
+    bool SkipAngleBrackets(int& i);
+    bool RecoverBrace(Ptree*& braced, Ptree* open);
+    enum BraceKind { kBrace, kBlock, kClassBody };
+    bool rBraced(Ptree*& body, ElementRule rule, BraceKind kind);
+    bool rCommaList(Ptree*& list, ElementRule rule);
+    bool isImpliedIntDeclaration(Ptree* cv_q);
+    bool optFunctionCv(Ptree*& d, Encoding& args_encode);
+    bool optThrowAndInitializers(Ptree*& d);
+    bool rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template);
+    Ptree* KeywordLeaf(int token, char* ptr, int len, const char* where);
+    void InternalError(const char* where);
+    static bool Fits(const Encoding& e, int more);
+    static void EncodeFunction(Encoding& type_encode, const Encoding& args);
+    static bool IsIdentifierText(const Token& tk, const char* text);
+    static Ptree* CombineCv(Ptree* cv1, Ptree* type, Ptree* cv2);
+    static Ptree* WrapName(Ptree* name, Encoding& encode);
+
+    Lex* lex;
+    MetaclassLoader* metaclassLoader_;
+    ErrorLog& errorLog_;
+    bool syntaxErrors_;
+};
+
+}
+
+#endif

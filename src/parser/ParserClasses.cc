@@ -1,0 +1,588 @@
+// Rules for classes, enumerations, templates, namespaces, linkage
+// specifications, using and the metaclass declarations.
+#include "parser/Parser.h"
+
+#include "parser/Encoding.h"
+#include "parser/Lex.h"
+#include "parser/MetaclassLoader.h"
+#include "parser/PtreeNodes.h"
+#include "parser/PtreeUtil.h"
+#include "parser/Token.h"
+#include "parser/token-names.h"
+
+namespace Kestrum {
+
+using namespace PtreeUtil;
+
+namespace {
+
+// The class specifier node; a user modifier in front becomes a node of its
+// own whose tail is the specifier, and the outer node holds the name.
+Ptree* MakeClassSpec(Ptree* userkey, Ptree* keyword, Ptree* rest, Ptree* comments,
+                     char* encoded_name)
+{
+    if (userkey == 0)
+        return new PtreeClassSpec(keyword, rest, comments, encoded_name);
+    return new PtreeClassSpec(userkey, new PtreeClassSpec(keyword, rest, comments),
+                              comments, encoded_name);
+}
+
+}
+
+bool Parser::rClassSpec(Ptree*& spec, Encoding& encode)
+{
+    Ptree* userkey = 0;
+    if (lex->LookAhead(0) == UserKeyword && !rUserdefKeyword(userkey))
+        return false;
+
+    Token tk;
+    int t = lex->GetToken(tk);
+    if (t != CLASS && t != STRUCT && t != UNION)
+        return false;
+    Ptree* keyword = new LeafReserved(tk);
+    Ptree* comments = lex->GetComments();
+    if (!SkipGnuAttributes())
+        return false;
+
+    // The elements after the class key: [nil nil] for an anonymous class,
+    // else the name and the base list (nil when there is none).
+    Ptree* rest;
+    if (lex->LookAhead(0) == '{') {
+        encode.NoName();
+        rest = List(List(0, 0));
+    }
+    else {
+        Ptree* name;
+        if (!rName(name, encode))
+            return false;
+        t = lex->LookAhead(0);
+        if (t != ':' && t != '{') {
+            // class A; or an elaborated type such as class A x;
+            spec = MakeClassSpec(userkey, keyword, List(name), comments, encode.Get());
+            return true;
+        }
+        Ptree* bases = 0;
+        if (t == ':' && !rBaseSpecifiers(bases))
+            return false;
+        rest = List(name, bases);
+    }
+
+    char* encoded_name = encode.Get();
+    Ptree* body;
+    if (!rClassBody(body))
+        return false;
+    spec = MakeClassSpec(userkey, keyword, Snoc(rest, body), comments, encoded_name);
+    return true;
+}
+
+bool Parser::rBaseSpecifiers(Ptree*& bases)
+{
+    Ptree* colon;
+    if (!Expect(':', colon))
+        return false;
+    bases = List(colon);
+    for (;;) {
+        Ptree* base = 0;
+        Token tk;
+        if (lex->LookAhead(0) == VIRTUAL) {
+            lex->GetToken(tk);
+            base = Snoc(base, new LeafVIRTUAL(tk));
+        }
+        int t = lex->LookAhead(0);
+        if (t == PUBLIC || t == PROTECTED || t == PRIVATE) {
+            lex->GetToken(tk);
+            base = Snoc(base, KeywordLeaf(t, tk.ptr, tk.len, "rBaseSpecifiers()"));
+        }
+        if (lex->LookAhead(0) == VIRTUAL) {
+            lex->GetToken(tk);
+            base = Snoc(base, new LeafVIRTUAL(tk));
+        }
+
+        Encoding encode;
+        Ptree* name;
+        if (!rName(name, encode))
+            return false;
+        bases = Snoc(bases, Snoc(base, WrapName(name, encode)));
+
+        if (lex->LookAhead(0) != ',')
+            return true;
+        Ptree* comma;
+        Expect(',', comma);
+        bases = Snoc(bases, comma);
+    }
+}
+
+// After a failing member of a braced construct: report, skip to the next
+// closing brace and stand in [{ nil }] for the whole construct.
+bool Parser::RecoverBrace(Ptree*& braced, Ptree* open)
+{
+    SyntaxError();
+    if (!SkipTo('}'))
+        return false;   // the input ended inside the braces
+    Ptree* close;
+    Expect('}', close);
+    braced = List(open, 0, close);
+    return true;
+}
+
+// `{' members `}' with each member read by `rule'; the comments collected
+// while reading a member are discarded after it. A failing member is
+// recovered from (RecoverBrace).
+bool Parser::rBraced(Ptree*& body, ElementRule rule, BraceKind kind)
+{
+    Ptree *open, *close;
+    if (!Expect('{', open))
+        return false;
+    Ptree* members = 0;
+    while (lex->LookAhead(0) != '}') {
+        Ptree* member;
+        if (!(this->*rule)(member))
+            return RecoverBrace(body, open);
+        lex->GetComments();
+        members = Snoc(members, member);
+    }
+    Expect('}', close);
+    if (kind == kClassBody)
+        body = new PtreeClassBody(open, members, close);
+    else if (kind == kBlock)
+        body = new PtreeBlock(open, members, close);
+    else
+        body = new PtreeBrace(open, members, close);
+    return true;
+}
+
+bool Parser::rClassBody(Ptree*& body)
+{
+    return rBraced(body, &Parser::rClassMember, kClassBody);
+}
+
+bool Parser::rClassMember(Ptree*& mem)
+{
+    int t = lex->LookAhead(0);
+    switch (t) {
+    case ';':
+        return rNullDeclaration(mem);
+    case PUBLIC: case PROTECTED: case PRIVATE: {
+        Token tk;
+        lex->GetToken(tk);
+        Ptree* access = KeywordLeaf(t, tk.ptr, tk.len, "rClassMember()");
+        Ptree* colon;
+        if (!Expect(':', colon))
+            return false;
+        mem = new PtreeAccessSpec(access, List(colon));
+        return true;
+    }
+    case TYPEDEF:
+        return rTypedef(mem);
+    case TEMPLATE:
+        return rTemplateDecl(mem);
+    case METACLASS:
+        return rMetaclassDecl(mem);
+    case UserKeyword4:
+        return rUserAccessSpec(mem);
+    case USING:
+        return rUsing(mem);
+    default: {
+        char* pos = lex->Save();
+        Ptree* comments = lex->GetComments2();
+        if (rDeclaration(mem)) {
+            SetDeclaratorComments(mem, comments);
+            return true;
+        }
+        lex->Restore(pos);
+        return rAccessDecl(mem);
+    }
+    }
+}
+
+bool Parser::rAccessDecl(Ptree*& mem)
+{
+    Encoding encode;
+    Ptree *name, *semicolon;
+    if (!rName(name, encode) || !Expect(';', semicolon))
+        return false;
+    if (name->IsLeaf())
+        name = List(name);
+    mem = new PtreeAccessDecl(new PtreeName(name, encode.Get()), List(semicolon));
+    return true;
+}
+
+bool Parser::rUserAccessSpec(Ptree*& mem)
+{
+    Token tk;
+    if (lex->GetToken(tk) != UserKeyword4)
+        return false;
+    Ptree* keyword = new Leaf(tk);
+    Ptree *colon, *args;
+    int t = lex->LookAhead(0);
+    if (t == ':') {
+        Expect(':', colon);
+        mem = new PtreeUserAccessSpec(keyword, List(colon));
+        return true;
+    }
+    if (t != '(' || !rBracketedCall(args, '(', ')', true) || !Expect(':', colon))
+        return false;
+    mem = new PtreeUserAccessSpec(keyword, Snoc(args, colon));
+    return true;
+}
+
+bool Parser::rUserdefKeyword(Ptree*& ukey)
+{
+    Token tk;
+    int t = lex->GetToken(tk);
+    if (t != UserKeyword && t != UserKeyword5)
+        return false;
+    Ptree* args = 0;
+    if (lex->LookAhead(0) == '(' && !rBracketedCall(args, '(', ')', true))
+        return false;
+    ukey = new PtreeUserdefKeyword(new Leaf(tk), args);
+    return true;
+}
+
+bool Parser::rEnumSpec(Ptree*& spec, Encoding& encode)
+{
+    Token tk;
+    if (lex->GetToken(tk) != ENUM)
+        return false;
+    PtreeEnumSpec* enum_spec = new PtreeEnumSpec(new Leaf(tk));
+    spec = enum_spec;
+    if (lex->LookAhead(0) == Identifier) {
+        lex->GetToken(tk);
+        Ptree* name = new Leaf(tk);
+        encode.SimpleName(name);
+        enum_spec->encoded_name = encode.Get();
+        spec = Snoc(spec, name);
+        if (lex->LookAhead(0) != '{')
+            return true;
+    }
+    else {
+        encode.NoName();
+        enum_spec->encoded_name = encode.Get();
+        spec = Snoc(spec, 0);
+    }
+
+    Ptree *open, *body = 0, *close;
+    if (!Expect('{', open))
+        return false;
+    if (lex->LookAhead(0) != '}' && !rEnumBody(body))
+        return false;
+    if (!Expect('}', close))
+        return false;
+    spec = Snoc(spec, new PtreeBrace(open, body, close));
+    return true;
+}
+
+bool Parser::rEnumBody(Ptree*& body)
+{
+    body = 0;
+    for (;;) {
+        if (lex->LookAhead(0) == '}')
+            return true;
+        Ptree* name;
+        if (!Expect(Identifier, name))
+            return false;
+        if (lex->LookAhead(0) == '=') {
+            Ptree *eq, *exp;
+            Expect('=', eq);
+            if (!rExpression(exp)) {
+                SyntaxError();
+                SkipTo('}');
+                body = 0;
+                return true;
+            }
+            name = List(name, eq, exp);
+        }
+        body = Snoc(body, name);
+        if (lex->LookAhead(0) != ',')
+            return true;
+        Ptree* comma;
+        Expect(',', comma);
+        body = Snoc(body, comma);
+    }
+}
+
+bool Parser::rTemplateDecl2(Ptree*& decl, TemplateDeclKind& kind)
+{
+    Token tk;
+    if (lex->GetToken(tk) != TEMPLATE)
+        return false;
+    if (lex->LookAhead(0) != '<') {
+        decl = 0;
+        kind = tdk_instantiation;
+        return true;
+    }
+    Ptree *open, *args, *close;
+    Expect('<', open);
+    if (!rTempArgList(args) || !Expect('>', close))
+        return false;
+    decl = new PtreeTemplateDecl(new LeafReserved(tk), List(open, args, close));
+
+    // Further headers (members of class templates defined outside their
+    // class) are read and dropped.
+    while (lex->LookAhead(0) == TEMPLATE) {
+        lex->GetToken(tk);
+        if (lex->LookAhead(0) != '<')
+            break;
+        Ptree *open2, *close2;
+        Expect('<', open2);
+        if (!rTempArgList(args) || !Expect('>', close2))
+            return false;
+    }
+    kind = args == 0 ? tdk_specialization : tdk_decl;
+    return true;
+}
+
+bool Parser::rTemplateDecl(Ptree*& decl)
+{
+    TemplateDeclKind kind = tdk_unknown;
+    Ptree* body;
+    if (!rTemplateDecl2(decl, kind) || !rDeclaration(body))
+        return false;
+    switch (kind) {
+    case tdk_decl:
+    case tdk_specialization:
+        decl = Snoc(decl, body);
+        return true;
+    case tdk_instantiation:
+        // Only a class can be instantiated explicitly: [nil class-spec ;].
+        if (Length(body) != 3 || First(body) != 0 || !Eq(Third(body), ';')
+            || !Second(body)->IsA(ntClassSpec))
+            return false;
+        decl = new PtreeTemplateInstantiation(Second(body));
+        return true;
+    default:
+        InternalError("rTemplateDecl()");
+        return false;
+    }
+}
+
+bool Parser::rTempArgList(Ptree*& args)
+{
+    args = 0;
+    return lex->LookAhead(0) == '>' || rCommaList(args, &Parser::rTempArgDeclaration);
+}
+
+// `= type' after a type parameter, spliced onto the parameter.
+bool Parser::optTypeParameterDefault(Ptree*& decl)
+{
+    if (lex->LookAhead(0) != '=')
+        return true;
+    Ptree *eq, *default_type;
+    Expect('=', eq);
+    if (!rTypeName(default_type))
+        return false;
+    decl = Nconc(decl, List(eq, default_type));
+    return true;
+}
+
+bool Parser::rTempArgDeclaration(Ptree*& decl)
+{
+    Token tk1, tk2;
+    int t0 = lex->LookAhead(0);
+    if (t0 == CLASS) {
+        lex->GetToken(tk1);
+        if (lex->LookAhead(0) == Identifier) {
+            lex->GetToken(tk2);
+            decl = List(new Leaf(tk1), new Leaf(tk2));
+        }
+        else if (lex->LookAhead(0) == '=')
+            decl = List(new Leaf(tk1), 0);   // typename = T: unnamed, with a default
+        else {
+            decl = List(new Leaf(tk1));
+            return true;
+        }
+        return optTypeParameterDefault(decl);
+    }
+    if (t0 == TEMPLATE) {
+        TemplateDeclKind kind;
+        if (!rTemplateDecl2(decl, kind))
+            return false;
+        if (lex->GetToken(tk1) != CLASS || lex->GetToken(tk2) != Identifier)
+            return false;
+        Ptree* cspec = new PtreeClassSpec(new LeafReserved(tk1), List(new Leaf(tk2)), 0);
+        decl = Snoc(decl, cspec);
+        return optTypeParameterDefault(decl);
+    }
+
+    Encoding type_encode;
+    return rTypedParameter(decl, type_encode, true);
+}
+
+bool Parser::rExternTemplateDecl(Ptree*& decl)
+{
+    Token tk1, tk2;
+    Ptree* body;
+    if (lex->GetToken(tk1) != EXTERN || lex->GetToken(tk2) != TEMPLATE)
+        return false;
+    if (!rDeclaration(body))
+        return false;
+    decl = new PtreeExternTemplate(new Leaf(tk1), List(new Leaf(tk2), body));
+    return true;
+}
+
+bool Parser::rLinkageSpec(Ptree*& spec)
+{
+    Token tk1, tk2;
+    if (lex->GetToken(tk1) != EXTERN || lex->GetToken(tk2) != StrConst)
+        return false;
+    Ptree* body;
+    if (lex->LookAhead(0) == '{') {
+        if (!rLinkageBody(body))
+            return false;
+    }
+    else if (!rDefinition(body))
+        return false;
+    spec = new PtreeLinkageSpec(new LeafEXTERN(tk1), List(new Leaf(tk2), body));
+    return true;
+}
+
+bool Parser::rLinkageBody(Ptree*& body)
+{
+    return rBraced(body, &Parser::rDefinition, kBrace);
+}
+
+bool Parser::rNamespaceSpec(Ptree*& spec)
+{
+    Token tk;
+    int t = lex->GetToken(tk);
+    char* start = tk.ptr;
+    if (t == INLINE && lex->GetToken(tk) != NAMESPACE)
+        return false;
+    if (t != INLINE && t != NAMESPACE)
+        return false;
+    // An inline namespace keeps its two keywords in one leaf, so that the
+    // tree has the shape of any other namespace and prints back as written.
+    Ptree* keyword = new LeafNAMESPACE(start, int(tk.ptr + tk.len - start));
+
+    Ptree* name = 0;
+    if (lex->LookAhead(0) != '{' && !Expect(Identifier, name))
+        return false;
+
+    Ptree* body;
+    if (lex->LookAhead(0) == '{') {
+        if (!rLinkageBody(body))
+            return false;
+    }
+    else if (!rDefinition(body))
+        return false;
+    spec = new PtreeNamespaceSpec(keyword, List(name, body));
+    return true;
+}
+
+bool Parser::rNamespaceAlias(Ptree*& exp)
+{
+    Token tk;
+    if (lex->GetToken(tk) != NAMESPACE)
+        return false;
+    Ptree* keyword = new LeafNAMESPACE(tk);
+    Ptree *alias, *eq, *semicolon;
+    if (!Expect(Identifier, alias) || !Expect('=', eq))
+        return false;
+
+    Ptree* name = 0;
+    bool global = lex->LookAhead(0) == OpScope;
+    if (global) {
+        lex->GetToken(tk);
+        name = List(new Leaf(tk));
+    }
+    for (;;) {
+        Ptree* part;
+        if (!Expect(Identifier, part))
+            return false;
+        name = Snoc(name, part);
+        if (lex->LookAhead(0) != OpScope)
+            break;
+        lex->GetToken(tk);
+        name = Snoc(name, new Leaf(tk));
+    }
+    if (!global && Length(name) == 1)
+        name = First(name);
+
+    if (!Expect(';', semicolon))
+        return false;
+    exp = new PtreeNamespaceAlias(keyword, List(alias, eq, name, semicolon));
+    return true;
+}
+
+bool Parser::rUsing(Ptree*& decl)
+{
+    Token tk;
+    if (lex->GetToken(tk) != USING)
+        return false;
+    Ptree* keyword = new LeafUSING(tk);
+    Ptree* ns = 0;
+    if (lex->LookAhead(0) == NAMESPACE) {
+        lex->GetToken(tk);
+        ns = new LeafNAMESPACE(tk);
+    }
+    Encoding encode;
+    Ptree *name, *semicolon;
+    if (!rName(name, encode) || !Expect(';', semicolon))
+        return false;
+    decl = new PtreeUsing(keyword, ns, name, encode.Get(), semicolon);
+    return true;
+}
+
+bool Parser::rMetaclassDecl(Ptree*& decl)
+{
+    Token tk;
+    if (lex->GetToken(tk) != METACLASS)
+        return false;
+    Ptree* keyword = new LeafReserved(tk);
+    Ptree *first, *metaclass_name, *class_name;
+    if (!Expect(Identifier, first))
+        return false;
+
+    switch (lex->GetToken(tk)) {
+    case Identifier:    // metaclass M C
+        metaclass_name = first;
+        class_name = new Leaf(tk);
+        break;
+    case ':':           // metaclass C : M
+        class_name = first;
+        if (!Expect(Identifier, metaclass_name))
+            return false;
+        break;
+    case ';':           // metaclass M;
+        decl = new PtreeMetaclassDecl(keyword, List(first, 0, new Leaf(tk)));
+        metaclassLoader_->LoadMetaclass(first->ToString());
+        return true;
+    default:
+        return false;
+    }
+
+    decl = new PtreeMetaclassDecl(keyword, List(metaclass_name, class_name));
+    if (lex->LookAhead(0) == '(') {
+        Ptree *open, *args, *close;
+        Expect('(', open);
+        if (!rMetaArguments(args) || !Expect(')', close))
+            return false;
+        decl = Nconc(decl, List(open, args, close));
+    }
+    Ptree* semicolon;
+    if (!Expect(';', semicolon))
+        return false;
+    decl = Snoc(decl, semicolon);
+    metaclassLoader_->LoadMetaclass(metaclass_name->ToString());
+    return true;
+}
+
+bool Parser::rMetaArguments(Ptree*& args)
+{
+    args = 0;
+    int depth = 1;
+    for (;;) {
+        int t = lex->LookAhead(0);
+        if (t == '\0')
+            return false;
+        if (t == '(')
+            ++depth;
+        else if (t == ')' && --depth == 0)
+            return true;
+        Token tk;
+        lex->GetToken(tk);
+        args = Snoc(args, new Leaf(tk));
+    }
+}
+
+}

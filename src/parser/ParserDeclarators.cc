@@ -1,0 +1,801 @@
+// Declarators with their encodings, parameter lists, qualified and operator
+// names, template arguments, type names and initializers.
+#include "parser/Parser.h"
+
+#include "parser/Encoding.h"
+#include "parser/Lex.h"
+#include "parser/PtreeNodes.h"
+#include "parser/PtreeUtil.h"
+#include "parser/Token.h"
+#include "parser/token-names.h"
+
+namespace Kestrum {
+
+using namespace PtreeUtil;
+
+bool Parser::rDeclarators(Ptree*& decls, Encoding& type_encode, bool should_be_declarator,
+                          bool is_statement)
+{
+    decls = 0;
+    for (;;) {
+        // Every declarator starts from the same base type.
+        Encoding encode;
+        encode.Reset(type_encode);
+        Ptree* d;
+        if (!rDeclaratorWithInit(d, encode, should_be_declarator, is_statement))
+            return false;
+        decls = Snoc(decls, d);
+        if (lex->LookAhead(0) != ',')
+            return true;
+        Ptree* comma;
+        Expect(',', comma);
+        decls = Snoc(decls, comma);
+    }
+}
+
+bool Parser::rDeclaratorWithInit(Ptree*& dw, Encoding& type_encode,
+                                 bool should_be_declarator, bool is_statement)
+{
+    Ptree *op, *exp;
+    if (lex->LookAhead(0) == ':') {   // an unnamed bit-field
+        Expect(':', op);
+        if (!rExpression(exp))
+            return false;
+        dw = List(op, exp);
+        return true;
+    }
+
+    Encoding name_encode;
+    if (!rDeclarator(dw, kDeclarator, false, type_encode, name_encode, should_be_declarator,
+                     is_statement))
+        return false;
+    if (!optAsmLabel(dw))
+        return false;
+    int t = lex->LookAhead(0);
+    if (t == '=') {
+        Expect('=', op);
+        if (!rInitializeExpr(exp))
+            return false;
+        dw = Nconc(dw, List(op, exp));
+    }
+    else if (t == ':') {   // bit-field width
+        Expect(':', op);
+        if (!rExpression(exp))
+            return false;
+        dw = Nconc(dw, List(op, exp));
+    }
+    return true;
+}
+
+// GNU's assembler name after a declarator, __asm ("name"), spliced onto it.
+// (The lexer drops the spellings asm and __asm__ with their operand itself.)
+bool Parser::optAsmLabel(Ptree*& decl)
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    if (!IsIdentifierText(tk, "__asm") || lex->LookAhead(1) != '(')
+        return true;
+    lex->GetToken(tk);
+    Ptree *open, *name, *close;
+    Expect('(', open);
+    if (!Expect(StrConst, name) || !Expect(')', close))
+        return false;
+    decl = Nconc(decl, List(new Leaf(tk), open, name, close));
+    return true;
+}
+
+bool Parser::rDeclarator(Ptree*& decl, DeclKind kind, bool recursive, Encoding& type_encode,
+                         Encoding& name_encode, bool should_be_declarator, bool is_statement)
+{
+    Ptree* declared_name = 0;
+    return rDeclarator2(decl, kind, recursive, type_encode, name_encode, should_be_declarator,
+                        is_statement, declared_name);
+}
+
+bool Parser::rDeclarator2(Ptree*& decl, DeclKind kind, bool recursive, Encoding& type_encode,
+                          Encoding& name_encode, bool should_be_declarator,
+                          bool is_statement, Ptree*& declared_name)
+{
+    Encoding recursive_encode;
+    bool recursive_decl = false;
+    Ptree* d;
+    if (!optPtrOperator(d, type_encode))
+        return false;
+
+    int t = lex->LookAhead(0);
+    if (t == '(') {
+        Ptree *open, *inner, *close;
+        Expect('(', open);
+        if (!rDeclarator2(inner, kind, true, recursive_encode, name_encode, true, false,
+                          declared_name))
+            return false;
+        if (!Expect(')', close))
+            return false;
+        // In a function body f(x); is a call, not a declaration of x.
+        if (!should_be_declarator && kind == kDeclarator && d == 0) {
+            t = lex->LookAhead(0);
+            if (t != '[' && t != '(')
+                return false;
+        }
+        d = Snoc(d, List(open, inner, close));
+        recursive_decl = true;
+    }
+    else if (kind == kCastDeclarator
+             || (kind == kArgDeclarator && t != Identifier && t != OpScope))
+        name_encode.Clear();   // an abstract declarator
+    else {
+        Ptree* name;
+        if (!rName(name, name_encode))
+            return false;
+        d = Snoc(d, name);
+        declared_name = name;
+    }
+
+    if (!rArraySuffixes(d, type_encode))
+        return false;
+    if (lex->LookAhead(0) == '(' && !rFunctionSuffix(d, type_encode, is_statement))
+        return false;
+
+    // The inner declarator's levels apply outside the outer ones.
+    if (recursive_decl && Fits(type_encode, recursive_encode.Length()))
+        type_encode.Recursion(recursive_encode);
+
+    if (recursive)
+        decl = d;
+    else if (d == 0)
+        decl = new PtreeDeclarator(type_encode.Get(), name_encode.Get(), declared_name);
+    else
+        decl = new PtreeDeclarator(d, type_encode.Get(), name_encode.Get(), declared_name);
+    return true;
+}
+
+// [ size ] ... spliced onto the declarator.
+bool Parser::rArraySuffixes(Ptree*& d, Encoding& type_encode)
+{
+    while (lex->LookAhead(0) == '[') {
+        Ptree *open, *size = 0, *close;
+        Expect('[', open);
+        if (lex->LookAhead(0) != ']' && !rCommaExpression(size))
+            return false;
+        if (!Expect(']', close))
+            return false;
+        type_encode.Array();
+        d = Nconc(d, List(open, size, close));
+    }
+    return true;
+}
+
+// The parameter list of a function declarator, or the constructor arguments
+// of an object, with what may follow them.
+bool Parser::rFunctionSuffix(Ptree*& d, Encoding& type_encode, bool is_statement)
+{
+    Encoding args_encode;
+    Ptree *open, *args, *close;
+    bool is_args = true;
+    Expect('(', open);
+    if (lex->LookAhead(0) == ')') {
+        args = 0;
+        args_encode.StartFuncArgs();
+        args_encode.Void();
+        args_encode.EndFuncArgs();
+    }
+    else if (!rArgDeclListOrInit(args, is_args, args_encode, is_statement))
+        return false;
+    if (!Expect(')', close))
+        return false;
+
+    if (is_args) {
+        d = Nconc(d, List(open, args, close));
+        if (!optFunctionCv(d, args_encode))
+            return false;
+    }
+    else
+        d = Snoc(d, List(open, args, close));
+
+    if (!args_encode.IsEmpty())
+        EncodeFunction(type_encode, args_encode);
+    return optThrowAndInitializers(d);
+}
+
+// The qualifiers of a member function after its parameter list, spliced
+// onto d and applied to the parameters' encoding.
+bool Parser::optFunctionCv(Ptree*& d, Encoding& args_encode)
+{
+    Ptree* cv;
+    if (!optCvQualify(cv))
+        return false;
+    if (cv != 0) {
+        args_encode.CvQualify(cv, 0);
+        d = Nconc(d, cv);
+    }
+    return true;
+}
+
+// An exception specification, read and dropped, then member initializers,
+// appended to d as one element.
+bool Parser::optThrowAndInitializers(Ptree*& d)
+{
+    Ptree* throw_decl;
+    if (!optThrowDecl(throw_decl))
+        return false;
+    if (lex->LookAhead(0) == ':') {
+        Ptree* inits;
+        if (!rMemberInitializers(inits))
+            return false;
+        d = Snoc(d, inits);
+    }
+    return true;
+}
+
+bool Parser::optPtrOperator(Ptree*& ptrs, Encoding& encode)
+{
+    ptrs = 0;
+    for (;;) {
+        int t = lex->LookAhead(0);
+        if (t == '*' || t == '&') {
+            Ptree* op;
+            Expect(t, op);
+            ptrs = Snoc(ptrs, op);
+            encode.PtrOperator(t);
+        }
+        else if (isPtrToMember(0)) {
+            Ptree* op;
+            if (!rPtrToMember(op, encode))
+                return false;
+            ptrs = Snoc(ptrs, op);
+        }
+        else
+            return true;
+
+        Ptree* cv;
+        if (!optCvQualify(cv))
+            return false;
+        if (cv != 0) {
+            ptrs = Nconc(ptrs, cv);
+            encode.CvQualify(cv, 0);
+        }
+    }
+}
+
+bool Parser::rPtrToMember(Ptree*& ptr_to_mem, Encoding& encode)
+{
+    Encoding pm_encode;
+    int length = 0;
+    Ptree* p = 0;
+    if (lex->LookAhead(0) == OpScope) {
+        Ptree* scope;
+        Expect(OpScope, scope);
+        p = List(scope);
+        pm_encode.GlobalScope();
+        ++length;
+    }
+    for (;;) {
+        Ptree *name, *scope;
+        if (!Expect(Identifier, name))
+            return false;
+        if (lex->LookAhead(0) == '<') {
+            if (!rTemplateInstance(name, pm_encode))
+                return false;
+        }
+        else
+            pm_encode.SimpleName(name);
+        if (!Expect(OpScope, scope))
+            return false;
+        p = Nconc(p, List(name, scope));
+        ++length;
+        if (lex->LookAhead(0) == '*') {
+            Ptree* star;
+            Expect('*', star);
+            ptr_to_mem = Snoc(p, star);
+            if (Fits(encode, pm_encode.Length() + 2))
+                encode.PtrToMember(pm_encode, length);
+            return true;
+        }
+    }
+}
+
+bool Parser::isPtrToMember(int i)
+{
+    int t0 = lex->LookAhead(i++);
+    if (t0 == OpScope)
+        t0 = lex->LookAhead(i++);
+    while (t0 == Identifier) {
+        if (lex->LookAhead(i) == '<' && !SkipAngleBrackets(i))
+            return false;
+        if (lex->LookAhead(i++) != OpScope)
+            return false;
+        t0 = lex->LookAhead(i++);
+        if (t0 == '*')
+            return true;
+    }
+    return false;
+}
+
+bool Parser::rArgDeclListOrInit(Ptree*& arglist, bool& is_args, Encoding& encode,
+                                bool maybe_init)
+{
+    char* pos = lex->Save();
+    if (maybe_init) {
+        // In a function body: constructor arguments unless they cannot be
+        // read as expressions.
+        if (rFunctionArguments(arglist) && lex->LookAhead(0) == ')') {
+            is_args = false;
+            encode.Clear();
+            return true;
+        }
+        lex->Restore(pos);
+        return is_args = rArgDeclList(arglist, encode);
+    }
+    // Elsewhere: parameters unless they cannot be read as parameters.
+    if ((is_args = rArgDeclList(arglist, encode)))
+        return true;
+    lex->Restore(pos);
+    encode.Clear();
+    return rFunctionArguments(arglist);
+}
+
+bool Parser::rArgDeclList(Ptree*& arglist, Encoding& encode)
+{
+    Ptree* list = 0;
+    arglist = 0;
+    // Becomes false after `...', and when the parameters are too long to
+    // encode; the encoding then ends with e (any further arguments).
+    bool complete = true;
+    encode.StartFuncArgs();
+    for (;;) {
+        int t = lex->LookAhead(0);
+        if (t == ')')
+            break;
+        if (t == OpEllipsis) {
+            Ptree* dots;
+            Expect(OpEllipsis, dots);
+            list = Snoc(list, dots);
+            complete = false;
+            break;
+        }
+        Encoding arg_encode;
+        Ptree* d;
+        if (!rArgDeclaration(d, arg_encode))
+            return false;
+        if (complete && Fits(encode, arg_encode.Length()))
+            encode.Append(arg_encode);
+        else
+            complete = false;
+        list = Snoc(list, d);
+        t = lex->LookAhead(0);
+        if (t == ',') {
+            Ptree* comma;
+            Expect(',', comma);
+            list = Snoc(list, comma);
+        }
+        else if (t != ')' && t != OpEllipsis)
+            return false;
+    }
+    if (!complete)
+        encode.EllipsisArg();
+    else if (list == 0)
+        encode.Void();
+    encode.EndFuncArgs();
+    arglist = list;
+    return true;
+}
+
+bool Parser::rArgDeclaration(Ptree*& decl, Encoding& encode)
+{
+    Ptree* header = 0;
+    int t = lex->LookAhead(0);
+    if (t == REGISTER) {
+        Token tk;
+        lex->GetToken(tk);
+        header = new LeafREGISTER(tk);
+    }
+    else if (t == UserKeyword && !rUserdefKeyword(header))
+        return false;
+    if (!rTypedParameter(decl, encode, false))
+        return false;
+    if (header != 0)
+        decl = Cons(header, decl);
+    return true;
+}
+
+// [type declarator], with `=' and a default spliced on. In a template
+// parameter list the default ends at `>' or `,' but may compare, as in
+// bool = sizeof(T) == sizeof(U); elsewhere it is an initializer.
+bool Parser::rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template)
+{
+    Encoding name_encode;
+    Ptree *type_name, *arg;
+    if (!rTypeSpecifier(type_name, true, encode))
+        return false;
+    if (!rDeclarator(arg, kArgDeclarator, false, encode, name_encode, true, false))
+        return false;
+    decl = List(type_name, arg);
+    if (lex->LookAhead(0) != '=')
+        return true;
+    Ptree *eq, *init;
+    Expect('=', eq);
+    if (in_template ? !rLogicalOrExpr(init, true) : !rInitializeExpr(init))
+        return false;
+    decl = Nconc(decl, List(eq, init));
+    return true;
+}
+
+bool Parser::rName(Ptree*& name, Encoding& encode)
+{
+    return rNameParts(name, encode, false);
+}
+
+// __typeof__(...), and GNU's spelling of decltype in the library headers.
+bool Parser::isTypeofStart()
+{
+    Token tk;
+    int t = lex->LookAhead(0, tk);
+    return t == TYPEOF || (IsIdentifierText(tk, "__decltype") && lex->LookAhead(1) == '(');
+}
+
+// The parts of a possibly qualified name, in declarations (rName) or, with
+// in_expression, in expressions (rVarNameCore): there identifiers are
+// LeafName leaves, `<' starts template arguments only where isTemplateArgs
+// sees them, `::' continues only before another name part, and a `template'
+// keyword is not allowed.
+bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
+{
+    Ptree* parts = 0;
+    int length = 0;
+    Token tk;
+    if (lex->LookAhead(0) == OpScope) {
+        lex->GetToken(tk);
+        parts = List(new Leaf(tk));
+        encode.GlobalScope();
+        ++length;
+    }
+    else if (!in_expression && isTypeofStart())
+        return rTypeofName(name);
+
+    for (;;) {
+        int t = lex->GetToken(tk);
+        if (t == TEMPLATE && !in_expression)
+            t = lex->GetToken(tk);
+
+        Ptree* part;
+        if (t == Identifier) {
+            part = in_expression ? new LeafName(tk) : new Leaf(tk);
+            if (in_expression ? isTemplateArgs() : lex->LookAhead(0) == '<') {
+                if (!rTemplateInstance(part, encode))
+                    return false;
+            }
+            else
+                encode.SimpleName(part);
+            ++length;
+            if (in_expression ? moreVarName() : lex->LookAhead(0) == OpScope) {
+                Ptree* scope;
+                Expect(OpScope, scope);
+                parts = Nconc(parts, List(part, scope));
+                continue;
+            }
+        }
+        else if (t == '~') {
+            Token tk2;
+            if (lex->GetToken(tk2) != Identifier)
+                return false;
+            Ptree* class_name = in_expression ? new LeafName(tk2) : new Leaf(tk2);
+            part = List(new Leaf(tk), class_name);
+            encode.Destructor(class_name);
+            ++length;
+        }
+        else if (t == OPERATOR) {
+            Ptree* op;
+            if (!rOperatorName(op, encode))
+                return false;
+            part = List(new LeafReserved(tk), op);
+            if (!in_expression && lex->LookAhead(0) == '<') {
+                Encoding args_encode;
+                Ptree* args;
+                if (!rTemplateArgs(args, args_encode))
+                    return false;
+                part = Snoc(part, args);
+            }
+            ++length;
+        }
+        else
+            return false;
+
+        name = parts == 0 ? part : Snoc(parts, part);
+        if (length > 1)
+            encode.Qualified(length);
+        return true;
+    }
+}
+
+// __typeof__(name), or, as GNU allows, a type name or an expression in the
+// parentheses. The caller's encoding is not extended.
+bool Parser::rTypeofName(Ptree*& name)
+{
+    Token tk;
+    lex->GetToken(tk);
+    Ptree *open, *inner, *close;
+    if (!Expect('(', open))
+        return false;
+    char* pos = lex->Save();
+    Encoding encode;
+    if (rName(inner, encode) && lex->LookAhead(0) == ')')
+        inner = new PtreeName(inner->IsLeaf() ? List(inner) : inner, encode.Get());
+    else {
+        lex->Restore(pos);
+        if (!rTypeName(inner) || lex->LookAhead(0) != ')') {
+            lex->Restore(pos);
+            if (!rCommaExpression(inner))
+                return false;
+        }
+    }
+    if (!Expect(')', close))
+        return false;
+    name = new PtreeTypeofExpr(new Leaf(tk), List(open, inner, close));
+    return true;
+}
+
+namespace {
+
+bool IsOverloadableOperator(int t)
+{
+    switch (t) {
+    case '+': case '-': case '*': case '/': case '%': case '^': case '&': case '|':
+    case '~': case '!': case '=': case '<': case '>': case ',':
+    case OpCompoundAssign: case OpShift: case OpEquality: case OpRelational:
+    case OpLogicalAnd: case OpLogicalOr: case OpIncDec: case OpMemberPointer: case OpArrow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}
+
+bool Parser::rOperatorName(Ptree*& name, Encoding& encode)
+{
+    Token tk;
+    int t = lex->LookAhead(0);
+    if (IsOverloadableOperator(t)) {
+        lex->GetToken(tk);
+        name = new Leaf(tk);
+        encode.SimpleName(name);
+        return true;
+    }
+    if (t == NEW || t == DELETE) {
+        lex->GetToken(tk);
+        Ptree* keyword = new LeafReserved(tk);
+        if (lex->LookAhead(0) != '[') {
+            name = keyword;
+            encode.SimpleName(name);
+            return true;
+        }
+        Ptree *open, *close;
+        Expect('[', open);
+        if (!Expect(']', close))
+            return false;
+        name = List(keyword, open, close);
+        if (t == NEW)
+            encode.AppendWithLen("new[]", 5);
+        else
+            encode.AppendWithLen("delete[]", 8);
+        return true;
+    }
+    if (t == '(' || t == '[') {
+        int close_token = t == '(' ? ')' : ']';
+        Ptree *open, *close;
+        Expect(t, open);
+        if (!Expect(close_token, close))
+            return false;
+        name = List(open, close);
+        encode.AppendWithLen(t == '(' ? "()" : "[]", 2);
+        return true;
+    }
+    return rCastOperatorName(name, encode);
+}
+
+bool Parser::rCastOperatorName(Ptree*& name, Encoding& encode)
+{
+    Encoding type_encode;
+    Ptree *type, *ptrs;
+    if (!rTypeSpecifier(type, false, type_encode) || !optPtrOperator(ptrs, type_encode))
+        return false;
+    if (Fits(encode, type_encode.Length() + 2))
+        encode.CastOperator(type_encode);
+    name = ptrs == 0 ? type : List(type, ptrs);
+    return true;
+}
+
+// The template arguments after the name leaf `part', which becomes
+// [name args]; encoded as a template, or by the name alone where the
+// arguments are too long to encode.
+bool Parser::rTemplateInstance(Ptree*& part, Encoding& encode)
+{
+    Encoding args_encode;
+    Ptree* args;
+    bool fits;
+    if (!rTemplateArgs(args, args_encode, fits))
+        return false;
+    int need = 2 + part->GetLength() + 1 + args_encode.Length();
+    if (fits && args_encode.Length() <= Encoding::MaxBlockLength && Fits(encode, need))
+        encode.Template(part, args_encode);
+    else
+        encode.SimpleName(part);
+    part = List(part, args);
+    return true;
+}
+
+bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode)
+{
+    bool fits;
+    return rTemplateArgs(temp_args, encode, fits);
+}
+
+// fits becomes false when an argument's encoding could not be added.
+bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits)
+{
+    fits = true;
+    Token tk;
+    if (lex->GetToken(tk) != '<')
+        return false;
+    Ptree* open = new Leaf(tk);
+    if (lex->LookAhead(0) == '>') {
+        lex->GetToken(tk);
+        temp_args = List(open, new Leaf(tk));
+        return true;
+    }
+
+    Ptree* args = 0;
+    for (;;) {
+        Ptree* arg;
+        if (!rTemplateArg(arg, encode, fits))
+            return false;
+        args = Snoc(args, arg);
+        switch (lex->GetToken(tk)) {
+        case ',':
+            args = Snoc(args, new Leaf(tk));
+            continue;
+        case '>':
+            temp_args = List(open, args, new Leaf(tk));
+            return true;
+        case OpShift:
+            // >> closing two lists: rescan from its second character.
+            if (tk.ptr[0] != '>')
+                return false;
+            lex->GetOnlyClosingBracket(tk);
+            temp_args = List(open, args, new Leaf(tk.ptr, 1));
+            return true;
+        default:
+            return false;
+        }
+    }
+}
+
+// One template argument: a type name if it reads as one up to the end of
+// the argument, else a value (so A<B::value && C> holds an expression).
+bool Parser::rTemplateArg(Ptree*& arg, Encoding& encode, bool& fits)
+{
+    char* pos = lex->Save();
+    Encoding type_encode;
+    if (rTypeName(arg, type_encode)) {
+        Token tk;
+        int t = lex->LookAhead(0, tk);
+        if (t == ',' || t == '>' || (t == OpShift && tk.ptr[0] == '>')) {
+            if (fits && Fits(encode, type_encode.Length()))
+                encode.Append(type_encode);
+            else
+                fits = false;
+            return true;
+        }
+    }
+    lex->Restore(pos);
+    if (!rLogicalOrExpr(arg, true))
+        return false;
+    if (fits && Fits(encode, 1))
+        encode.ValueTempParam();
+    else
+        fits = false;
+    return true;
+}
+
+bool Parser::rTypeName(Ptree*& tname, Encoding& type_encode)
+{
+    Encoding name_encode;
+    Ptree *type_name, *arg;
+    if (!rTypeSpecifier(type_name, true, type_encode))
+        return false;
+    if (!rDeclarator(arg, kCastDeclarator, false, type_encode, name_encode, false, false))
+        return false;
+    tname = List(type_name, arg);
+    return true;
+}
+
+bool Parser::rTypeName(Ptree*& tname)
+{
+    Encoding type_encode;
+    return rTypeName(tname, type_encode);
+}
+
+bool Parser::rInitializeExpr(Ptree*& exp)
+{
+    if (lex->LookAhead(0) != '{')
+        return rExpression(exp);
+
+    Ptree *open, *close;
+    Expect('{', open);
+    Ptree* elements = 0;
+    while (lex->LookAhead(0) != '}') {
+        Ptree* e;
+        if (!rInitializeExpr(e))
+            return RecoverBrace(exp, open);
+        elements = Snoc(elements, e);
+        int t = lex->LookAhead(0);
+        if (t == '}')
+            break;
+        if (t != ',')
+            return RecoverBrace(exp, open);
+        Ptree* comma;
+        Expect(',', comma);
+        elements = Snoc(elements, comma);
+    }
+    Expect('}', close);
+    exp = new PtreeBrace(open, elements, close);
+    return true;
+}
+
+bool Parser::optThrowDecl(Ptree*& throw_decl)
+{
+    throw_decl = 0;
+    if (lex->LookAhead(0) != THROW)
+        return true;
+    Token tk;
+    lex->GetToken(tk);
+    Ptree* open;
+    if (!Expect('(', open))
+        return false;
+    Ptree* p = List(new LeafReserved(tk), open);
+    for (;;) {
+        int t = lex->LookAhead(0);
+        if (t == '\0')
+            return false;
+        if (t == ')')
+            break;
+        Encoding encode;
+        Ptree* name;
+        if (!rName(name, encode))
+            return false;
+        p = Snoc(p, name);
+        t = lex->LookAhead(0);
+        if (t == ',') {
+            Ptree* comma;
+            Expect(',', comma);
+            p = Snoc(p, comma);
+        }
+        else if (t != ')')
+            return false;
+    }
+    Ptree* close;
+    Expect(')', close);
+    throw_decl = Snoc(p, close);
+    return true;
+}
+
+bool Parser::rMemberInitializers(Ptree*& init)
+{
+    Ptree* colon;
+    if (!Expect(':', colon))
+        return false;
+    init = List(colon);
+    return rCommaList(init, &Parser::rMemberInit);
+}
+
+bool Parser::rMemberInit(Ptree*& init)
+{
+    Encoding encode;
+    Ptree *name, *args;
+    if (!rName(name, encode) || !rBracketedCall(args, '(', ')', true))
+        return false;
+    init = Cons(WrapName(name, encode), args);
+    return true;
+}
+
+}

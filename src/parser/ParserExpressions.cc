@@ -1,0 +1,668 @@
+// Expression rules, from the comma expression down to primary expressions,
+// with casts, sizeof, typeid, throw, new, delete and names in expressions.
+#include "parser/Parser.h"
+
+#include "parser/Encoding.h"
+#include "parser/Lex.h"
+#include "parser/PtreeNodes.h"
+#include "parser/PtreeUtil.h"
+#include "parser/Token.h"
+#include "parser/token-names.h"
+
+namespace Kestrum {
+
+using namespace PtreeUtil;
+
+namespace {
+
+// The left-associative binary levels, loosest first; each one's operands are
+// parsed by the next level and those of the last one by rCastExpr.
+enum BinaryLevel {
+    kLogicalOr, kLogicalAnd, kInclusiveOr, kExclusiveOr, kAnd, kEquality,
+    kRelational, kShift, kAdditive, kMultiply, kPm, kNumBinaryLevels
+};
+
+bool IsLevelOperator(int level, int t, bool temp_args)
+{
+    switch (level) {
+    case kLogicalOr: return t == OpLogicalOr;
+    case kLogicalAnd: return t == OpLogicalAnd;
+    case kInclusiveOr: return t == '|';
+    case kExclusiveOr: return t == '^';
+    case kAnd: return t == '&';
+    case kEquality: return t == OpEquality;
+    // Inside a template argument `>' closes the argument list.
+    case kRelational: return t == OpRelational || t == '<' || (t == '>' && !temp_args);
+    case kShift: return t == OpShift;
+    case kAdditive: return t == '+' || t == '-';
+    case kMultiply: return t == '*' || t == '/' || t == '%';
+    case kPm: return t == OpMemberPointer;
+    default: return false;
+    }
+}
+
+}
+
+bool Parser::rCommaExpression(Ptree*& exp)
+{
+    if (!rExpression(exp))
+        return false;
+    while (lex->LookAhead(0) == ',') {
+        Ptree *comma, *right;
+        Expect(',', comma);
+        if (!rExpression(right))
+            return false;
+        exp = new PtreeCommaExpr(exp, List(comma, right));
+    }
+    return true;
+}
+
+bool Parser::rExpression(Ptree*& exp)
+{
+    Ptree* left;
+    if (!rConditionalExpr(left))
+        return false;
+    int t = lex->LookAhead(0);
+    if (t != '=' && t != OpCompoundAssign) {
+        exp = left;
+        return true;
+    }
+    Token tk;
+    lex->GetToken(tk);
+    Ptree* right;
+    if (!rExpression(right))
+        return false;
+    exp = new PtreeAssignExpr(left, List(new Leaf(tk), right));
+    return true;
+}
+
+bool Parser::rConditionalExpr(Ptree*& exp)
+{
+    if (!rLogicalOrExpr(exp, false))
+        return false;
+    if (lex->LookAhead(0) != '?')
+        return true;
+    Ptree *question, *then, *colon, *otherwise;
+    Expect('?', question);
+    if (!rCommaExpression(then) || !Expect(':', colon) || !rConditionalExpr(otherwise))
+        return false;
+    exp = new PtreeCondExpr(exp, List(question, then, colon, otherwise));
+    return true;
+}
+
+bool Parser::rLogicalOrExpr(Ptree*& exp, bool temp_args)
+{
+    return rBinaryExpr(exp, kLogicalOr, temp_args);
+}
+
+bool Parser::rLogicalAndExpr(Ptree*& exp, bool temp_args)
+{
+    return rBinaryExpr(exp, kLogicalAnd, temp_args);
+}
+
+bool Parser::rInclusiveOrExpr(Ptree*& exp, bool temp_args)
+{
+    return rBinaryExpr(exp, kInclusiveOr, temp_args);
+}
+
+bool Parser::rExclusiveOrExpr(Ptree*& exp, bool temp_args)
+{
+    return rBinaryExpr(exp, kExclusiveOr, temp_args);
+}
+
+bool Parser::rAndExpr(Ptree*& exp, bool temp_args)
+{
+    return rBinaryExpr(exp, kAnd, temp_args);
+}
+
+bool Parser::rEqualityExpr(Ptree*& exp, bool temp_args)
+{
+    return rBinaryExpr(exp, kEquality, temp_args);
+}
+
+bool Parser::rRelationalExpr(Ptree*& exp, bool temp_args)
+{
+    return rBinaryExpr(exp, kRelational, temp_args);
+}
+
+bool Parser::rShiftExpr(Ptree*& exp)
+{
+    return rBinaryExpr(exp, kShift, false);
+}
+
+bool Parser::rAdditiveExpr(Ptree*& exp)
+{
+    return rBinaryExpr(exp, kAdditive, false);
+}
+
+bool Parser::rMultiplyExpr(Ptree*& exp)
+{
+    return rBinaryExpr(exp, kMultiply, false);
+}
+
+bool Parser::rPmExpr(Ptree*& exp)
+{
+    return rBinaryExpr(exp, kPm, false);
+}
+
+// One binary level: operands of the next level joined left to right. The
+// template-argument flag matters down to the relational level only.
+bool Parser::rBinaryExpr(Ptree*& exp, int level, bool temp_args)
+{
+    int next = level + 1;
+    bool next_temp_args = next <= kRelational && temp_args;
+    if (next == kNumBinaryLevels ? !rCastExpr(exp) : !rBinaryExpr(exp, next, next_temp_args))
+        return false;
+    while (IsLevelOperator(level, lex->LookAhead(0), temp_args)) {
+        Token tk;
+        lex->GetToken(tk);
+        Ptree* right;
+        if (next == kNumBinaryLevels ? !rCastExpr(right)
+                                     : !rBinaryExpr(right, next, next_temp_args))
+            return false;
+        Ptree* rest = List(new Leaf(tk), right);
+        if (level == kPm)
+            exp = new PtreePmExpr(exp, rest);
+        else
+            exp = new PtreeInfixExpr(exp, rest);
+    }
+    return true;
+}
+
+bool Parser::rCastExpr(Ptree*& exp)
+{
+    if (lex->LookAhead(0) != '(')
+        return rUnaryExpr(exp);
+
+    // (T)x: a parenthesised type name followed by an operand.
+    char* pos = lex->Save();
+    Ptree *open, *tname, *close, *operand;
+    Expect('(', open);
+    if (rTypeName(tname) && Expect(')', close) && rCastExpr(operand)) {
+        exp = new PtreeCastExpr(open, List(tname, close, operand));
+        return true;
+    }
+    lex->Restore(pos);
+    return rUnaryExpr(exp);
+}
+
+bool Parser::rUnaryExpr(Ptree*& exp)
+{
+    int t = lex->LookAhead(0);
+    switch (t) {
+    case '*': case '&': case '+': case '-': case '!': case '~': case OpIncDec: {
+        Token tk;
+        lex->GetToken(tk);
+        Ptree* right;
+        if (!rCastExpr(right))
+            return false;
+        exp = new PtreeUnaryExpr(new Leaf(tk), List(right));
+        return true;
+    }
+    case SIZEOF:
+        return rSizeofExpr(exp);
+    case THROW:
+        return rThrowExpr(exp);
+    default:
+        if (isAllocateExpr(t))
+            return rAllocateExpr(exp);
+        return rPostfixExpr(exp);
+    }
+}
+
+bool Parser::rThrowExpr(Ptree*& exp)
+{
+    Token tk;
+    if (lex->GetToken(tk) != THROW)
+        return false;
+    Ptree* operand = 0;
+    int t = lex->LookAhead(0);
+    if (t != ':' && t != ';' && !rExpression(operand))
+        return false;
+    exp = new PtreeThrowExpr(new LeafReserved(tk), List(operand));
+    return true;
+}
+
+bool Parser::rSizeofExpr(Ptree*& exp)
+{
+    Token tk;
+    if (lex->GetToken(tk) != SIZEOF)
+        return false;
+    if (lex->LookAhead(0) == '(') {
+        char* pos = lex->Save();
+        Ptree *open, *tname, *close;
+        Expect('(', open);
+        if (rTypeName(tname) && Expect(')', close)) {
+            exp = new PtreeSizeofExpr(new Leaf(tk), List(open, tname, close));
+            return true;
+        }
+        lex->Restore(pos);
+    }
+    Ptree* operand;
+    if (!rUnaryExpr(operand))
+        return false;
+    exp = new PtreeSizeofExpr(new Leaf(tk), List(operand));
+    return true;
+}
+
+bool Parser::rTypeidExpr(Ptree*& exp)
+{
+    char* start = lex->Save();
+    Token tk;
+    if (lex->GetToken(tk) != TYPEID || lex->LookAhead(0) != '(')
+        return false;
+    char* pos = lex->Save();
+    Ptree *open, *operand, *close;
+    Expect('(', open);
+    if (rTypeName(operand) && Expect(')', close)) {
+        exp = new PtreeTypeidExpr(new Leaf(tk), List(open, operand, close));
+        return true;
+    }
+    lex->Restore(pos);
+    Expect('(', open);
+    if (rExpression(operand) && Expect(')', close)) {
+        exp = new PtreeTypeidExpr(new Leaf(tk), List(List(open, operand, close)));
+        return true;
+    }
+    lex->Restore(start);
+    return false;
+}
+
+bool Parser::isAllocateExpr(int t)
+{
+    if (t == UserKeyword)
+        return true;
+    if (t == OpScope)
+        t = lex->LookAhead(1);
+    return t == NEW || t == DELETE;
+}
+
+bool Parser::rAllocateExpr(Ptree*& exp)
+{
+    Ptree* head = 0;
+    bool modifier = false;
+    int t = lex->LookAhead(0);
+    if (t == OpScope)
+        Expect(OpScope, head);
+    else if (t == UserKeyword) {
+        if (!rUserdefKeyword(head))
+            return false;
+        modifier = true;
+    }
+
+    Token tk;
+    t = lex->GetToken(tk);
+    Ptree* keyword = new LeafReserved(tk);
+    Ptree* elements = head == 0 ? List(keyword) : List(head, keyword);
+    if (t == DELETE && !modifier) {
+        if (lex->LookAhead(0) == '[') {
+            Ptree *open, *close;
+            Expect('[', open);
+            if (!Expect(']', close))
+                return false;
+            elements = Nconc(elements, List(open, close));
+        }
+        Ptree* operand;
+        if (!rCastExpr(operand))
+            return false;
+        elements = Snoc(elements, operand);
+        exp = new PtreeDeleteExpr(First(elements), Rest(elements));
+        return true;
+    }
+    if (t == NEW) {
+        Ptree* atype;
+        if (!rAllocateType(atype))
+            return false;
+        elements = Nconc(elements, atype);
+        exp = new PtreeNewExpr(First(elements), Rest(elements));
+        return true;
+    }
+    return false;
+}
+
+// After `new (': a parenthesised type, new (T) or new (T)(args), when the
+// parenthesis cannot be a placement. False leaves the lexer anywhere.
+bool Parser::rParenthesizedNewType(Ptree*& atype, Ptree* open)
+{
+    Ptree *tname, *close;
+    if (!rTypeName(tname) || !Expect(')', close))
+        return false;
+    Ptree* type_part = List(open, tname, close);
+    if (lex->LookAhead(0) != '(') {
+        atype = List(0, type_part);
+        return !isTypeSpecifier();
+    }
+    Ptree* init;
+    if (!rAllocateInitializer(init) || lex->LookAhead(0) == '(')
+        return false;
+    atype = List(0, type_part, init);
+    return true;
+}
+
+bool Parser::rAllocateType(Ptree*& atype)
+{
+    Ptree* placement = 0;
+    if (lex->LookAhead(0) == '(') {
+        Ptree *open, *args, *close;
+        Expect('(', open);
+        char* pos = lex->Save();
+        if (rParenthesizedNewType(atype, open))
+            return true;
+        lex->Restore(pos);
+        if (!rFunctionArguments(args) || !Expect(')', close))
+            return false;
+        placement = List(open, args, close);
+    }
+
+    Ptree* type_part;
+    if (lex->LookAhead(0) == '(') {
+        Ptree *open, *tname, *close;
+        Expect('(', open);
+        if (!rTypeName(tname) || !Expect(')', close))
+            return false;
+        type_part = List(open, tname, close);
+    }
+    else {
+        Encoding type_encode;
+        Ptree *tname, *decl;
+        if (!rTypeSpecifier(tname, false, type_encode) || !rNewDeclarator(decl, type_encode))
+            return false;
+        type_part = List(tname, decl);
+    }
+    atype = List(placement, type_part);
+
+    if (lex->LookAhead(0) == '(') {
+        Ptree* init;
+        if (!rAllocateInitializer(init))
+            return false;
+        atype = Snoc(atype, init);
+    }
+    return true;
+}
+
+bool Parser::rNewDeclarator(Ptree*& decl, Encoding& encode)
+{
+    Ptree* d = 0;
+    if (lex->LookAhead(0) != '[' && !optPtrOperator(d, encode))
+        return false;
+    while (lex->LookAhead(0) == '[') {
+        Ptree *open, *exp, *close;
+        Expect('[', open);
+        if (!rExpression(exp) || !Expect(']', close))
+            return false;
+        encode.Array();
+        d = Nconc(d, List(open, exp, close));
+    }
+    if (d == 0)
+        decl = new PtreeDeclarator(encode.Get());
+    else
+        decl = new PtreeDeclarator(d, encode.Get());
+    return true;
+}
+
+bool Parser::rAllocateInitializer(Ptree*& init)
+{
+    Ptree *open, *close;
+    if (!Expect('(', open))
+        return false;
+    Ptree* args = 0;
+    if (lex->LookAhead(0) != ')' && !rCommaList(args, &Parser::rInitializeExpr))
+        return false;
+    if (!Expect(')', close))
+        return false;
+    init = List(open, args, close);
+    return true;
+}
+
+bool Parser::rPostfixExpr(Ptree*& exp)
+{
+    if (!rPrimaryExpr(exp))
+        return false;
+    for (;;) {
+        Ptree* rest;
+        switch (lex->LookAhead(0)) {
+        case '[':
+            if (!rBracketedCall(rest, '[', ']', false))
+                return false;
+            break;
+        case '(': {
+            Ptree *open, *args, *close;
+            Expect('(', open);
+            if (!rCallArguments(args) || !Expect(')', close))
+                return false;
+            exp = new PtreeFuncallExpr(exp, List(open, args, close));
+            continue;
+        }
+        case OpIncDec: {
+            Ptree* op;
+            Expect(OpIncDec, op);
+            exp = new PtreePostfixExpr(exp, List(op));
+            continue;
+        }
+        case '.':
+        case OpArrow:
+            if (!rMemberAccess(exp))
+                return false;
+            continue;
+        default:
+            return true;
+        }
+        exp = new PtreeArrayExpr(exp, rest);
+    }
+}
+
+// open arguments close: a call's argument list, or with args false the
+// comma expression of a subscript.
+bool Parser::rBracketedCall(Ptree*& exp, int open, int close, bool args)
+{
+    Ptree *op, *list = 0, *cp;
+    if (!Expect(open, op))
+        return false;
+    if (args ? !rFunctionArguments(list) : !rCommaExpression(list))
+        return false;
+    if (!Expect(close, cp))
+        return false;
+    exp = List(op, list, cp);
+    return true;
+}
+
+// obj.name, obj->name, or a user statement on an object.
+bool Parser::rMemberAccess(Ptree*& exp)
+{
+    Token tk;
+    int op = lex->GetToken(tk);
+    Ptree* op_leaf = new Leaf(tk);
+    int t = lex->LookAhead(0);
+    Ptree* rest;
+    if (t == UserKeyword || t == UserKeyword2 || t == UserKeyword3) {
+        if (!rUserdefStatement(rest))
+            return false;
+        exp = new PtreeUserStatementExpr(exp, Cons(op_leaf, rest));
+        return true;
+    }
+    if (!rVarName(rest))
+        return false;
+    if (op == '.')
+        exp = new PtreeDotMemberExpr(exp, List(op_leaf, rest));
+    else
+        exp = new PtreeArrowMemberExpr(exp, List(op_leaf, rest));
+    return true;
+}
+
+bool Parser::rPrimaryExpr(Ptree*& exp)
+{
+    Token tk;
+    switch (lex->LookAhead(0)) {
+    case NumberConst: case CharConst: case StrConst: case WideCharConst: case WideStrConst:
+        lex->GetToken(tk);
+        exp = new Leaf(tk);
+        return true;
+    case THIS:
+        lex->GetToken(tk);
+        exp = new LeafThis(tk);
+        return true;
+    case TYPEID:
+        return rTypeidExpr(exp);
+    case '(': {
+        Ptree *open, *inner, *close;
+        Expect('(', open);
+        if (!rCommaExpression(inner) || !Expect(')', close))
+            return false;
+        exp = new PtreeParenExpr(open, List(inner, close));
+        return true;
+    }
+    default:
+        break;
+    }
+
+    // int(3): a functional cast to a built-in type (or class specifier).
+    Encoding cast_type_encode;
+    Ptree* type;
+    if (!optIntegralTypeOrClassSpec(type, cast_type_encode))
+        return false;
+    if (type != 0) {
+        Ptree* args;
+        if (!rBracketedCall(args, '(', ')', true))
+            return false;
+        exp = new PtreeFstyleCastExpr(cast_type_encode.Get(), type, args);
+        return true;
+    }
+
+    if (!rVarName(exp))
+        return false;
+    if (lex->LookAhead(0) != OpScope)
+        return true;
+    // X::forall(...) { ... }: a user statement on a class.
+    Ptree *scope, *rest;
+    Expect(OpScope, scope);
+    if (!rUserdefStatement(rest))
+        return false;
+    exp = new PtreeStaticUserStatementExpr(exp, Cons(scope, rest));
+    return true;
+}
+
+bool Parser::rFunctionArguments(Ptree*& args)
+{
+    args = 0;
+    return lex->LookAhead(0) == ')' || rCommaList(args, &Parser::rExpression);
+}
+
+// e1 , e2 , ... each read by `rule', appended with the commas to list.
+bool Parser::rCommaList(Ptree*& list, ElementRule rule)
+{
+    for (;;) {
+        Ptree* element;
+        if (!(this->*rule)(element))
+            return false;
+        list = Snoc(list, element);
+        if (lex->LookAhead(0) != ',')
+            return true;
+        Ptree* comma;
+        Expect(',', comma);
+        list = Snoc(list, comma);
+    }
+}
+
+// The arguments of a call, where an argument that cannot be an expression
+// may be a type name: GNU's builtin traits take types, as in
+// __is_assignable(T&, U).
+bool Parser::rCallArguments(Ptree*& args)
+{
+    args = 0;
+    return lex->LookAhead(0) == ')' || rCommaList(args, &Parser::rCallArgument);
+}
+
+bool Parser::rCallArgument(Ptree*& arg)
+{
+    char* pos = lex->Save();
+    if (rExpression(arg) && (lex->LookAhead(0) == ',' || lex->LookAhead(0) == ')'))
+        return true;
+    lex->Restore(pos);
+    return rTypeName(arg);
+}
+
+bool Parser::rVarName(Ptree*& name)
+{
+    Encoding encode;
+    if (!rVarNameCore(name, encode))
+        return false;
+    name = WrapName(name, encode);
+    return true;
+}
+
+bool Parser::rVarNameCore(Ptree*& name, Encoding& encode)
+{
+    return rNameParts(name, encode, true);
+}
+
+bool Parser::moreVarName()
+{
+    if (lex->LookAhead(0) != OpScope)
+        return false;
+    int t = lex->LookAhead(1);
+    return t == Identifier || t == '~' || t == OPERATOR;
+}
+
+bool Parser::isTemplateArgs()
+{
+    int i = 0;
+    if (lex->LookAhead(i) != '<')
+        return false;
+    if (!SkipAngleBrackets(i))
+        return false;
+    int t = lex->LookAhead(i);
+    return t == OpScope || t == '(';
+}
+
+// Steps the look-ahead offset i over a balanced list that starts with `open'
+// at i; false at the end of the input, `;' or `}' (the list cannot be one),
+// and at a closing parenthesis or bracket that was never opened.
+bool Parser::SkipBalanced(int& i, int open, int close)
+{
+    int depth = 0;
+    for (;;) {
+        int t = lex->LookAhead(i++);
+        if (t == open)
+            ++depth;
+        else if (t == close) {
+            if (--depth == 0)
+                return true;
+        }
+        else if (t == '(') {
+            if (!SkipBalanced(--i, '(', ')'))
+                return false;
+        }
+        else if (t == '\0' || t == ';' || t == '}' || t == ')' || t == ']')
+            return false;
+    }
+}
+
+// Steps over a template argument list `<' ... `>' starting at offset i, with
+// `>>' closing two nested lists.
+bool Parser::SkipAngleBrackets(int& i)
+{
+    int depth = 0;
+    for (;;) {
+        Token tk;
+        int t = lex->LookAhead(i++, tk);
+        if (t == '<')
+            ++depth;
+        else if (t == '>') {
+            if (--depth == 0)
+                return true;
+        }
+        else if (t == OpShift && tk.ptr[0] == '>' && depth >= 2) {
+            depth -= 2;
+            if (depth == 0)
+                return true;
+        }
+        else if (t == '(') {
+            if (!SkipBalanced(--i, '(', ')'))
+                return false;
+        }
+        else if (t == '\0' || t == ';' || t == '}' || t == ')' || t == ']')
+            return false;
+    }
+}
+
+}

@@ -1,0 +1,403 @@
+// Statement rules: blocks, selection, iteration, jumps, labels, try blocks,
+// declaration and expression statements, conditions and user statements.
+#include "parser/Parser.h"
+
+#include "parser/Encoding.h"
+#include "parser/Lex.h"
+#include "parser/PtreeNodes.h"
+#include "parser/PtreeUtil.h"
+#include "parser/Token.h"
+#include "parser/token-names.h"
+
+namespace Kestrum {
+
+using namespace PtreeUtil;
+
+bool Parser::rStatement(Ptree*& st)
+{
+    switch (lex->LookAhead(0)) {
+    case '{':
+        return rCompoundStatement(st);
+    case TYPEDEF:
+        return rTypedef(st);
+    case BREAK:
+    case CONTINUE:
+        return rJumpStatement(st);
+    case CASE:
+        return rCaseStatement(st);
+    case DEFAULT:
+        return rDefaultStatement(st);
+    case DO:
+        return rDoStatement(st);
+    case FOR:
+        return rForStatement(st);
+    case GOTO:
+        return rGotoStatement(st);
+    case IF:
+        return rIfStatement(st);
+    case RETURN:
+        return rReturnStatement(st);
+    case SWITCH:
+        return rSwitchStatement(st);
+    case WHILE:
+        return rWhileStatement(st);
+    case TRY:
+        return rTryStatement(st);
+    case USING:   // using-declarations and -directives in blocks
+        return rUsing(st);
+    case Identifier:
+        if (lex->LookAhead(1) == ':')
+            return rLabelStatement(st);
+        return rExprStatement(st);
+    default:
+        return rExprStatement(st);
+    }
+}
+
+bool Parser::rCompoundStatement(Ptree*& body)
+{
+    return rBraced(body, &Parser::rStatement, kBlock);
+}
+
+bool Parser::rFunctionBody(Ptree*& body)
+{
+    return rCompoundStatement(body);
+}
+
+bool Parser::rLabelStatement(Ptree*& st)
+{
+    Ptree *label, *colon, *statement;
+    if (!Expect(Identifier, label) || !Expect(':', colon) || !rStatement(statement))
+        return false;
+    st = new PtreeLabelStatement(label, List(colon, statement));
+    return true;
+}
+
+bool Parser::rJumpStatement(Ptree*& st)
+{
+    Token tk;
+    int t = lex->GetToken(tk);
+    Ptree* semicolon;
+    if (!Expect(';', semicolon))
+        return false;
+    if (t == BREAK)
+        st = new PtreeBreakStatement(new LeafReserved(tk), List(semicolon));
+    else
+        st = new PtreeContinueStatement(new LeafReserved(tk), List(semicolon));
+    return true;
+}
+
+bool Parser::rCaseStatement(Ptree*& st)
+{
+    Token tk;
+    lex->GetToken(tk);
+    Ptree *exp, *colon, *statement;
+    if (!rExpression(exp) || !Expect(':', colon) || !rStatement(statement))
+        return false;
+    st = new PtreeCaseStatement(new LeafReserved(tk), List(exp, colon, statement));
+    return true;
+}
+
+bool Parser::rDefaultStatement(Ptree*& st)
+{
+    Token tk;
+    lex->GetToken(tk);
+    Ptree *colon, *statement;
+    if (!Expect(':', colon) || !rStatement(statement))
+        return false;
+    st = new PtreeDefaultStatement(new LeafReserved(tk), List(colon, statement));
+    return true;
+}
+
+bool Parser::rGotoStatement(Ptree*& st)
+{
+    Token tk;
+    lex->GetToken(tk);
+    Ptree *label, *semicolon;
+    if (!Expect(Identifier, label) || !Expect(';', semicolon))
+        return false;
+    st = new PtreeGotoStatement(new LeafReserved(tk), List(label, semicolon));
+    return true;
+}
+
+bool Parser::rReturnStatement(Ptree*& st)
+{
+    Token tk;
+    lex->GetToken(tk);
+    Ptree* semicolon;
+    if (lex->LookAhead(0) == ';') {
+        Expect(';', semicolon);
+        st = new PtreeReturnStatement(new LeafReserved(tk), List(semicolon));
+        return true;
+    }
+    // GNU accepts a brace list as the value: return { x };
+    Ptree* exp;
+    bool ok = lex->LookAhead(0) == '{' ? rInitializeExpr(exp) : rCommaExpression(exp);
+    if (!ok || !Expect(';', semicolon))
+        return false;
+    st = new PtreeReturnStatement(new LeafReserved(tk), List(exp, semicolon));
+    return true;
+}
+
+// `(' condition `)' statement, shared by if, switch and while.
+bool Parser::rConditionHeader(Ptree*& header)
+{
+    Ptree *open, *cond, *close, *body;
+    if (!Expect('(', open) || !rCondition(cond) || !Expect(')', close) || !rStatement(body))
+        return false;
+    header = List(open, cond, close, body);
+    return true;
+}
+
+bool Parser::rIfStatement(Ptree*& st)
+{
+    Token tk;
+    Ptree* rest;
+    if (lex->GetToken(tk) != IF || !rConditionHeader(rest))
+        return false;
+    if (lex->LookAhead(0) == ELSE) {
+        Token tk2;
+        lex->GetToken(tk2);
+        Ptree* otherwise;
+        if (!rStatement(otherwise))
+            return false;
+        rest = Nconc(rest, List(new Leaf(tk2), otherwise));
+    }
+    st = new PtreeIfStatement(new LeafReserved(tk), rest);
+    return true;
+}
+
+bool Parser::rSwitchStatement(Ptree*& st)
+{
+    Token tk;
+    Ptree* rest;
+    if (lex->GetToken(tk) != SWITCH || !rConditionHeader(rest))
+        return false;
+    st = new PtreeSwitchStatement(new LeafReserved(tk), rest);
+    return true;
+}
+
+bool Parser::rWhileStatement(Ptree*& st)
+{
+    Token tk;
+    Ptree* rest;
+    if (lex->GetToken(tk) != WHILE || !rConditionHeader(rest))
+        return false;
+    st = new PtreeWhileStatement(new LeafReserved(tk), rest);
+    return true;
+}
+
+bool Parser::rDoStatement(Ptree*& st)
+{
+    Token tk1, tk2;
+    Ptree *body, *open, *exp, *close, *semicolon;
+    if (lex->GetToken(tk1) != DO || !rStatement(body))
+        return false;
+    if (lex->GetToken(tk2) != WHILE || !Expect('(', open) || !rCommaExpression(exp)
+        || !Expect(')', close) || !Expect(';', semicolon))
+        return false;
+    st = new PtreeDoStatement(new LeafReserved(tk1),
+                              List(body, new LeafReserved(tk2), open, exp, close, semicolon));
+    return true;
+}
+
+// `(' init condition `;' step `)' block, the part of a for statement (and of a
+// for-style user statement) after its keyword.
+bool Parser::rForHeader(Ptree*& header)
+{
+    Ptree *open, *init, *cond = 0, *semicolon, *step = 0, *close;
+    if (!Expect('(', open) || !rExprStatement(init))
+        return false;
+    if (lex->LookAhead(0) != ';' && !rCommaExpression(cond))
+        return false;
+    if (!Expect(';', semicolon))
+        return false;
+    if (lex->LookAhead(0) != ')' && !rCommaExpression(step))
+        return false;
+    if (!Expect(')', close))
+        return false;
+    header = List(open, init, cond, semicolon, step, close);
+    return true;
+}
+
+bool Parser::rForStatement(Ptree*& st)
+{
+    Token tk;
+    Ptree *header, *body;
+    if (lex->GetToken(tk) != FOR || !rForHeader(header) || !rStatement(body))
+        return false;
+    st = new PtreeForStatement(new LeafReserved(tk), Snoc(header, body));
+    return true;
+}
+
+bool Parser::rTryStatement(Ptree*& st)
+{
+    Token tk;
+    Ptree* body;
+    if (lex->GetToken(tk) != TRY || !rCompoundStatement(body))
+        return false;
+    Ptree* handlers = 0;
+    do {
+        Token catch_tk;
+        Ptree *open, *param, *close, *handler_body;
+        if (lex->GetToken(catch_tk) != CATCH || !Expect('(', open))
+            return false;
+        if (lex->LookAhead(0) == OpEllipsis)
+            Expect(OpEllipsis, param);
+        else {
+            Encoding encode;
+            if (!rArgDeclaration(param, encode))
+                return false;
+        }
+        if (!Expect(')', close) || !rCompoundStatement(handler_body))
+            return false;
+        handlers = Snoc(handlers, List(new LeafReserved(catch_tk), open, param, close,
+                                       handler_body));
+    } while (lex->LookAhead(0) == CATCH);
+    st = new PtreeTryStatement(new LeafReserved(tk), Cons(body, handlers));
+    return true;
+}
+
+bool Parser::rExprStatement(Ptree*& st)
+{
+    Ptree* semicolon;
+    if (lex->LookAhead(0) == ';') {
+        Expect(';', semicolon);
+        st = new PtreeExprStatement(0, List(semicolon));
+        return true;
+    }
+
+    // What reads as a declaration is one (`a * b;' declares b).
+    char* pos = lex->Save();
+    if (rDeclarationStatement(st))
+        return true;
+    lex->Restore(pos);
+
+    Ptree* exp;
+    if (!rCommaExpression(exp))
+        return false;
+    // A user statement ends with its block, not with `;'.
+    if (exp->IsA(ntUserStatementExpr) || exp->IsA(ntStaticUserStatementExpr)) {
+        st = exp;
+        return true;
+    }
+    if (!Expect(';', semicolon))
+        return false;
+    st = new PtreeExprStatement(exp, List(semicolon));
+    return true;
+}
+
+bool Parser::rDeclarationStatement(Ptree*& statement)
+{
+    Ptree *storage_s, *cv_q, *integral;
+    Encoding type_encode;
+    if (!optStorageSpec(storage_s) || !optCvQualify(cv_q)
+        || !optIntegralTypeOrClassSpec(integral, type_encode))
+        return false;
+
+    Ptree* head = storage_s != 0 ? List(storage_s) : 0;
+    if (integral != 0)
+        return rIntegralDeclStatement(statement, type_encode, integral, cv_q, head);
+
+    type_encode.Clear();
+    if (isImpliedIntDeclaration(cv_q))
+        return rConstDeclaration(statement, type_encode, head, cv_q);
+    return rOtherDeclStatement(statement, type_encode, cv_q, head);
+}
+
+bool Parser::rIntegralDeclStatement(Ptree*& statement, Encoding& type_encode,
+                                    Ptree* integral, Ptree* cv_q, Ptree* head)
+{
+    if (!optTrailingQualifiers(integral, cv_q, type_encode, false))
+        return false;
+
+    Ptree *decls, *semicolon;
+    if (lex->LookAhead(0) == ';') {
+        Expect(';', semicolon);
+        statement = new PtreeDeclaration(head, List(integral, semicolon));
+        return true;
+    }
+    if (!rDeclarators(decls, type_encode, false, true) || !Expect(';', semicolon))
+        return false;
+    statement = new PtreeDeclaration(head, List(integral, decls, semicolon));
+    return true;
+}
+
+bool Parser::rOtherDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree* cv_q,
+                                 Ptree* head)
+{
+    Ptree *type_name, *decls, *semicolon;
+    if (!rName(type_name, type_encode) || !optTrailingQualifiers(type_name, cv_q, type_encode, false))
+        return false;
+    if (!rDeclarators(decls, type_encode, false, true) || !Expect(';', semicolon))
+        return false;
+    statement = new PtreeDeclaration(head, List(type_name, decls, semicolon));
+    return true;
+}
+
+bool Parser::rCondition(Ptree*& st)
+{
+    char* pos = lex->Save();
+    if (rSimpleDeclaration(st))
+        return true;
+    lex->Restore(pos);
+    return rCommaExpression(st);
+}
+
+bool Parser::rSimpleDeclaration(Ptree*& statement)
+{
+    Ptree *cv_q, *integral;
+    Encoding type_encode;
+    if (!optCvQualify(cv_q) || !optIntegralTypeOrClassSpec(integral, type_encode))
+        return false;
+    if (integral == 0 && !rName(integral, type_encode))
+        return false;
+    if (cv_q != 0) {
+        integral = Snoc(cv_q, integral);
+        type_encode.CvQualify(cv_q, 0);
+    }
+
+    Encoding name_encode;
+    Ptree *decl, *eq, *init;
+    if (!rDeclarator(decl, kDeclarator, false, type_encode, name_encode, true, true))
+        return false;
+    if (!Expect('=', eq) || !rExpression(init))
+        return false;
+    decl = Nconc(decl, List(eq, init));
+    statement = new PtreeDeclaration(0, List(integral, List(decl)));
+    return true;
+}
+
+bool Parser::rUserdefStatement(Ptree*& st)
+{
+    Token tk;
+    int t = lex->GetToken(tk);
+    Ptree *open, *args, *close, *body;
+    switch (t) {
+    case UserKeyword:   // while-style: kw ( args ) { ... }
+        if (!Expect('(', open) || !rFunctionArguments(args) || !Expect(')', close)
+            || !rCompoundStatement(body))
+            return false;
+        st = List(new LeafReserved(tk), open, args, close, body);
+        return true;
+    case UserKeyword2: {  // closure: kw ( parameters ) { ... }
+        Encoding encode;
+        if (!Expect('(', open) || !rArgDeclList(args, encode) || !Expect(')', close)
+            || !rCompoundStatement(body))
+            return false;
+        st = List(new LeafUserKeyword2(tk), open, args, close, body);
+        return true;
+    }
+    case UserKeyword3: {  // for-style: kw ( init cond ; step ) { ... }
+        Ptree* header;
+        if (!rForHeader(header) || !rCompoundStatement(body))
+            return false;
+        st = Cons(new Leaf(tk), Snoc(header, body));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}

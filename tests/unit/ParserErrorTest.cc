@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ParserTestUtil.h"
+#include "parser/PtreeUtil.h"
+
+using namespace Kestrum;
+
+namespace {
+
+struct RecoveryCase {
+    const char* source;
+    const char* errors;                 // everything written to std::cerr
+    std::vector<const char*> displays;  // of the definitions parsed
+};
+
+}  // namespace
+
+TEST(ParserErrors, ReportedWithFileAndLineAndRecovered)
+{
+    const RecoveryCase cases[] = {
+        // The top level skips to the next `;'.
+        {"# 1 \"a.cc\"\nint x;\nint y = 1 2;\nint z;\n",
+         "a.cc:2: parse error before `int'\n",
+         {"[0 [int] [[x]] ;]", "[0 [int] [[z]] ;]"}},
+        // A class body with a bad member becomes [{ nil }].
+        {"# 1 \"b.cc\"\nclass A {\n  int x;\n  x x x;\n  int y;\n};\nint z;\n",
+         "b.cc:3: parse error before `;'\n",
+         {"[0 [class A 0 [{ 0 }]] ;]", "[0 [int] [[z]] ;]"}},
+        // So does the body of a linkage specification.
+        {"extern \"C\" {\n int a;\n 1;\n int b;\n}\nint c;",
+         "unknown:3: parse error before `int'\n",
+         {"[extern \"C\" [{ 0 }]]", "[0 [int] [[c]] ;]"}},
+        // And a namespace body.
+        {"namespace N {\n int a;\n 1;\n}\nint c;",
+         "unknown:3: parse error before `}'\n",
+         {"[namespace N [{ 0 }]]", "[0 [int] [[c]] ;]"}},
+        // A bad enumerator initializer empties the enumerator list.
+        {"enum E { a = , b };\nint c;",
+         "unknown:1: parse error before `}'\n",
+         {"[0 [enum E [{\n    0\n    }\n}]] ;]", "[0 [int] [[c]] ;]"}},
+        // A bad brace initializer becomes [{ nil }].
+        {"int a[] = {1 2};\nint b;",
+         "unknown:1: parse error before `}'\n",
+         {"[0 [int] [[a \\[ 0 \\] = [{ 0 }]]] ;]", "[0 [int] [[b]] ;]"}},
+        // A definition cut off by the end of the input.
+        {"int a;\nint x", "unknown:2: parse error before `'\n", {"[0 [int] [[a]] ;]"}},
+    };
+    for (const RecoveryCase& c : cases) {
+        ParsedText parsed(c.source);
+        EXPECT_EQ(parsed.Errors(), c.errors) << c.source;
+        EXPECT_TRUE(parsed.SyntaxErrors()) << c.source;
+        ASSERT_EQ(parsed.Defs().size(), c.displays.size()) << c.source;
+        for (size_t i = 0; i < c.displays.size(); ++i)
+            EXPECT_EQ(Show(parsed.Def(i)), c.displays[i]) << c.source;
+    }
+}
+
+TEST(ParserErrors, RecoveredBracesArePlainLists)
+{
+    ParsedText parsed("class A { x x x; };");
+    Ptree* body = PtreeUtil::Nth(PtreeUtil::Second(parsed.Def()), 3);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(PtreeUtil::Length(body), 3);
+    EXPECT_EQ(body->What(), 278);
+    EXPECT_EQ(PtreeUtil::Second(body), nullptr);
+}
+
+TEST(ParserErrors, CleanInputHasNoErrors)
+{
+    ParsedText parsed("int a; class B { }; void f() { if (a) return; }");
+    EXPECT_EQ(parsed.Defs().size(), 3u);
+    EXPECT_FALSE(parsed.SyntaxErrors());
+    EXPECT_EQ(parsed.Errors(), "");
+}
+
+TEST(ParserErrors, NineErrorsAreToleratedAndTheTenthStops)
+{
+    std::string nine, ten;
+    for (int i = 0; i < 9; ++i)
+        nine += "x x x;\n";
+    ten = nine + "x x x;\nint after;\n";
+    nine += "int after;\n";
+
+    ParsedText tolerated(nine);
+    EXPECT_FALSE(tolerated.Stopped());
+    ASSERT_EQ(tolerated.Defs().size(), 1u);
+    EXPECT_EQ(Show(tolerated.Def()), "[0 [int] [[after]] ;]");
+
+    ParsedText stopped(ten);
+    EXPECT_TRUE(stopped.Stopped());
+    EXPECT_TRUE(stopped.Defs().empty());
+    std::string expected;
+    for (int line = 1; line <= 10; ++line)
+        expected += "unknown:" + std::to_string(line) + ": parse error before `x'\n";
+    // The last of the ten is the token after the `;' of the tenth line.
+    expected.replace(expected.rfind("`x'"), 3, "`int'");
+    EXPECT_EQ(stopped.Errors(), expected);
+}
+
+TEST(ParserErrors, LocationsComeFromLineMarkersWithoutQuotes)
+{
+    ParsedText parsed("# 7 \"dir/f.cc\"\nint a;\n\nint b;\n# 20 \"g.h\" 1\nint c;\n");
+    ASSERT_EQ(parsed.Defs().size(), 3u);
+    const char* files[] = {"dir/f.cc", "dir/f.cc", "g.h"};
+    const int lines[] = {7, 9, 20};
+    for (int i = 0; i < 3; ++i) {
+        Ptree* name = PtreeUtil::First(PtreeUtil::Third(parsed.Def(i)));
+        SourceLocation where = parsed.GetParser().GetLocation(name);
+        EXPECT_EQ(where.GetFilename(), files[i]);
+        EXPECT_EQ(where.GetLineNo(), lines[i]);
+        char* fname;
+        int len;
+        unsigned line = parsed.GetParser().LineNumber(name->Car()->GetPosition(), fname, len);
+        EXPECT_EQ(std::string(fname, len), files[i]);
+        EXPECT_EQ(line, unsigned(lines[i]));
+    }
+}
