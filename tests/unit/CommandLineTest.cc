@@ -241,11 +241,13 @@ TEST(CommandLine, FatalMistakesAreWrittenThenThrown)
     }
 }
 
-// The -M store is process-wide; ctest runs every test in a process of its own.
-TEST(CommandLine, MetaobjectOptionsAreSplitInPlace)
+// The -M store is process-wide and never emptied, so one test covers it
+// from its first option to the refused ninth.
+TEST(CommandLine, MetaobjectOptionsAreSplitInPlaceAndEightFit)
 {
     CerrErrorLog log;
     KestrumConfiguration config(log);
+    // A bare -M records nothing; the others make five pairs.
     Args args{"-Mdebug", "-Mlevel=3", "-M", "-Mpath=a=b", "-Mempty=", "-Mlevel=4", "foo.cc"};
     ParseCommandLine(args.argc(), args.argv(), config);
     EXPECT_EQ("foo.cc", config.SourceFileName());
@@ -255,7 +257,7 @@ TEST(CommandLine, MetaobjectOptionsAreSplitInPlace)
         bool found;
         const char* value;  // null for a key given without '='
     } lookups[] = {
-        {"debug", true, nullptr}, {"level", true, "3"},    {"path", true, "a=b"},
+        {"debug", true, nullptr}, {"level", true, "3"},      {"path", true, "a=b"},
         {"empty", true, ""},      {"Level", false, nullptr}, {"", false, nullptr},
         {"lev", false, nullptr},
     };
@@ -276,17 +278,10 @@ TEST(CommandLine, MetaobjectOptionsAreSplitInPlace)
     ASSERT_TRUE(Class::LookupCmdLineOption("level", value));
     EXPECT_EQ(args.argv()[2] + 8, value);
     EXPECT_STREQ("-Mlevel", args.argv()[2]);
-}
 
-TEST(CommandLine, EightMetaobjectOptionsFitAndTheNinthIsFatal)
-{
-    CerrErrorLog log;
-    KestrumConfiguration config(log);
-    // A bare -M records nothing, so it does not use up a place.
-    Args eight{"-M", "-M1", "-M2", "-M3", "-M4", "-M5", "-M6", "-M7", "-M8=x"};
+    Args eight{"-M6", "-M", "-M7", "-M8=x"};
     ParseCommandLine(eight.argc(), eight.argv(), config);
-    char* value = nullptr;
-    EXPECT_TRUE(Class::LookupCmdLineOption("8", value));
+    ASSERT_TRUE(Class::LookupCmdLineOption("8", value));
     EXPECT_STREQ("x", value);
 
     CerrCapture capture;
