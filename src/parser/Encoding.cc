@@ -417,7 +417,9 @@ Ptree* Encoding::MakeLeaf(unsigned char*& encoded)
 
 Ptree* Encoding::MakeQname(unsigned char*& encoded)
 {
-    int n = IsLengthByte(*encoded) ? *encoded - LengthBase : 0;
+    if (!IsLengthByte(*encoded))
+        return 0;
+    int n = *encoded - LengthBase;
     ++encoded;
     Ptree* qname = 0;
     for (int i = 0; i < n && *encoded != '\0'; ++i) {

@@ -67,7 +67,8 @@ public:
     // A simple name as a leaf; null for the global-scope byte (and, reading
     // nothing, for a byte that is no length byte).
     static Ptree* MakeLeaf(unsigned char*& encoded);
-    // The components after "Q" as the list [A :: B ...].
+    // The components after "Q" as the list [A :: B ...]; null, reading
+    // nothing, when no count byte follows.
     static Ptree* MakeQname(unsigned char*& encoded);
     // [specifiers declarator] of one type, with decl as the declared name
     // when it is not null; "e" gives the "..." leaf itself.

@@ -548,6 +548,9 @@ TEST(EncodingDecoder, DamagedEncodingsAreNotReadPastTheirEnd)
         {"{5}ab", "ab p"},
         {"T{1}X{9}i", "X < int > p"},
         {"Q{3}{1}A", "A p"},
+        {"Q", "p"},
+        {"MQ", ":: * p"},
+        {"C", "const p"},
     };
     for (const Case& c : cases) {
         std::string bytes = Enc(c.encoded);
