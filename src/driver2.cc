@@ -7,13 +7,17 @@
 #include <fstream>
 #include <iostream>
 
+#include "DynamicMopMetaclassLoader.h"
 #include "InfoMsg.h"
 #include "MetacompilerConfiguration.h"
 #include "TheMetaclassRegistry.h"
 #include "driver.h"
 #include "parser/ErrorLog.h"
+#include "parser/Lex.h"
+#include "parser/Parser.h"
 #include "parser/ProgramFile.h"
 #include "parser/ProgramFromStdin.h"
+#include "parser/Ptree.h"
 
 namespace Kestrum {
 
@@ -72,21 +76,22 @@ std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& 
     return dest;
 }
 
-void ParseKestrum(Program* prog, const MetacompilerConfiguration&)
+void ParseKestrum(Program* prog, const MetacompilerConfiguration& config)
 {
-    // TODO: the front end is not connected yet. Its loop goes here: a Lex
-    // over prog (WcharSupport, RecognizeKscExtensions), a Parser reporting
-    // to config.ErrorLog() with a DynamicMopMetaclassLoader installed, and a
-    // ClassWalker; for every declaration from Parser::rProgram: Display on
-    // std::cout with -s, then with DoTranslate the walker's Translate,
-    // prog->Insert(def, inserted, appended) and, for a changed tree,
-    // prog->MinimumSubst(def2, def); after the last one "parse errors,
-    // exiting" when the parser found syntax errors.
-    // Until then nothing is parsed or recorded, so the program is written
-    // back unchanged; the text is read through to its end as the lexer
-    // reads it (the standard input is read only through Get).
-    while (prog->Get() != '\0') {
+    Lex lex(prog, config.WcharSupport(), config.RecognizeKscExtensions());
+    Parser parser(&lex, config.ErrorLog());
+    DynamicMopMetaclassLoader loader;
+    parser.InstallMetaclassLoader(&loader);
+    Ptree* def;
+    while (parser.rProgram(def)) {
+        if (config.ShowProgram())
+            def->Display(std::cout);
+        // TODO: with DoTranslate the class walker translates def here and
+        // prog records its insertions and substitutions; until the walkers
+        // exist every declaration is written back unchanged.
     }
+    if (parser.SyntaxErrorsFound())
+        ReportFatal(config, "parse errors, exiting");
 }
 
 void ProcessStdin(std::ostream& os, const MetacompilerConfiguration& config)
