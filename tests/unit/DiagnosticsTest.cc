@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "CerrCapture.h"
 #include "CliErrorMsg.h"
 #include "GenericMsg.h"
 #include "InfoMsg.h"
@@ -14,18 +15,6 @@
 using namespace Kestrum;
 
 namespace {
-
-// Redirects std::cerr into a string for the lifetime of the object.
-class CerrCapture {
-public:
-    CerrCapture() : old_(std::cerr.rdbuf(buf_.rdbuf())) {}
-    ~CerrCapture() { std::cerr.rdbuf(old_); }
-    std::string Text() const { return buf_.str(); }
-
-private:
-    std::ostringstream buf_;
-    std::streambuf* old_;
-};
 
 std::string Printed(const Msg& msg)
 {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "CerrCapture.h"
 #include "parser/AbstractTranslatingWalker.h"
 #include "parser/AbstractTypingWalker.h"
 #include "parser/DupLeaf.h"
@@ -48,18 +49,6 @@ private:
 
 // A node of the given kind with the elements of list.
 inline Ptree* Kind(int kind, Ptree* list) { return new KindNode(kind, list->Car(), list->Cdr()); }
-
-// Redirects std::cerr into a string for the lifetime of the object.
-class CerrCapture {
-public:
-    CerrCapture() : old_(std::cerr.rdbuf(buf_.rdbuf())) {}
-    ~CerrCapture() { std::cerr.rdbuf(old_); }
-    std::string Text() const { return buf_.str(); }
-
-private:
-    std::ostringstream buf_;
-    std::streambuf* old_;
-};
 
 inline std::string Printed(Ptree* p)
 {
