@@ -527,15 +527,18 @@ bool IsBuiltinTypeKeyword(int t)
 // enter the tree, and their text stays in the source buffer.
 bool Parser::SkipGnuAttributes()
 {
-    Token tk;
-    while (IsIdentifierText((lex->LookAhead(0, tk), tk), "__attribute")) {
+    for (;;) {
+        Token tk;
+        lex->LookAhead(0, tk);
+        if (!IsIdentifierText(tk, "__attribute"))
+            return true;
+        // The keyword and the parenthesised operand: offsets 0 to i - 1.
         int i = 1;
         if (lex->LookAhead(1) != '(' || !SkipBalanced(i, '(', ')'))
             return false;
         while (i-- > 0)
             lex->GetToken(tk);
     }
-    return true;
 }
 
 bool Parser::IsIdentifierText(const Token& tk, const char* text)
