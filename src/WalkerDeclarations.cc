@@ -1,0 +1,436 @@
+// Walker: declarations, declarators, parameters, function definitions,
+// namespaces and the declarations that are only recorded in the scope.
+#include "Walker.h"
+
+#include <cstring>
+
+#include "Environment.h"
+#include "EncodingUtil.h"
+#include "PtreeTypeUtil.h"
+#include "parser/Leaf.h"
+#include "parser/PtreeArray.h"
+#include "parser/PtreeUtil.h"
+#include "parser/PtreeNodes.h"
+
+namespace Kestrum {
+
+using namespace PtreeUtil;
+
+namespace {
+
+// The text of a declaration whose declarators were all removed.
+Ptree* Semicolon()
+{
+    static Ptree* semicolon = new Leaf(const_cast<char*>(";"), 1);
+    return semicolon;
+}
+
+bool IsDeclarator(Ptree* p)
+{
+    return p != 0 && p->IsA(ntDeclarator);
+}
+
+}
+
+Ptree* Walker::TranslatePtree(Ptree* p)
+{
+    return p;
+}
+
+Ptree* Walker::TranslateTypedef(Ptree* def)
+{
+    Ptree* tspec = Second(def);
+    Ptree* tspec2 = TranslateTypespecifier(tspec);
+    env->RecordTypedefName(Third(def));
+    if (tspec == tspec2)
+        return def;
+    return new PtreeTypedef(First(def), Cons(tspec2, ListTail(def, 2)));
+}
+
+Ptree* Walker::TranslateExternTemplate(Ptree* p)
+{
+    return p;
+}
+
+Ptree* Walker::TranslateMetaclassDecl(Ptree* decl)
+{
+    env->RecordMetaclassName(decl);
+    return decl;
+}
+
+Ptree* Walker::TranslateLinkageSpec(Ptree* spec)
+{
+    Ptree* body = Third(spec);
+    Ptree* body2 = Translate(body);
+    if (body == body2)
+        return spec;
+    return new PtreeLinkageSpec(First(spec), List(Second(spec), body2));
+}
+
+// A namespace opened again is walked in the scope of its first opening, so
+// that names declared in either part see each other.
+Ptree* Walker::TranslateNamespaceSpec(Ptree* spec)
+{
+    Ptree* name = Second(spec);
+    Ptree* body = Third(spec);
+    Environment* known = env->LookupNamespace0(name);
+    NewScope(known);
+    Ptree* body2 = Translate(body);
+    Environment* left = ExitScope();
+    if (known == 0)
+        env->RecordNamespace(left, name);
+    if (body == body2)
+        return spec;
+    return new PtreeNamespaceSpec(First(spec), List(name, body2));
+}
+
+Ptree* Walker::TranslateNamespaceAlias(Ptree* alias)
+{
+    return alias;
+}
+
+Ptree* Walker::TranslateUsing(Ptree* decl)
+{
+    if (Second(decl) != 0)
+        env->RecordUsingNamespace(decl);
+    else
+        env->RecordUsing(decl);
+    return decl;
+}
+
+Ptree* Walker::TranslateEnumSpec(Ptree* spec)
+{
+    env->RecordEnumName(spec);
+    return spec;
+}
+
+Ptree* Walker::TranslateAccessSpec(Ptree* p)
+{
+    return p;
+}
+
+Ptree* Walker::TranslateAccessDecl(Ptree* p)
+{
+    return p;
+}
+
+Ptree* Walker::TranslateUserAccessSpec(Ptree* p)
+{
+    return p;
+}
+
+Ptree* Walker::TranslateStorageSpecifiers(Ptree* list)
+{
+    return list;
+}
+
+// Class and enum specifiers inside a type specifier are the only parts of it
+// that can hold code.
+Ptree* Walker::TranslateTypespecifier(Ptree* tspec)
+{
+    Ptree* spec = PtreeTypeUtil::GetClassOrEnumSpec(tspec);
+    if (spec == 0)
+        return tspec;
+    Ptree* spec2 = Translate(spec);
+    if (spec == spec2)
+        return tspec;
+    return ShallowSubst(spec2, spec, tspec);
+}
+
+Ptree* Walker::TranslateDeclaration(Ptree* decl)
+{
+    Ptree* decls = Third(decl);
+    if (IsDeclarator(decls))
+        return TranslateFunctionImplementation(decl);
+
+    Ptree* sspec = First(decl);
+    Ptree* sspec2 = TranslateStorageSpecifiers(sspec);
+    Ptree* tspec = Second(decl);
+    Ptree* tspec2 = TranslateTypespecifier(tspec);
+    Ptree* decls2 = decls;
+    if (decls != 0 && !decls->IsLeaf())
+        decls2 = TranslateDeclarators(decls);
+
+    if (sspec == sspec2 && tspec == tspec2 && decls == decls2)
+        return decl;
+    if (decls != 0 && decls2 == 0)
+        return new PtreeDeclaration(0, List(0, Semicolon()));
+    return new PtreeDeclaration(sspec2, Cons(tspec2, Cons(decls2, ListTail(decl, 3))));
+}
+
+Ptree* Walker::TranslateDeclarators(Ptree* decls)
+{
+    return TranslateDeclarators(decls, true);
+}
+
+// Walks d , d , ... A removed declarator takes the comma that joins it to its
+// neighbours with it: a comma is written only in front of a kept declarator
+// that follows a kept one, so no comma is left dangling at either end.
+Ptree* Walker::TranslateDeclarators(Ptree* decls, bool record)
+{
+    PtreeArray array(8);
+    bool changed = false;
+    Ptree* pending_comma = 0;
+    Ptree* rest = decls;
+    while (rest != 0) {
+        Ptree* p = rest->Car();
+        Ptree* q = p;
+        if (IsDeclarator(p)) {
+            PtreeDeclarator* d = static_cast<PtreeDeclarator*>(p);
+            if (record)
+                env->RecordDeclarator(d);
+            Ptree* init = 0;
+            Ptree* init2 = TranslateInitializer(d, init);
+            q = TranslateDeclarator(false, d);
+            if (init != init2)
+                q = ReplaceInitializer(d, q, init, init2);
+        }
+        rest = rest->Cdr();
+        Ptree* comma = rest == 0 ? 0 : rest->Car();
+        if (rest != 0)
+            rest = rest->Cdr();
+
+        if (q != p)
+            changed = true;
+        if (q == 0)
+            continue;
+        if (pending_comma != 0)
+            array.Append(pending_comma);
+        array.Append(q);
+        pending_comma = comma;
+    }
+    if (!changed)
+        return decls;
+    return array.All();
+}
+
+// Translates the initializer of d, if it has one: the tail = expr, or the
+// constructor arguments ( args ) that end the declarator. init receives the
+// part as found; the result is its translation.
+Ptree* Walker::TranslateInitializer(PtreeDeclarator* d, Ptree*& init)
+{
+    int len = Length(d);
+    if (len > 1 && Eq(Nth(d, len - 2), '=')) {
+        init = ListTail(d, len - 2);
+        return TranslateAssignInitializer(d, init);
+    }
+    Ptree* last = Last(d)->Car();
+    if (last != 0 && !last->IsLeaf() && Eq(First(last), '(')) {
+        init = last;
+        return TranslateInitializeArgs(d, init);
+    }
+    init = 0;
+    return 0;
+}
+
+// Puts a changed initializer into the translated declarator d2 of d. The
+// = expr form is a tail of the declarator; constructor arguments are its
+// last element, and are replaced as that element.
+Ptree* Walker::ReplaceInitializer(PtreeDeclarator* d, Ptree* d2, Ptree* init, Ptree* init2)
+{
+    if (init2 != 0 && init2->IsLeaf())
+        init2 = List(init2);
+    if (d2 == d) {
+        Ptree* rest = d->Cdr();
+        if (ListTail(d, Length(d) - 2) == init)
+            rest = SubstSublist(init2, init, rest);
+        else
+            rest = ShallowSubst(init2, init, rest);
+        return new PtreeDeclarator(d, d->Car(), rest);
+    }
+    if (d2 != 0 && !d2->IsLeaf())
+        return new PtreeDeclarator(d, d2->Car(), Subst(init2, init, d2->Cdr()));
+    return d2;
+}
+
+Ptree* Walker::TranslateDeclarator(bool record, PtreeDeclarator* decl)
+{
+    Ptree* args;
+    if (!PtreeUtil::GetArgDeclList(decl, args))
+        return decl;
+    Ptree* args2 = TranslateArgDeclList(record, decl, args);
+    if (args == args2)
+        return decl;
+    return new PtreeDeclarator(decl, decl->Car(), Subst(args2, args, decl->Cdr()));
+}
+
+Ptree* Walker::TranslateArgDeclList(bool record, Ptree*, Ptree* args)
+{
+    return TranslateArgDeclList2(record, env, false, false, 0, args);
+}
+
+// The list a , b , ... is processed from its end, so that new cells are made
+// only in front of the last changed parameter; parameter k gets the number
+// arg_name + k for a generated name.
+Ptree* Walker::TranslateArgDeclList2(bool record, Environment* e, bool translate, bool fill_args,
+                                     int arg_name, Ptree* args)
+{
+    if (args == 0)
+        return 0;
+    Ptree* rest = args->Cdr();
+    Ptree* rest2 = rest;
+    if (rest != 0) {
+        Ptree* next = rest->Cdr();
+        Ptree* next2 = TranslateArgDeclList2(record, e, translate, fill_args, arg_name + 1, next);
+        if (next != next2)
+            rest2 = Cons(rest->Car(), next2);
+    }
+    Ptree* a = args->Car();
+    Ptree* a2 = a;
+    if (a != 0 && !a->IsLeaf())
+        a2 = TranslateParameter(record, e, translate, fill_args, arg_name, a);
+    if (a == a2 && rest == rest2)
+        return args;
+    return Cons(a2, rest2);
+}
+
+// One parameter [modifier type declarator], [register type declarator] or
+// [type declarator], each possibly followed by = default.
+Ptree* Walker::TranslateParameter(bool record, Environment* e, bool translate, bool fill_args,
+                                  int number, Ptree* a)
+{
+    Ptree* head = First(a);
+    if (head != 0 && head->IsA(ntUserdefKeyword)) {
+        if (record)
+            e->RecordDeclarator(Third(a));
+        if (!translate)
+            return a;
+        Ptree* a2 = a->Cdr();
+        if (fill_args)
+            a2 = PtreeTypeUtil::FillArgumentName(a2, Second(a2), number);
+        return a2;
+    }
+    if (head != 0 && head->IsA(REGISTER)) {
+        if (record)
+            e->RecordDeclarator(Third(a));
+        if (!(translate && fill_args))
+            return a;
+        Ptree* a2 = PtreeTypeUtil::FillArgumentName(a, Third(a), number);
+        if (a2 == a)
+            return a;
+        return Cons(head, a2);
+    }
+    if (record)
+        e->RecordDeclarator(Second(a));
+    if (translate && fill_args)
+        return PtreeTypeUtil::FillArgumentName(a, Second(a), number);
+    return a;
+}
+
+Ptree* Walker::TranslateInitializeArgs(PtreeDeclarator*, Ptree* args)
+{
+    return TranslateArguments(args);
+}
+
+Ptree* Walker::TranslateAssignInitializer(PtreeDeclarator*, Ptree* init)
+{
+    Ptree* exp = Second(init);
+    Ptree* exp2 = Translate(exp);
+    if (exp == exp2)
+        return init;
+    return List(First(init), exp2);
+}
+
+// The parameters are recorded in a scope of their own, nested in the scope
+// that the function's name designates (the class scope for A::f defined
+// outside its class); the body opens a further scope.
+Ptree* Walker::TranslateFunctionImplementation(Ptree* impl)
+{
+    Ptree* sspec = First(impl);
+    Ptree* sspec2 = TranslateStorageSpecifiers(sspec);
+    Ptree* tspec = Second(impl);
+    Ptree* tspec2 = TranslateTypespecifier(tspec);
+    Ptree* decl = Third(impl);
+    Ptree* body = Nth(impl, 3);
+
+    Environment* fenv = env->RecordDeclarator(decl);
+    NameScope saved;
+    if (fenv != 0)
+        saved = ChangeScope(fenv);
+    NewScope();
+    Ptree* decl2 = TranslateDeclarator(true, static_cast<PtreeDeclarator*>(decl));
+    Ptree* body2 = Translate(body);
+    ExitScope();
+    if (fenv != 0)
+        RestoreScope(saved);
+
+    if (sspec == sspec2 && tspec == tspec2 && decl == decl2 && body == body2)
+        return impl;
+    return new PtreeDeclaration(sspec2, List(tspec2, decl2, body2));
+}
+
+Ptree* Walker::RecordArgsAndTranslateFbody(Class*, Ptree* args, Ptree* body)
+{
+    NewScope();
+    TranslateArgDeclList2(true, env, false, false, 0, args);
+    Ptree* body2 = TranslateFunctionBody(body);
+    ExitScope();
+    return body2;
+}
+
+Ptree* Walker::TranslateFunctionBody(Ptree* body)
+{
+    return Translate(body);
+}
+
+bool Walker::MatchedDeclarator(Ptree* decl, char* name, int len, char* signature, Environment* e)
+{
+    char* encoded_name = decl->GetEncodedName();
+    char* encoded_type = decl->GetEncodedType();
+    if (encoded_name == 0 || encoded_type == 0 || signature == 0)
+        return false;
+    int base_len;
+    char* base = EncodingUtil::GetBaseName(encoded_name, base_len, e);
+    return base != 0 && base_len == len && std::strncmp(base, name, len) == 0
+        && std::strcmp(encoded_type, signature) == 0;
+}
+
+// Calls found(declarator) for each declarator of def in order, counting in
+// nth those passed over, until found answers true.
+template <class Test>
+static Ptree* SearchDeclarators(Ptree* def, int& nth, Test found)
+{
+    Ptree* decls = Third(def);
+    if (decls == 0 || decls->IsLeaf())
+        return 0;
+    if (IsDeclarator(decls)) {
+        if (found(decls))
+            return decls;
+        ++nth;
+        return 0;
+    }
+    for (Ptree* rest = decls; rest != 0; rest = rest->Cdr()) {
+        Ptree* d = rest->Car();
+        if (d != 0 && found(d))
+            return d;
+        ++nth;
+        rest = rest->Cdr();
+        if (rest == 0)
+            break;
+    }
+    return 0;
+}
+
+Ptree* Walker::FindDeclarator(Ptree* def, char* name, int len, char* signature, int& nth,
+                              Environment* e)
+{
+    return SearchDeclarators(def, nth, [&](Ptree* d) {
+        return MatchedDeclarator(d, name, len, signature, e);
+    });
+}
+
+bool Walker::WhichDeclarator(Ptree* def, Ptree* name, int& nth, Environment* env)
+{
+    Ptree* found = SearchDeclarators(def, nth, [&](Ptree* d) {
+        char* encoded_name = d->GetEncodedName();
+        if (encoded_name == 0)
+            return false;
+        int len;
+        Environment* e = env;
+        char* base = EncodingUtil::GetBaseName(encoded_name, len, e);
+        return base != 0 && Eq(name, base, len);
+    });
+    return found != 0;
+}
+
+}

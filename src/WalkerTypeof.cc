@@ -1,0 +1,165 @@
+// Walker: the static types of expressions.
+#include "Walker.h"
+
+#include "Environment.h"
+#include "TypeInfo.h"
+#include "parser/Ptree.h"
+#include "parser/PtreeUtil.h"
+
+namespace Kestrum {
+
+using namespace PtreeUtil;
+
+void Walker::TypeofPtree(Ptree*, TypeInfo& t)
+{
+    t.Unknown();
+}
+
+void Walker::TypeofComma(Ptree* exp, TypeInfo& t)
+{
+    Typeof(Third(exp), t);
+}
+
+void Walker::TypeofAssign(Ptree* exp, TypeInfo& t)
+{
+    Typeof(First(exp), t);
+}
+
+void Walker::TypeofCond(Ptree* exp, TypeInfo& t)
+{
+    Typeof(Third(exp), t);
+}
+
+void Walker::TypeofInfix(Ptree* exp, TypeInfo& t)
+{
+    Typeof(First(exp), t);
+}
+
+void Walker::TypeofPm(Ptree* exp, TypeInfo& t)
+{
+    Typeof(Third(exp), t);
+    t.Dereference();
+}
+
+// ( type-name ) operand, the type name being [type-specifier declarator].
+void Walker::TypeofCast(Ptree* exp, TypeInfo& t)
+{
+    Ptree* decl = Second(Second(exp));
+    t.Set(decl == 0 ? 0 : decl->GetEncodedType(), env);
+}
+
+void Walker::TypeofUnary(Ptree* exp, TypeInfo& t)
+{
+    Typeof(Second(exp), t);
+    Ptree* op = First(exp);
+    if (Eq(op, '*'))
+        t.Dereference();
+    else if (Eq(op, '&'))
+        t.Reference();
+}
+
+void Walker::TypeofThrow(Ptree*, TypeInfo& t)
+{
+    t.SetVoid();
+}
+
+void Walker::TypeofSizeof(Ptree*, TypeInfo& t)
+{
+    t.SetInt();
+}
+
+void Walker::TypeofTypeid(Ptree*, TypeInfo& t)
+{
+    t.SetTypeInfo(env->GetBottom());
+}
+
+void Walker::TypeofTypeof(Ptree*, TypeInfo& t)
+{
+    t.SetInt();
+}
+
+// A new-expression has the type pointer to the allocated type.
+void Walker::TypeofNew(Ptree* exp, TypeInfo& t)
+{
+    Ptree* userkey;
+    Ptree* scope;
+    Ptree* p = SkipNewPrefix(exp, userkey, scope);
+    Ptree* decl = NewDeclaratorOf(Third(p));
+    t.Set(decl == 0 ? 0 : decl->GetEncodedType(), env);
+    t.Reference();
+}
+
+void Walker::TypeofDelete(Ptree*, TypeInfo& t)
+{
+    t.SetVoid();
+}
+
+void Walker::TypeofThis(Ptree*, TypeInfo& t)
+{
+    t.Set(env->LookupThis());
+}
+
+// A type name used as an expression (T(x) read as a call) is taken as a
+// pointer to the type, so that the call's dereference gives T itself.
+void Walker::TypeofVariable(Ptree* exp, TypeInfo& t)
+{
+    bool is_type_name;
+    if (env->Lookup(exp, is_type_name, t) && is_type_name)
+        t.Reference();
+}
+
+void Walker::TypeofFstyleCast(Ptree* exp, TypeInfo& t)
+{
+    t.Set(exp->GetEncodedType(), env);
+}
+
+void Walker::TypeofArray(Ptree* exp, TypeInfo& t)
+{
+    Typeof(First(exp), t);
+    t.Dereference();
+}
+
+// A function gives its return type with one dereference; a pointer to a
+// function needs two.
+void Walker::TypeofFuncall(Ptree* exp, TypeInfo& t)
+{
+    Typeof(First(exp), t);
+    if (!t.IsFunction())
+        t.Dereference();
+    t.Dereference();
+}
+
+void Walker::TypeofPostfix(Ptree* exp, TypeInfo& t)
+{
+    Typeof(First(exp), t);
+}
+
+void Walker::TypeofUserStatement(Ptree*, TypeInfo& t)
+{
+    t.Unknown();
+}
+
+void Walker::TypeofDotMember(Ptree* exp, TypeInfo& t)
+{
+    Typeof(First(exp), t);
+    t.SetMember(Third(exp));
+}
+
+void Walker::TypeofArrowMember(Ptree* exp, TypeInfo& t)
+{
+    Typeof(First(exp), t);
+    t.Dereference();
+    t.SetMember(Third(exp));
+}
+
+void Walker::TypeofParen(Ptree* exp, TypeInfo& t)
+{
+    Typeof(Second(exp), t);
+}
+
+void Walker::TypeofStaticUserStatement(Ptree*, TypeInfo& t)
+{
+    t.Unknown();
+}
+
+}

@@ -1,0 +1,369 @@
+// The copy-on-write rebuild of the walker: a node changed deep inside a
+// declaration gives a new tree that shares every unchanged part; removed
+// declarators take their commas with them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Walker.h"
+#include "parser/Leaf.h"
+#include "parser/PtreeDeclarator.h"
+#include "parser/PtreeUtil.h"
+#include "WalkerTestSupport.h"
+
+using namespace Kestrum;
+using namespace KestrumTest;
+
+namespace {
+
+// Replaces every variable named x by a new leaf R and remembers the nodes
+// it replaced.
+class ReplacingWalker : public Walker {
+public:
+    explicit ReplacingWalker(Parser* p) : Walker(p) {}
+
+    Ptree* TranslateVariable(Ptree* exp)
+    {
+        if (PtreeUtil::Eq(exp, "x")) {
+            replaced.push_back(exp);
+            return new Leaf(const_cast<char*>("R"), 1);
+        }
+        return Walker::TranslateVariable(exp);
+    }
+
+    std::vector<Ptree*> replaced;
+};
+
+struct RebuildCase {
+    const char* source;
+    const char* expected;  // plain text of the last declaration after the walk
+};
+
+std::string Replaced(const std::string& text)
+{
+    std::string out = text;
+    for (std::string::size_type i = 0; i < out.size(); ++i)
+        if (out[i] == 'x' && (i == 0 || !isalnum(static_cast<unsigned char>(out[i - 1])))
+            && (i + 1 == out.size() || !isalnum(static_cast<unsigned char>(out[i + 1]))))
+            out[i] = 'R';
+    return out;
+}
+
+}
+
+// Each source holds one variable x deep inside its last declaration.
+TEST(WalkerRebuild, ChangedNodeRebuildsOnlyItsPath)
+{
+    const char* sources[] = {
+        "int f() { return x; }",
+        "int f(int a) { if (a) return 1; else { while (a) { a = x + 1; } } return 0; }",
+        "void f() { for (int i = 0; i < 10; ++i) { g(i, x); } }",
+        "void f() { for (;;) x; }",
+        "void f() { for (int i = x; ; ) ; }",
+        "void f() { do { y(); } while (x); }",
+        "void f() { switch (y) { case 1: z = x; break; default: ; } }",
+        "void f() { switch (y) { default: z(x); } }",
+        "void f() { try { g(); } catch (int e) { h(x); } catch (...) { } }",
+        "void f() { try { g(x); } catch (...) { } }",
+        "void f() { lab: p->m = (q ? 1 : x); }",
+        "void f() { if (y) { } else x; }",
+        "void f() { if (x) { } }",
+        "int* p = new int[x];",
+        "void f() { int* p = new int[2][x]; }",
+        "void f() { T* p = new (x) T(1); }",
+        "void f() { T* p = new T(1, x); }",
+        "void f() { T* p = ::new T(x); }",
+        "void f() { delete [] x; }",
+        "void f() { delete x; }",
+        "int a = x;",
+        "int a = 1, b = x, c;",
+        "void f() { T a(1, x); }",
+        "namespace N { int a = x; }",
+        "namespace N { namespace M { void f() { x; } } }",
+        "extern \"C\" { int a = x; }",
+        "extern \"C\" int a = x;",
+        "struct S { int m; } s = { 1, x };",
+        "int f() { return (int) x; }",
+        "int f() { return -x; }",
+        "void f() { throw x; }",
+        "int f() { return x++; }",
+        "int f() { return s.m + x->m; }",
+        "int f() { return x.m; }",
+        "int f() { return g(1)(x); }",
+        "int f() { return x(1); }",
+        "int f() { return int(x); }",
+        "int f() { return a .* x; }",
+        "int f() { return (a, x); }",
+        "int f() { return c ? y : x; }",
+        "int f() { return c ? x : y; }",
+        "int f() { return x ? c : y; }",
+        "int f() { return a[x]; }",
+        "int f() { return x[1]; }",
+        "int f() { return sizeof x; }",
+        "void f() { { { x = 1; } } }",
+        "typedef struct S { int m; } T; int v = x;",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        ParsedUnit unit(source);
+        ASSERT_FALSE(unit.SyntaxErrors());
+        ReplacingWalker w(unit.parser);
+        Ptree* def = unit.decls.back();
+        for (size_t i = 0; i + 1 < unit.decls.size(); ++i)
+            w.Translate(unit.decls[i]);
+        std::string before = Text(def);
+        Ptree* result = w.Translate(def);
+        ASSERT_EQ(1u, w.replaced.size());
+        EXPECT_NE(def, result);
+        EXPECT_EQ(Replaced(before), Text(result));
+        EXPECT_EQ(before, Text(def)) << "the input tree was modified";
+        EXPECT_TRUE(SharesUnchangedParts(def, result, w.replaced));
+    }
+}
+
+// Parts that hold no code are never visited: they come back as the same
+// object even though they contain a name x.
+TEST(WalkerRebuild, PartsWithoutCodeAreNotVisited)
+{
+    const char* sources[] = {
+        "void f() { switch (y) { case x: break; } }",
+        "int f() { return s.x; }",
+        "int f() { return p->x; }",
+        "int f() { return sizeof(x); }",
+        "int f() { return typeid(x) == t; }",
+        "void f() { goto x; x: ; }",
+        "enum E { x = 1, y = x };",
+        "template <class T> void f() { x = 1; }",
+        "int g(int a = x);",
+        "namespace x { }",
+        "using namespace x;",
+        "typedef int x;",
+        "int f() { return 0; }",
+        "void f() { return; }",
+        "void f() { if (y) { } }",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        ParsedUnit unit(source);
+        ASSERT_FALSE(unit.SyntaxErrors());
+        ReplacingWalker w(unit.parser);
+        for (Ptree* def : unit.decls)
+            EXPECT_EQ(def, w.Translate(def));
+        EXPECT_TRUE(w.replaced.empty());
+    }
+}
+
+// A changed dimension of the allocated type rebuilds the new-expression and
+// keeps the declarator of the type a declarator with its encoded type.
+TEST(WalkerRebuild, NewExpressionWithChangedDimension)
+{
+    ParsedUnit unit("void f() { T* p = new T[g(x)]; }");
+    ASSERT_FALSE(unit.SyntaxErrors());
+    ReplacingWalker w(unit.parser);
+    Ptree* def = unit.decls[0];
+    Ptree* result = w.Translate(def);
+    Ptree* newexp = FindKind(def, 458);
+    Ptree* newexp2 = FindKind(result, 458);
+    ASSERT_NE(nullptr, newexp2);
+    EXPECT_NE(newexp, newexp2);
+    EXPECT_EQ("new T [ g ( R ) ]", Text(newexp2));
+    Ptree* decl = FindKind(PtreeUtil::Third(newexp), 400);
+    Ptree* decl2 = FindKind(PtreeUtil::Third(newexp2), 400);
+    ASSERT_NE(nullptr, decl2);
+    EXPECT_NE(decl, decl2);
+    EXPECT_STREQ(decl->GetEncodedType(), decl2->GetEncodedType());
+    EXPECT_EQ(PtreeUtil::First(decl), PtreeUtil::First(decl2));
+}
+
+// The node classes of the rebuilt nodes on the path to the change.
+TEST(WalkerRebuild, RebuiltNodesKeepTheirClasses)
+{
+    struct Case {
+        const char* source;
+        std::vector<int> kinds;  // kinds found on the path, outermost first
+    } cases[] = {
+        {"void f() { while (c) { a = b + x; } }", {405, 422, 432, 451, 453}},
+        {"void f() { if (c) ; else return x; }", {405, 420, 427}},
+        {"void f() { do ; while (x); }", {405, 423}},
+        {"void f() { for (;;) (x)++; }", {405, 424, 432, 462, 466}},
+        {"int a = !(x .* m);", {405, 400, 456, 466, 454}},
+        {"int a = c ? 0 : x[1];", {405, 400, 452, 460}},
+        {"void f() { throw g(x); }", {405, 432, 468, 461}},
+        {"void f() { switch (c) case 1: x; }", {405, 421, 429, 432}},
+        {"void f() { p->m = x; }", {405, 432, 451}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ParsedUnit unit(c.source);
+        ASSERT_FALSE(unit.SyntaxErrors());
+        ReplacingWalker w(unit.parser);
+        Ptree* def = unit.decls[0];
+        Ptree* result = w.Translate(def);
+        ASSERT_EQ(1u, w.replaced.size());
+        for (int kind : c.kinds) {
+            Ptree* before = Find(def, [&](Ptree* p) {
+                return p->What() == kind && Contains(p, w.replaced[0]);
+            });
+            ASSERT_NE(nullptr, before) << kind;
+            Ptree* after = Find(result, [&](Ptree* p) {
+                return p->What() == kind && Text(p) == Replaced(Text(before));
+            });
+            EXPECT_NE(nullptr, after) << "no rebuilt node of kind " << kind;
+            EXPECT_NE(before, after);
+        }
+        EXPECT_TRUE(SharesUnchangedParts(def, result, w.replaced));
+    }
+}
+
+namespace {
+
+// Removes the declarators whose names are listed.
+class RemovingWalker : public Walker {
+public:
+    RemovingWalker(Parser* p, const std::set<std::string>& names) : Walker(p), names_(names) {}
+
+    Ptree* TranslateDeclarator(bool record, PtreeDeclarator* decl)
+    {
+        if (names_.count(Text(decl->Name())) != 0)
+            return nullptr;
+        return Walker::TranslateDeclarator(record, decl);
+    }
+
+private:
+    std::set<std::string> names_;
+};
+
+}
+
+TEST(WalkerRebuild, RemovedDeclaratorsTakeTheirCommas)
+{
+    struct Case {
+        const char* source;
+        std::set<std::string> removed;
+        const char* expected;
+    } cases[] = {
+        {"int a, b;", {"b"}, "int a ;"},
+        {"int a, b;", {"a"}, "int b ;"},
+        {"int a, b;", {"a", "b"}, ";"},
+        {"int a;", {"a"}, ";"},
+        {"static const int a = 1;", {"a"}, ";"},
+        {"int a, b, c;", {"a"}, "int b , c ;"},
+        {"int a, b, c;", {"b"}, "int a , c ;"},
+        {"int a, b, c;", {"c"}, "int a , b ;"},
+        {"int a, b, c;", {"b", "c"}, "int a ;"},
+        {"int a, b, c;", {"a", "c"}, "int b ;"},
+        {"int a, b, c;", {"a", "b"}, "int c ;"},
+        {"int a = 1, *b = 0, c[3];", {"b"}, "int a = 1 , c [ 3 ] ;"},
+        {"extern int a, f(int);", {"f"}, "extern int a ;"},
+        {"struct S { int m; } s, t;", {"s"}, "struct S { int m ; } t ;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ParsedUnit unit(c.source);
+        ASSERT_FALSE(unit.SyntaxErrors());
+        RemovingWalker w(unit.parser, c.removed);
+        Ptree* def = unit.decls[0];
+        std::string before = Text(def);
+        Ptree* result = w.Translate(def);
+        ASSERT_NE(nullptr, result);
+        EXPECT_NE(def, result);
+        EXPECT_EQ(405, result->What());
+        EXPECT_EQ(c.expected, Text(result));
+        EXPECT_EQ(before, Text(def));
+        // Kept declarators are the original objects.
+        for (Ptree* rest = PtreeUtil::Third(def); rest != nullptr; rest = rest->Cdr()) {
+            Ptree* d = rest->Car();
+            if (d->What() == 400 && c.removed.count(Text(static_cast<PtreeDeclarator*>(d)->Name())) == 0) {
+                EXPECT_TRUE(Contains(result, d)) << Text(d);
+            }
+        }
+    }
+}
+
+// A declaration whose declarators are all removed keeps nothing but the
+// semicolon: no storage class and no type specifier.
+TEST(WalkerRebuild, AllDeclaratorsRemovedLeavesEmptyDeclaration)
+{
+    ParsedUnit unit("static unsigned long a, b;");
+    ASSERT_FALSE(unit.SyntaxErrors());
+    RemovingWalker w(unit.parser, {"a", "b"});
+    Ptree* result = w.Translate(unit.decls[0]);
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(405, result->What());
+    EXPECT_EQ(nullptr, PtreeUtil::First(result));
+    EXPECT_EQ(nullptr, PtreeUtil::Second(result));
+    EXPECT_TRUE(PtreeUtil::Eq(PtreeUtil::Third(result), ';'));
+    EXPECT_EQ(3, PtreeUtil::Length(result));
+}
+
+// Declarators removed inside a function body and in a class body of a
+// declaration statement.
+TEST(WalkerRebuild, DeclaratorsRemovedInsideBlocks)
+{
+    ParsedUnit unit("void f() { int a, b; { char c, d; } }");
+    ASSERT_FALSE(unit.SyntaxErrors());
+    RemovingWalker w(unit.parser, {"a", "d"});
+    Ptree* def = unit.decls[0];
+    Ptree* result = w.Translate(def);
+    EXPECT_EQ("void f ( ) { int b ; { char c ; } }", Text(result));
+    EXPECT_EQ(405, result->What());
+    Ptree* body = PtreeUtil::Nth(result, 3);
+    EXPECT_EQ(PtreeUtil::Nth(def, 3)->What(), body->What());
+    EXPECT_EQ(PtreeUtil::Third(def), PtreeUtil::Third(result));
+}
+
+namespace {
+
+// Replaces the initializer expression 1 by 2, in both initializer forms.
+class InitializerWalker : public Walker {
+public:
+    explicit InitializerWalker(Parser* p) : Walker(p) {}
+
+    Ptree* TranslatePtree(Ptree* p)
+    {
+        if (PtreeUtil::Eq(p, "1"))
+            return new Leaf(const_cast<char*>("2"), 1);
+        return p;
+    }
+};
+
+}
+
+TEST(WalkerRebuild, InitializersReplacedInTheirDeclarators)
+{
+    struct Case {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"int a = 1;", "int a = 2 ;"},
+        {"int a = 1, b = 3;", "int a = 2 , b = 3 ;"},
+        {"int a = 3, b = 1;", "int a = 3 , b = 2 ;"},
+        {"int a[] = { 3, 1 };", "int a [ ] = { 3 , 2 } ;"},
+        {"void f() { T a(1); }", "void f ( ) { T a ( 2 ) ; }"},
+        {"void f() { T a(3, 1), b(1); }", "void f ( ) { T a ( 3 , 2 ) , b ( 2 ) ; }"},
+        {"void f() { int a(1); }", "void f ( ) { int a ( 2 ) ; }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ParsedUnit unit(c.source);
+        ASSERT_FALSE(unit.SyntaxErrors());
+        InitializerWalker w(unit.parser);
+        Ptree* def = unit.decls[0];
+        Ptree* result = w.Translate(def);
+        EXPECT_EQ(c.expected, Text(result));
+        Ptree* decl = FindKind(result, 400);
+        ASSERT_NE(nullptr, decl);
+        Ptree* orig = FindKind(def, 400);
+        EXPECT_STREQ(orig->GetEncodedType(), decl->GetEncodedType());
+        EXPECT_STREQ(orig->GetEncodedName(), decl->GetEncodedName());
+    }
+}
+
+TEST(WalkerRebuild, TranslateOfNullIsNull)
+{
+    ParsedUnit unit("int a;");
+    Walker w(unit.parser);
+    EXPECT_EQ(nullptr, w.Translate(nullptr));
+}
