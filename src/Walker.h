@@ -202,7 +202,6 @@ private:
     static void ShowMessage(Msg::Severity severity, Parser* p, const char* msg, Ptree* name,
                             Ptree* where);
     static void ReportNoDefaultParser(const char* where);
-    Ptree* TranslateBraceBody(Ptree* block);
     Ptree* TranslateHandlers(Ptree* handlers);
     Ptree* TranslateInitializer(PtreeDeclarator* decl, Ptree*& init);
     static Ptree* ReplaceInitializer(PtreeDeclarator* d, Ptree* d2, Ptree* init, Ptree* init2);

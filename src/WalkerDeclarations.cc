@@ -7,6 +7,7 @@
 #include "Environment.h"
 #include "EncodingUtil.h"
 #include "PtreeTypeUtil.h"
+#include "WalkerRebuild.h"
 #include "parser/Leaf.h"
 #include "parser/PtreeArray.h"
 #include "parser/PtreeUtil.h"
@@ -58,13 +59,10 @@ Ptree* Walker::TranslateMetaclassDecl(Ptree* decl)
     return decl;
 }
 
+// extern "C" body: the body is walked in the current scope.
 Ptree* Walker::TranslateLinkageSpec(Ptree* spec)
 {
-    Ptree* body = Third(spec);
-    Ptree* body2 = Translate(body);
-    if (body == body2)
-        return spec;
-    return new PtreeLinkageSpec(First(spec), List(Second(spec), body2));
+    return WalkerRebuild::Parts<PtreeLinkageSpec>(this, spec, Third(spec));
 }
 
 // A namespace opened again is walked in the scope of its first opening, so
@@ -75,13 +73,11 @@ Ptree* Walker::TranslateNamespaceSpec(Ptree* spec)
     Ptree* body = Third(spec);
     Environment* known = env->LookupNamespace0(name);
     NewScope(known);
-    Ptree* body2 = Translate(body);
+    Ptree* result = WalkerRebuild::Parts<PtreeNamespaceSpec>(this, spec, body);
     Environment* left = ExitScope();
     if (known == 0)
         env->RecordNamespace(left, name);
-    if (body == body2)
-        return spec;
-    return new PtreeNamespaceSpec(First(spec), List(name, body2));
+    return result;
 }
 
 Ptree* Walker::TranslateNamespaceAlias(Ptree* alias)

@@ -1,96 +1,57 @@
 // Walker: expressions, argument lists and new-expressions.
 #include "Walker.h"
 
+#include "WalkerRebuild.h"
 #include "parser/PtreeArray.h"
-#include "parser/PtreeUtil.h"
 #include "parser/PtreeNodes.h"
+#include "parser/PtreeUtil.h"
 
 namespace Kestrum {
 
 using namespace PtreeUtil;
+using WalkerRebuild::HeadAndParts;
+using WalkerRebuild::Parts;
 
 Ptree* Walker::TranslateComma(Ptree* exp)
 {
-    Ptree* left = First(exp);
-    Ptree* right = Third(exp);
-    Ptree* left2 = Translate(left);
-    Ptree* right2 = Translate(right);
-    if (left == left2 && right == right2)
-        return exp;
-    return new PtreeCommaExpr(left2, List(Second(exp), right2));
+    return HeadAndParts<PtreeCommaExpr>(this, exp, Third(exp));
 }
 
 Ptree* Walker::TranslateAssign(Ptree* exp)
 {
-    Ptree* left = First(exp);
-    Ptree* right = Third(exp);
-    Ptree* left2 = Translate(left);
-    Ptree* right2 = Translate(right);
-    if (left == left2 && right == right2)
-        return exp;
-    return new PtreeAssignExpr(left2, List(Second(exp), right2));
+    return HeadAndParts<PtreeAssignExpr>(this, exp, Third(exp));
 }
 
+// cond ? then : otherwise
 Ptree* Walker::TranslateCond(Ptree* exp)
 {
-    Ptree* cond = First(exp);
-    Ptree* then = Third(exp);
-    Ptree* otherwise = Nth(exp, 4);
-    Ptree* cond2 = Translate(cond);
-    Ptree* then2 = Translate(then);
-    Ptree* otherwise2 = Translate(otherwise);
-    if (cond == cond2 && then == then2 && otherwise == otherwise2)
-        return exp;
-    return new PtreeCondExpr(cond2, List(Second(exp), then2, Nth(exp, 3), otherwise2));
+    return HeadAndParts<PtreeCondExpr>(this, exp, Third(exp), Nth(exp, 4));
 }
 
 Ptree* Walker::TranslateInfix(Ptree* exp)
 {
-    Ptree* left = First(exp);
-    Ptree* right = Third(exp);
-    Ptree* left2 = Translate(left);
-    Ptree* right2 = Translate(right);
-    if (left == left2 && right == right2)
-        return exp;
-    return new PtreeInfixExpr(left2, List(Second(exp), right2));
+    return HeadAndParts<PtreeInfixExpr>(this, exp, Third(exp));
 }
 
 Ptree* Walker::TranslatePm(Ptree* exp)
 {
-    Ptree* left = First(exp);
-    Ptree* right = Third(exp);
-    Ptree* left2 = Translate(left);
-    Ptree* right2 = Translate(right);
-    if (left == left2 && right == right2)
-        return exp;
-    return new PtreePmExpr(left2, List(Second(exp), right2));
+    return HeadAndParts<PtreePmExpr>(this, exp, Third(exp));
 }
 
+// ( type-name ) operand: the type name holds no code.
 Ptree* Walker::TranslateCast(Ptree* exp)
 {
-    Ptree* operand = Nth(exp, 3);
-    Ptree* operand2 = Translate(operand);
-    if (operand == operand2)
-        return exp;
-    return new PtreeCastExpr(First(exp), List(Second(exp), Third(exp), operand2));
+    return Parts<PtreeCastExpr>(this, exp, Nth(exp, 3));
 }
 
 Ptree* Walker::TranslateUnary(Ptree* exp)
 {
-    Ptree* operand = Second(exp);
-    Ptree* operand2 = Translate(operand);
-    if (operand == operand2)
-        return exp;
-    return new PtreeUnaryExpr(First(exp), List(operand2));
+    return Parts<PtreeUnaryExpr>(this, exp, Second(exp));
 }
 
 Ptree* Walker::TranslateThrow(Ptree* exp)
 {
-    Ptree* operand = Second(exp);
-    Ptree* operand2 = Translate(operand);
-    if (operand == operand2)
-        return exp;
-    return new PtreeThrowExpr(First(exp), List(operand2));
+    return Parts<PtreeThrowExpr>(this, exp, Second(exp));
 }
 
 // keyword ( x ) or keyword x: the operand is x.
@@ -103,39 +64,23 @@ static Ptree* OperandOfKeywordExpr(Ptree* exp)
 
 Ptree* Walker::TranslateSizeof(Ptree* exp)
 {
-    Ptree* operand = OperandOfKeywordExpr(exp);
-    Ptree* operand2 = Translate(operand);
-    if (operand == operand2)
-        return exp;
-    return new PtreeSizeofExpr(First(exp), ShallowSubst(operand2, operand, Rest(exp)));
+    return Parts<PtreeSizeofExpr>(this, exp, OperandOfKeywordExpr(exp));
 }
 
 Ptree* Walker::TranslateTypeid(Ptree* exp)
 {
-    Ptree* operand = OperandOfKeywordExpr(exp);
-    Ptree* operand2 = Translate(operand);
-    if (operand == operand2)
-        return exp;
-    return new PtreeTypeidExpr(First(exp), ShallowSubst(operand2, operand, Rest(exp)));
+    return Parts<PtreeTypeidExpr>(this, exp, OperandOfKeywordExpr(exp));
 }
 
 Ptree* Walker::TranslateTypeof(Ptree* exp)
 {
-    Ptree* operand = OperandOfKeywordExpr(exp);
-    Ptree* operand2 = Translate(operand);
-    if (operand == operand2)
-        return exp;
-    return new PtreeTypeofExpr(First(exp), ShallowSubst(operand2, operand, Rest(exp)));
+    return Parts<PtreeTypeofExpr>(this, exp, OperandOfKeywordExpr(exp));
 }
 
 // [::] delete [ [ ] ] operand: only the operand holds code.
 Ptree* Walker::TranslateDelete(Ptree* exp)
 {
-    Ptree* operand = Last(exp)->Car();
-    Ptree* operand2 = Translate(operand);
-    if (operand == operand2)
-        return exp;
-    return new PtreeDeleteExpr(First(exp), ShallowSubst(operand2, operand, Rest(exp)));
+    return Parts<PtreeDeleteExpr>(this, exp, Last(exp)->Car());
 }
 
 Ptree* Walker::TranslateThis(Ptree* exp)
@@ -148,6 +93,7 @@ Ptree* Walker::TranslateVariable(Ptree* exp)
     return exp;
 }
 
+// type ( args ): the rebuilt node keeps the encoded type.
 Ptree* Walker::TranslateFstyleCast(Ptree* exp)
 {
     Ptree* args = Rest(exp);
@@ -157,15 +103,10 @@ Ptree* Walker::TranslateFstyleCast(Ptree* exp)
     return new PtreeFstyleCastExpr(exp->GetEncodedType(), First(exp), args2);
 }
 
+// object [ index ]
 Ptree* Walker::TranslateArray(Ptree* exp)
 {
-    Ptree* object = First(exp);
-    Ptree* index = Third(exp);
-    Ptree* object2 = Translate(object);
-    Ptree* index2 = Translate(index);
-    if (object == object2 && index == index2)
-        return exp;
-    return new PtreeArrayExpr(object2, List(Second(exp), index2, Nth(exp, 3)));
+    return HeadAndParts<PtreeArrayExpr>(this, exp, Third(exp));
 }
 
 Ptree* Walker::TranslateFuncall(Ptree* exp)
@@ -181,11 +122,7 @@ Ptree* Walker::TranslateFuncall(Ptree* exp)
 
 Ptree* Walker::TranslatePostfix(Ptree* exp)
 {
-    Ptree* operand = First(exp);
-    Ptree* operand2 = Translate(operand);
-    if (operand == operand2)
-        return exp;
-    return new PtreePostfixExpr(operand2, Rest(exp));
+    return HeadAndParts<PtreePostfixExpr>(this, exp);
 }
 
 Ptree* Walker::TranslateUserStatement(Ptree* exp)
@@ -201,29 +138,17 @@ Ptree* Walker::TranslateStaticUserStatement(Ptree* exp)
 // Member names are not visited: only the object expression holds code.
 Ptree* Walker::TranslateDotMember(Ptree* exp)
 {
-    Ptree* object = First(exp);
-    Ptree* object2 = Translate(object);
-    if (object == object2)
-        return exp;
-    return new PtreeDotMemberExpr(object2, Rest(exp));
+    return HeadAndParts<PtreeDotMemberExpr>(this, exp);
 }
 
 Ptree* Walker::TranslateArrowMember(Ptree* exp)
 {
-    Ptree* object = First(exp);
-    Ptree* object2 = Translate(object);
-    if (object == object2)
-        return exp;
-    return new PtreeArrowMemberExpr(object2, Rest(exp));
+    return HeadAndParts<PtreeArrowMemberExpr>(this, exp);
 }
 
 Ptree* Walker::TranslateParen(Ptree* exp)
 {
-    Ptree* inner = Second(exp);
-    Ptree* inner2 = Translate(inner);
-    if (inner == inner2)
-        return exp;
-    return new PtreeParenExpr(First(exp), List(inner2, Third(exp)));
+    return Parts<PtreeParenExpr>(this, exp, Second(exp));
 }
 
 // ( a , b , ... ): the arguments are translated, the commas kept.

@@ -401,6 +401,30 @@ TEST(WalkerMessages, MessagesAreLocatedAtTheNode)
     }
 }
 
+// An explicit instantiation must name a class template; it is reported at
+// the instantiated class specification otherwise.
+TEST(WalkerMessages, InstantiationOfWhatIsNotATemplate)
+{
+    struct Case {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"struct NotT { };\ntemplate class NotT<int>;\n", "unit.cc:2: not declarated as a template class?!?\n\n"},
+        {"int v;\n\ntemplate class v<int>;\n", "unit.cc:3: not declarated as a template class?!?\n\n"},
+        {"template <class T> struct Tm { };\ntemplate class Tm<int>;\n", ""},
+        {"template class Unknown<int>;\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ParsedUnit unit(c.source);
+        ASSERT_FALSE(unit.SyntaxErrors());
+        Walker w(unit.parser);
+        CerrCapture capture;
+        ExpectIdentity(w, unit);
+        EXPECT_EQ(c.message, capture.Text());
+    }
+}
+
 TEST(WalkerMessages, InaccurateMessagesWithoutParserAreFatal)
 {
     Walker::default_parser = nullptr;
