@@ -34,8 +34,7 @@ Ptree* Walker::SplitUserKeyword(Ptree* spec, Ptree*& userkey)
 void Walker::NewScope(Class* c)
 {
     NewScope();
-    if (c != 0)
-        env->SetMetaobject(c);
+    MetaobjectAccess::BindScope(c, env);
 }
 
 // Base clause : spec , spec ...; the class name is the last element of each

@@ -41,15 +41,6 @@ struct RebuildCase {
     const char* expected;  // plain text of the last declaration after the walk
 };
 
-std::string Replaced(const std::string& text)
-{
-    std::string out = text;
-    for (std::string::size_type i = 0; i < out.size(); ++i)
-        if (out[i] == 'x' && (i == 0 || !isalnum(static_cast<unsigned char>(out[i - 1])))
-            && (i + 1 == out.size() || !isalnum(static_cast<unsigned char>(out[i + 1]))))
-            out[i] = 'R';
-    return out;
-}
 
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +116,17 @@ inline std::string Text(Ptree* p)
     }
     if (!out.empty() && out.back() == ' ')
         out.pop_back();
+    return out;
+}
+
+// text with every word x replaced by R.
+inline std::string Replaced(const std::string& text)
+{
+    std::string out = text;
+    for (std::string::size_type i = 0; i < out.size(); ++i)
+        if (out[i] == 'x' && (i == 0 || !isalnum(static_cast<unsigned char>(out[i - 1])))
+            && (i + 1 == out.size() || !isalnum(static_cast<unsigned char>(out[i + 1]))))
+            out[i] = 'R';
     return out;
 }
 
