@@ -22,7 +22,7 @@
 #include "WalkerTestSupport.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace WalkerTest;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "WalkerTestSupport.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace WalkerTest;
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "parser/PtreeUtil.h"
 #include "parser/ProgramFile.h"
 
-namespace KestrumTest {
+namespace WalkerTest {
 
 using Kestrum::Ptree;
 
