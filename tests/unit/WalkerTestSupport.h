@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "EncodingTestSupport.h"
 #include "parser/CerrErrorLog.h"
 #include "parser/Lex.h"
 #include "parser/Parser.h"
@@ -105,18 +106,7 @@ inline std::string Preprocess(const std::string& source)
 // either end ("" for null): null elements print as extra spaces.
 inline std::string Text(Ptree* p)
 {
-    if (p == nullptr)
-        return "";
-    std::string raw = p->ToString();
-    std::string out;
-    for (char c : raw) {
-        if (c == ' ' && (out.empty() || out.back() == ' '))
-            continue;
-        out += c;
-    }
-    if (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
+    return KestrumTest::SourceText(p);
 }
 
 // text with every word x replaced by R.
