@@ -1,0 +1,212 @@
+// Scopes filled from parsed declarations, so that lookups and types work on
+// the encodings the parser really produces.
+#include <gtest/gtest.h>
+
+#include "Environment.h"
+#include "ParserTestUtil.h"
+#include "SemanticTestSupport.h"
+#include "TypeInfo.h"
+#include "parser/PtreeKinds.h"
+#include "PtreeTypeUtil.h"
+
+using namespace Kestrum;
+using namespace SemanticTest;
+
+namespace {
+
+void RecordDefinitions(Environment* env, Ptree* defs);
+
+void RecordTypeSpecifier(Environment* env, Ptree* tspec)
+{
+    Ptree* spec = PtreeTypeUtil::GetClassOrEnumSpec(tspec);
+    if (spec == nullptr)
+        return;
+    if (spec->IsA(ntEnumSpec))
+        env->RecordEnumName(spec);
+    else if (spec->GetEncodedName() != nullptr)
+        env->RecordClassName(spec->GetEncodedName(), nullptr);
+}
+
+// Records one top-level or namespace-level definition as a walker would.
+void RecordDefinition(Environment* env, Ptree* def)
+{
+    switch (def->What()) {
+    case ntDeclaration: {
+        RecordTypeSpecifier(env, PtreeUtil::Second(def));
+        Ptree* decls = PtreeUtil::Third(def);
+        if (decls != nullptr && decls->IsA(ntDeclarator))
+            env->RecordDeclarator(decls);
+        else
+            for (Ptree* p = decls; p != nullptr && !p->IsLeaf(); p = p->Cdr())
+                env->RecordDeclarator(p->Car());
+        break;
+    }
+    case ntTypedef:
+        RecordTypeSpecifier(env, PtreeUtil::Second(def));
+        env->RecordTypedefName(PtreeUtil::Third(def));
+        break;
+    case ntNamespaceSpec: {
+        Ptree* name = PtreeUtil::Second(def);
+        Environment* ns = env->LookupNamespace0(name);
+        if (ns == nullptr) {
+            ns = new Environment(env);
+            env->RecordNamespace(ns, name);
+        }
+        RecordDefinitions(ns, PtreeUtil::Second(PtreeUtil::Third(def)));
+        break;
+    }
+    case ntUsing:
+        if (static_cast<PtreeUsing*>(def)->isNamespace())
+            env->RecordUsingNamespace(def);
+        else
+            env->RecordUsing(def);
+        break;
+    default:
+        break;
+    }
+}
+
+void RecordDefinitions(Environment* env, Ptree* defs)
+{
+    for (Ptree* p = defs; p != nullptr; p = p->Cdr())
+        RecordDefinition(env, p->Car());
+}
+
+// The file scope of a parsed text; the text stays alive with the scope.
+Environment* FileScope(const std::string& source)
+{
+    ParsedText* parsed = new ParsedText(source);
+    EXPECT_EQ(parsed->Errors(), "") << source;
+    Environment* file = new Environment(static_cast<Walker*>(nullptr));
+    for (Ptree* def : parsed->Defs())
+        RecordDefinition(file, def);
+    return file;
+}
+
+TypeInfo TypeOfName(Environment* env, const std::string& name)
+{
+    TypeInfo t;
+    EXPECT_TRUE(env->Lookup(Word(name), t)) << name;
+    return t;
+}
+
+const char* const Source =
+    "typedef unsigned long size_type;\n"
+    "namespace geo {\n"
+    "  struct Point { int x; int y; };\n"
+    "  typedef Point* PointPtr;\n"
+    "  typedef const PointPtr ConstPointPtr;\n"
+    "  enum Color { red, green };\n"
+    "  typedef Color Hue;\n"
+    "  int area(int w, int h);\n"
+    "  int area(double r);\n"
+    "  namespace detail { long counter; }\n"
+    "}\n"
+    "namespace geo { char more; }\n"
+    "geo::Point origin;\n"
+    "geo::PointPtr cursor, *cursors[4];\n"
+    "size_type (*measure)(const char*, ...);\n"
+    "using geo::Hue;\n"
+    "using namespace geo;\n";
+
+}  // namespace
+
+TEST(EnvironmentParsed, TypesOfParsedDeclarations)
+{
+    Environment* file = FileScope(Source);
+    struct Case {
+        const char* name;
+        TypeInfoId id;
+        unsigned builtin;
+        int derefs;  // applied before the questions
+        const char* full_name;
+    };
+    const Case cases[] = {
+        {"size_type", BuiltInType, UnsignedType | LongType, 0, "unsigned long"},
+        {"origin", UndefType, 0, 0, "geo :: Point"},
+        {"cursor", PointerType, 0, 0, "<null>"},
+        {"cursor", UndefType, 0, 1, "Point"},
+        {"cursors", ArrayType, 0, 0, "<null>"},
+        {"cursors", UndefType, 0, 3, "Point"},
+        {"measure", PointerType, 0, 0, "<null>"},
+        {"measure", FunctionType, 0, 1, "<null>"},
+        {"measure", BuiltInType, UnsignedType | LongType, 2, "unsigned long"},
+        {"Hue", EnumType, 0, 0, "Color"},
+        {"area", FunctionType, 0, 0, "<null>"},
+        {"area", BuiltInType, IntType, 1, "int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " dereferenced " + std::to_string(c.derefs));
+        TypeInfo t = TypeOfName(file, c.name);
+        for (int i = 0; i < c.derefs; ++i)
+            t.Dereference();
+        EXPECT_EQ(t.WhatIs(), c.id);
+        EXPECT_EQ(t.IsBuiltInType(), c.builtin);
+        EXPECT_EQ(Text(t.FullTypeName()), c.full_name);
+    }
+}
+
+TEST(EnvironmentParsed, OverloadsNamespacesAndUsing)
+{
+    Environment* file = FileScope(Source);
+    Environment* geo = file->LookupNamespace0("geo", 3);
+    ASSERT_NE(geo, nullptr);
+    // The namespace reopened later is the same scope.
+    EXPECT_NE(FindTop(geo, "more"), nullptr);
+    EXPECT_NE(geo->LookupNamespace0("detail", 6), nullptr);
+
+    // Both overloads are recorded, the first declared is found first.
+    TypeInfo area = TypeOfName(geo, "area");
+    EXPECT_EQ(area.NumOfArguments(), 2);
+    TypeInfo second_param;
+    ASSERT_TRUE(area.NthArgument(1, second_param));
+    EXPECT_EQ(second_param.IsBuiltInType(), unsigned(IntType));
+
+    // The using-declaration shares geo's entry; the directive makes the rest
+    // of geo visible at file scope, but not the nested namespace's names.
+    EXPECT_EQ(FindTop(file, "Hue"), FindTop(geo, "Hue"));
+    EXPECT_EQ(FindAll(file, "counter"), nullptr);
+    EXPECT_NE(FindAll(file, "Point"), nullptr);
+    EXPECT_EQ(file->LookupNamespace("detail", 6), geo->LookupNamespace0("detail", 6));
+
+    // A qualified name written in the source designates its namespace.
+    ParsedText* qualified = new ParsedText("long geo::detail::counter;\n");
+    ASSERT_EQ(qualified->Errors(), "");
+    Ptree* declarator = PtreeUtil::First(PtreeUtil::Third(qualified->Def()));
+    Environment* detail = geo->LookupNamespace0("detail", 6);
+    Bind* counter = FindTop(detail, "counter");
+    ASSERT_NE(counter, nullptr);
+    Bind* found = nullptr;
+    ASSERT_TRUE(file->Lookup(declarator, found));
+    EXPECT_EQ(found, counter);
+    EXPECT_EQ(file->DontRecordDeclarator(declarator), detail);
+    TypeInfo t;
+    ASSERT_TRUE(file->Lookup(declarator, t));
+    EXPECT_EQ(t.IsBuiltInType(), unsigned(LongType));
+
+    // The enum's specifier is the parsed one.
+    Ptree* spec = nullptr;
+    EXPECT_TRUE(TypeOfName(file, "Hue").IsEnum(spec));
+    ASSERT_NE(spec, nullptr);
+    EXPECT_TRUE(spec->IsA(ntEnumSpec));
+    EXPECT_EQ(Text(PtreeUtil::Second(spec)), "Color");
+}
+
+TEST(EnvironmentParsed, DeclarationsMadeFromParsedTypes)
+{
+    Environment* file = FileScope(Source);
+    struct Case {
+        const char* name;
+        const char* declaration;
+    };
+    const Case cases[] = {
+        {"size_type", "unsigned long v"},
+        {"cursors", "geo :: PointPtr * v [ ]"},
+        {"measure", "size_type ( * v ) ( const char * , ... )"},
+        {"origin", "geo :: Point v"},
+    };
+    for (const Case& c : cases) {
+        TypeInfo t = TypeOfName(file, c.name);
+        EXPECT_EQ(Text(t.MakePtree(Word("v"))), c.declaration) << c.name;
+    }
+}
