@@ -43,11 +43,14 @@ void ExpectIdentity(Walker& w, ParsedUnit& unit)
     }
 }
 
-Bind::Kind KindOf(Environment* e, const char* name)
+// The kind of the entry named name in e, or kNotFound.
+const int kNotFound = -1;
+
+int KindOf(Environment* e, const char* name)
 {
     Bind* b = nullptr;
     if (!e->LookupTop(name, static_cast<int>(strlen(name)), b) || b == nullptr)
-        return static_cast<Bind::Kind>(-1);
+        return kNotFound;
     return b->What();
 }
 
@@ -192,9 +195,9 @@ TEST(WalkerScopes, DeclarationsAreRecordedInTheirScopes)
     EXPECT_EQ(Bind::isVarName, KindOf(top, "body"));
     EXPECT_EQ(3, EntriesNamed(top, "over"));
     // Parameters, locals and namespace members stay in their own scopes.
-    EXPECT_EQ(static_cast<Bind::Kind>(-1), KindOf(top, "param"));
-    EXPECT_EQ(static_cast<Bind::Kind>(-1), KindOf(top, "local"));
-    EXPECT_EQ(static_cast<Bind::Kind>(-1), KindOf(top, "inner"));
+    EXPECT_EQ(kNotFound, KindOf(top, "param"));
+    EXPECT_EQ(kNotFound, KindOf(top, "local"));
+    EXPECT_EQ(kNotFound, KindOf(top, "inner"));
     Environment* n = top->LookupNamespace0("N", 1);
     ASSERT_NE(nullptr, n);
     EXPECT_EQ(Bind::isVarName, KindOf(n, "inner"));
@@ -579,7 +582,7 @@ TEST(WalkerHelpers, ParameterListsRecordedAndFilled)
     w.ExitScope();
     EXPECT_EQ(Bind::isVarName, KindOf(scope, "a"));
     EXPECT_EQ(Bind::isVarName, KindOf(scope, "b"));
-    EXPECT_EQ(static_cast<Bind::Kind>(-1), KindOf(w.env, "a"));
+    EXPECT_EQ(kNotFound, KindOf(w.env, "a"));
 }
 
 TEST(WalkerHelpers, UserParameterModifiersAreDroppedWhenTranslating)
