@@ -8,11 +8,13 @@
 #include "EncodingUtil.h"
 #include "MetaobjectAccess.h"
 #include "TypeInfo.h"
+#include "Walker.h"
 #include "parser/BigHashTable.h"
 #include "parser/ErrorLog.h"
 #include "parser/Encoding.h"
 #include "parser/HashTable.h"
 #include "parser/Leaf.h"
+#include "parser/Parser.h"
 #include "parser/MopMsg.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeKinds.h"
@@ -596,9 +598,16 @@ void Environment::Dump(int level)
 
 Ptree* Environment::GetLineNumber(Ptree* p, int& number)
 {
-    (void)p;
-    number = 0;
-    return 0;
+    Parser* parser = walker != 0 ? walker->GetParser() : 0;
+    char* position = PtreeUtil::LeftMost(p);
+    if (parser == 0 || position == 0) {
+        number = 0;
+        return 0;
+    }
+    char* file_name;
+    int file_name_length;
+    number = static_cast<int>(parser->LineNumber(position, file_name, file_name_length));
+    return new Leaf(file_name, file_name_length);
 }
 
 }

@@ -101,8 +101,9 @@ public:
     // Writes this scope's table, or the one level steps outwards, to cerr.
     void Dump();
     void Dump(int level);
-    // The file name (as a leaf) and line of the leaf p, through the walker's
-    // parser; null and line 0 when the scope has no walker.
+    // The file name (as a leaf) and line of the leaf p (of a tree: its
+    // leftmost leaf), through the walker's parser; null and line 0 when the
+    // scope has no walker.
     Ptree* GetLineNumber(Ptree* p, int& number);
 
 private:

@@ -6,6 +6,7 @@
 #include "ParserTestUtil.h"
 #include "SemanticTestSupport.h"
 #include "TypeInfo.h"
+#include "Walker.h"
 #include "parser/PtreeKinds.h"
 #include "PtreeTypeUtil.h"
 
@@ -209,4 +210,39 @@ TEST(EnvironmentParsed, DeclarationsMadeFromParsedTypes)
         TypeInfo t = TypeOfName(file, c.name);
         EXPECT_EQ(Text(t.MakePtree(Word("v"))), c.declaration) << c.name;
     }
+}
+
+TEST(EnvironmentParsed, LineNumbersThroughTheWalkersParser)
+{
+    ParsedText* parsed = new ParsedText(
+        "int a;\n"
+        "\n"
+        "int b;\n"
+        "# 40 \"lib/header.h\"\n"
+        "long c;\n");
+    ASSERT_EQ(parsed->Errors(), "");
+    ASSERT_EQ(parsed->Defs().size(), 3u);
+    Walker* walker = new Walker(&parsed->GetParser());
+    Environment* scope = new Environment(new Environment(walker));
+
+    struct Case {
+        Ptree* where;
+        int line;
+        const char* file;
+    };
+    const Case cases[] = {
+        {PtreeUtil::Second(parsed->Def(1)), 3, "unknown"},
+        {parsed->Def(1), 3, "unknown"},
+        {PtreeUtil::First(PtreeUtil::Third(parsed->Def(0))), 1, "unknown"},
+        {parsed->Def(2), 40, "lib/header.h"},
+    };
+    for (const Case& c : cases) {
+        int line = -1;
+        Ptree* file = scope->GetLineNumber(c.where, line);
+        EXPECT_EQ(line, c.line) << Text(c.where);
+        EXPECT_EQ(Text(file), c.file) << Text(c.where);
+    }
+    int line = -1;
+    EXPECT_EQ(scope->GetLineNumber(nullptr, line), nullptr);
+    EXPECT_EQ(line, 0);
 }
