@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Sandbox.h"
+
+using e2e::Result;
+using e2e::Sandbox;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string srcDir = KSC_INCLUDE_DIR;
+const std::string parserDir = srcDir + "/parser";
+
+// The headers of one directory, as include names relative to the include
+// root ("Class.h", "parser/Ptree.h"), sorted so the unit is stable.
+std::vector<std::string> HeadersIn(const std::string& dir, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".h")
+            names.push_back(prefix + entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> AllHeaders()
+{
+    std::vector<std::string> names = HeadersIn(srcDir, "");
+    for (const std::string& name : HeadersIn(parserDir, "parser/"))
+        names.push_back(name);
+    return names;
+}
+
+std::string UnitIncluding(const std::vector<std::string>& headers)
+{
+    std::string unit;
+    for (const std::string& name : headers)
+        unit += "#include \"" + name + "\"\n";
+    return unit;
+}
+
+// A metaclass's translation unit meets the headers twice: ksc parses it,
+// then the compiler builds it. Both run on unit.cc in the sandbox.
+struct UnitChecks {
+    Result ksc;
+    Result gxx;
+    std::string kscEcho;  // the only line ksc should write
+};
+
+UnitChecks CheckUnit(Sandbox& box, const std::string& unit)
+{
+    box.Write("unit.cc", unit);
+    const std::string includeSrc = "-I" + srcDir;
+    const std::string includeParser = "-I" + parserDir;
+    UnitChecks checks;
+    checks.ksc = box.Ksc({"-p", "-d-std=c++98", includeSrc, includeParser, "unit.cc"});
+    checks.gxx = box.Run("g++", {"-std=c++98", "-pedantic-errors", "-fsyntax-only", includeSrc, includeParser,
+                                 "unit.cc"});
+    checks.kscEcho = "EXECUTING: g++ g++ -std=c++98 " + includeSrc + " " + includeParser +
+                     " -D__kestrum -E -o unit.ksc -x c++ unit.cc\n";
+    return checks;
+}
+
+}  // namespace
+
+// Every header of the library is classic C++: ksc itself parses a unit that
+// includes all of them without a syntax error, and g++ accepts it as C++98.
+TEST(HeadersE2E, EveryHeaderParsesAsClassicCxx)
+{
+    std::vector<std::string> headers = AllHeaders();
+    for (const char* expected : {"Class.h", "Walker.h", "parser/Ptree.h", "parser/Parser.h"})
+        ASSERT_NE(headers.end(), std::find(headers.begin(), headers.end(), expected)) << expected;
+
+    Sandbox box;
+    UnitChecks checks = CheckUnit(box, UnitIncluding(headers));
+    EXPECT_EQ(0, checks.ksc.status) << checks.ksc.err;
+    EXPECT_EQ(checks.kscEcho, checks.ksc.err);
+    EXPECT_EQ("", checks.ksc.out);
+    EXPECT_FALSE(box.Exists("unit.ii"));
+    EXPECT_EQ(0, checks.gxx.status) << checks.gxx.err;
+    EXPECT_EQ("", checks.gxx.err);
+}
+
+// The same two checks reject a header that slips into newer C++: an in-class
+// member initialiser is a syntax error for both.
+TEST(HeadersE2E, ANewerConstructIsRejectedByBothChecks)
+{
+    Sandbox box;
+    UnitChecks checks = CheckUnit(box, UnitIncluding({"parser/Ptree.h"}) + "struct Newer { int count{0}; };\n");
+    EXPECT_EQ(255, checks.ksc.status);
+    EXPECT_NE(std::string::npos, checks.ksc.err.find("unit.cc:2: parse error before")) << checks.ksc.err;
+    EXPECT_NE(0, checks.gxx.status);
+    EXPECT_NE(std::string::npos, checks.gxx.err.find("non-static data member initializers")) << checks.gxx.err;
+}
