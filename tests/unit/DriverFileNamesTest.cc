@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "TempDirTest.h"
 #include "driver.h"
 
 using namespace Kestrum;
@@ -21,20 +20,9 @@ std::string Take(char* name)
 }
 
 // Runs the test inside a fresh empty directory.
-class InTempDir : public testing::Test {
+class InTempDir : public TempDirTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/ksc-names-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir_ = pattern;
-        ASSERT_EQ(0, chdir(dir_.c_str()));
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    static void Touch(const char* name) { std::ofstream(name) << "x"; }
-
-private:
-    std::string dir_;
+    static void Touch(const char* name) { Write(name, "x"); }
 };
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "CerrCapture.h"
 #include "KestrumConfiguration.h"
+#include "TempDirTest.h"
 #include "driver.h"
 #include "parser/CerrErrorLog.h"
 
@@ -16,23 +15,10 @@ using namespace Kestrum;
 namespace {
 
 // Runs the test inside a fresh directory holding a plug-in init file.
-class RunSoCompilerTest : public testing::Test {
+class RunSoCompilerTest : public TempDirTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/ksc-so-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir_ = pattern;
-        ASSERT_EQ(0, chdir(dir_.c_str()));
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    static void Write(const char* name, const char* text) { std::ofstream(name) << text; }
-
     CerrErrorLog log_;
     KestrumConfiguration config_{log_};
-
-private:
-    std::string dir_;
 };
 
 }  // namespace
