@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "FreshProcess.h"
 #include "PtreeTestSupport.h"
 #include "parser/deprecated.h"
 #include "parser/token-names.h"
@@ -154,12 +155,14 @@ TEST(Deprecated, PtreeMembersWarnOnceAndForward)
 
 TEST(Deprecated, IsAWithThreeKindsSharesTheTwoKindWarning)
 {
-    Ptree* a = L("a");
-    CerrCapture capture;
-    EXPECT_TRUE(a->IsA(1, 2, UnknownToken));
-    EXPECT_FALSE(a->IsA(1, 2, 3));
-    EXPECT_FALSE(a->IsA(1, 2));
-    EXPECT_EQ("kestrum-depreciation: Ptree::IsA(int k1, int k2) is deprecated,\n"
-              "kestrum-depreciation: use p->IsA(k1) || p->IsA(k2) || p->IsA(k2)\n",
-              capture.Text());
+    InFreshProcess([&] {
+        Ptree* a = L("a");
+        CerrCapture capture;
+        EXPECT_TRUE(a->IsA(1, 2, UnknownToken));
+        EXPECT_FALSE(a->IsA(1, 2, 3));
+        EXPECT_FALSE(a->IsA(1, 2));
+        EXPECT_EQ("kestrum-depreciation: Ptree::IsA(int k1, int k2) is deprecated,\n"
+                  "kestrum-depreciation: use p->IsA(k1) || p->IsA(k2) || p->IsA(k2)\n",
+                  capture.Text());
+    });
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "TextProgram.h"
 #include "parser/Leaf.h"
 #include "parser/NonLeaf.h"
@@ -353,29 +354,31 @@ TEST(Lex, ExtensionsSwitchActsOncePerRun)
 
 TEST(Lex, UserKeywords)
 {
-    EXPECT_TRUE(Lex::RecordKeyword("ukw_modifier", UserKeyword));
-    EXPECT_TRUE(Lex::RecordKeyword("ukw_modifier", UserKeyword));
-    EXPECT_FALSE(Lex::RecordKeyword("ukw_modifier", UserKeyword2));
-    EXPECT_FALSE(Lex::RecordKeyword(nullptr, UserKeyword));
-    EXPECT_TRUE(Lex::RecordKeyword("ukw_closure", UserKeyword2));
-    EXPECT_TRUE(Lex::RecordKeyword("ukw_for", UserKeyword3));
-    EXPECT_TRUE(Lex::RecordKeyword("ukw_access", UserKeyword4));
-    EXPECT_TRUE(Lex::RecordKeyword("ukw_member", UserKeyword5));
-    // A reserved spelling can be registered but is never returned as such.
-    EXPECT_TRUE(Lex::RecordKeyword("while", UserKeyword));
+    InFreshProcess([&] {
+        EXPECT_TRUE(Lex::RecordKeyword("ukw_modifier", UserKeyword));
+        EXPECT_TRUE(Lex::RecordKeyword("ukw_modifier", UserKeyword));
+        EXPECT_FALSE(Lex::RecordKeyword("ukw_modifier", UserKeyword2));
+        EXPECT_FALSE(Lex::RecordKeyword(nullptr, UserKeyword));
+        EXPECT_TRUE(Lex::RecordKeyword("ukw_closure", UserKeyword2));
+        EXPECT_TRUE(Lex::RecordKeyword("ukw_for", UserKeyword3));
+        EXPECT_TRUE(Lex::RecordKeyword("ukw_access", UserKeyword4));
+        EXPECT_TRUE(Lex::RecordKeyword("ukw_member", UserKeyword5));
+        // A reserved spelling can be registered but is never returned as such.
+        EXPECT_TRUE(Lex::RecordKeyword("while", UserKeyword));
 
-    // The keyword is copied: the caller's storage may change afterwards.
-    char spelling[] = "ukw_copied";
-    EXPECT_TRUE(Lex::RecordKeyword(spelling, UserKeyword));
-    spelling[0] = 'X';
+        // The keyword is copied: the caller's storage may change afterwards.
+        char spelling[] = "ukw_copied";
+        EXPECT_TRUE(Lex::RecordKeyword(spelling, UserKeyword));
+        spelling[0] = 'X';
 
-    ExpectScans({
-        {"ukw_modifier ukw_closure ukw_for ukw_access ukw_member",
-         {{UserKeyword, "ukw_modifier"}, {UserKeyword2, "ukw_closure"}, {UserKeyword3, "ukw_for"},
-          {UserKeyword4, "ukw_access"}, {UserKeyword5, "ukw_member"}}},
-        {"ukw_copied Xkw_copied", {{UserKeyword, "ukw_copied"}, Id("Xkw_copied")}},
-        {"ukw_modifierx ukw_modifie", {Id("ukw_modifierx"), Id("ukw_modifie")}},
-        {"while", {{WHILE, "while"}}},
+        ExpectScans({
+            {"ukw_modifier ukw_closure ukw_for ukw_access ukw_member",
+             {{UserKeyword, "ukw_modifier"}, {UserKeyword2, "ukw_closure"}, {UserKeyword3, "ukw_for"},
+              {UserKeyword4, "ukw_access"}, {UserKeyword5, "ukw_member"}}},
+            {"ukw_copied Xkw_copied", {{UserKeyword, "ukw_copied"}, Id("Xkw_copied")}},
+            {"ukw_modifierx ukw_modifie", {Id("ukw_modifierx"), Id("ukw_modifie")}},
+            {"while", {{WHILE, "while"}}},
+        });
     });
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "ParserTestUtil.h"
 #include "parser/MetaclassLoader.h"
 #include "parser/token-names.h"
@@ -72,15 +73,17 @@ TEST(ParserClasses, NodeClassesOfClassParts)
 
 TEST(ParserClasses, UnnamedClassesGetGeneratedNames)
 {
-    ParsedText parsed("struct { } a; enum { x } b;");
-    Ptree* cls = PtreeUtil::Second(parsed.Def(0));
-    Ptree* en = PtreeUtil::Second(parsed.Def(1));
-    std::string c = ShowEncoding(cls->GetEncodedName());
-    std::string e = ShowEncoding(en->GetEncodedName());
-    EXPECT_EQ(c.size(), 6u);
-    EXPECT_EQ(c.substr(0, 2), "5`");
-    EXPECT_EQ(e.substr(0, 2), "5`");
-    EXPECT_NE(c, e);
+    InFreshProcess([&] {
+        ParsedText parsed("struct { } a; enum { x } b;");
+        Ptree* cls = PtreeUtil::Second(parsed.Def(0));
+        Ptree* en = PtreeUtil::Second(parsed.Def(1));
+        std::string c = ShowEncoding(cls->GetEncodedName());
+        std::string e = ShowEncoding(en->GetEncodedName());
+        EXPECT_EQ(c.size(), 6u);
+        EXPECT_EQ(c.substr(0, 2), "5`");
+        EXPECT_EQ(e.substr(0, 2), "5`");
+        EXPECT_NE(c, e);
+    });
 }
 
 TEST(ParserClasses, EnumerationShapes)
@@ -224,36 +227,40 @@ TEST(ParserClasses, MalformedMetaclassDeclarationsLoadNothing)
 
 TEST(ParserClasses, MetaclassIsAnIdentifierWithTheExtensionsOff)
 {
-    ParsedText parsed("metaclass Mc A;\nint x;", false);
-    EXPECT_TRUE(parsed.SyntaxErrors());
-    EXPECT_EQ(parsed.Errors(), "unknown:1: parse error before `int'\n");
+    InFreshProcess([&] {
+        ParsedText parsed("metaclass Mc A;\nint x;", false);
+        EXPECT_TRUE(parsed.SyntaxErrors());
+        EXPECT_EQ(parsed.Errors(), "unknown:1: parse error before `int'\n");
+    });
 }
 
 TEST(ParserClasses, UserModifiersAndAccessSpecifiers)
 {
-    ASSERT_TRUE(Lex::RecordKeyword("persistent", UserKeyword));
-    ASSERT_TRUE(Lex::RecordKeyword("sync", UserKeyword5));
-    ASSERT_TRUE(Lex::RecordKeyword("distributed", UserKeyword4));
-    const std::string modified = WithBody("[0 [[persistent] class A 0 ", "] ;]");
-    const std::string withArgs = WithBody("[0 [[persistent ( [1 , x] )] class A 0 ", "] ;]");
-    const ShapeCase cases[] = {
-        {"persistent class A { };", modified.c_str()},
-        {"persistent(1, x) class A { };", withArgs.c_str()},
-        {"class A { sync void f(); sync(2) int g(); };",
-         "[0 [class A 0 [{\n    [[[[sync]] [void] [[f ( 0 )]] ;] [[[sync ( [2] )]] [int] [[g ( 0 )]] ;]]"
-         "\n    }\n}]] ;]"},
-        {"class A { distributed: int x; distributed(1): };",
-         "[0 [class A 0 [{\n    [[distributed :] [0 [int] [[x]] ;] [distributed ( [1] ) :]]\n    }\n}]] ;]"},
-        {"void f(persistent int x);", "[0 [void] [[f ( [[[persistent] [int] [x]]] )]] ;]"},
-    };
-    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+    InFreshProcess([&] {
+        ASSERT_TRUE(Lex::RecordKeyword("persistent", UserKeyword));
+        ASSERT_TRUE(Lex::RecordKeyword("sync", UserKeyword5));
+        ASSERT_TRUE(Lex::RecordKeyword("distributed", UserKeyword4));
+        const std::string modified = WithBody("[0 [[persistent] class A 0 ", "] ;]");
+        const std::string withArgs = WithBody("[0 [[persistent ( [1 , x] )] class A 0 ", "] ;]");
+        const ShapeCase cases[] = {
+            {"persistent class A { };", modified.c_str()},
+            {"persistent(1, x) class A { };", withArgs.c_str()},
+            {"class A { sync void f(); sync(2) int g(); };",
+             "[0 [class A 0 [{\n    [[[[sync]] [void] [[f ( 0 )]] ;] [[[sync ( [2] )]] [int] [[g ( 0 )]] ;]]"
+             "\n    }\n}]] ;]"},
+            {"class A { distributed: int x; distributed(1): };",
+             "[0 [class A 0 [{\n    [[distributed :] [0 [int] [[x]] ;] [distributed ( [1] ) :]]\n    }\n}]] ;]"},
+            {"void f(persistent int x);", "[0 [void] [[f ( [[[persistent] [int] [x]]] )]] ;]"},
+        };
+        ExpectShapes(cases, sizeof cases / sizeof cases[0]);
 
-    ParsedText parsed("persistent class A { distributed: };");
-    Ptree* spec = PtreeUtil::Second(parsed.Def());
-    EXPECT_EQ(spec->What(), 403);
-    EXPECT_EQ(PtreeUtil::First(spec)->What(), 412);
-    EXPECT_EQ(spec->Cdr()->What(), 403);
-    EXPECT_EQ(PtreeUtil::Length(spec->Cdr()), 4);
-    Ptree* body = PtreeUtil::Nth(spec, 4);
-    EXPECT_EQ(PtreeUtil::First(PtreeUtil::Second(body))->What(), 411);
+        ParsedText parsed("persistent class A { distributed: };");
+        Ptree* spec = PtreeUtil::Second(parsed.Def());
+        EXPECT_EQ(spec->What(), 403);
+        EXPECT_EQ(PtreeUtil::First(spec)->What(), 412);
+        EXPECT_EQ(spec->Cdr()->What(), 403);
+        EXPECT_EQ(PtreeUtil::Length(spec->Cdr()), 4);
+        Ptree* body = PtreeUtil::Nth(spec, 4);
+        EXPECT_EQ(PtreeUtil::First(PtreeUtil::Second(body))->What(), 411);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "FreshProcess.h"
 #include "ParserTestUtil.h"
 #include "parser/token-names.h"
 
@@ -142,40 +143,42 @@ TEST(ParserExpressions, ThrowStatement)
 
 TEST(ParserExpressions, NewAndDelete)
 {
-    ASSERT_TRUE(Lex::RecordKeyword("persistent", UserKeyword));
-    const ExpressionCase cases[] = {
-        {"new T", "[new 0 [T [0]]]", 458},
-        {"new T[n]", "[new 0 [T [\\[ n \\]]]]", 458},
-        {"new T*[n][2]", "[new 0 [T [* \\[ n \\] \\[ 2 \\]]]]", 458},
-        {"new (p) T", "[new [( [p] )] [T [0]]]", 458},
-        {"new (p, 1) T(2)", "[new [( [p , 1] )] [T [0]] [( [2] )]]", 458},
-        {"new (T)", "[new 0 [( [T [0]] )]]", 458},
-        {"new (T)(1)", "[new 0 [( [T [0]] )] [( [1] )]]", 458},
-        {"new T(1, 2)", "[new 0 [T [0]] [( [1 , 2] )]]", 458},
-        {"new T()", "[new 0 [T [0]] [( 0 )]]", 458},
-        {"new const int", "[new 0 [[const [int]] [0]]]", 458},
-        {"::new T", "[:: new 0 [T [0]]]", 458},
-        {"persistent new T", "[[persistent] new 0 [T [0]]]", 458},
-        {"persistent(1) new T", "[[persistent ( [1] )] new 0 [T [0]]]", 458},
-        {"delete p", "[delete p]", 459},
-        {"delete [] p", "[delete \\[ \\] p]", 459},
-        {"::delete p", "[:: delete p]", 459},
-    };
-    ExpectExpressions(cases, sizeof cases / sizeof cases[0]);
+    InFreshProcess([&] {
+        ASSERT_TRUE(Lex::RecordKeyword("persistent", UserKeyword));
+        const ExpressionCase cases[] = {
+            {"new T", "[new 0 [T [0]]]", 458},
+            {"new T[n]", "[new 0 [T [\\[ n \\]]]]", 458},
+            {"new T*[n][2]", "[new 0 [T [* \\[ n \\] \\[ 2 \\]]]]", 458},
+            {"new (p) T", "[new [( [p] )] [T [0]]]", 458},
+            {"new (p, 1) T(2)", "[new [( [p , 1] )] [T [0]] [( [2] )]]", 458},
+            {"new (T)", "[new 0 [( [T [0]] )]]", 458},
+            {"new (T)(1)", "[new 0 [( [T [0]] )] [( [1] )]]", 458},
+            {"new T(1, 2)", "[new 0 [T [0]] [( [1 , 2] )]]", 458},
+            {"new T()", "[new 0 [T [0]] [( 0 )]]", 458},
+            {"new const int", "[new 0 [[const [int]] [0]]]", 458},
+            {"::new T", "[:: new 0 [T [0]]]", 458},
+            {"persistent new T", "[[persistent] new 0 [T [0]]]", 458},
+            {"persistent(1) new T", "[[persistent ( [1] )] new 0 [T [0]]]", 458},
+            {"delete p", "[delete p]", 459},
+            {"delete [] p", "[delete \\[ \\] p]", 459},
+            {"::delete p", "[:: delete p]", 459},
+        };
+        ExpectExpressions(cases, sizeof cases / sizeof cases[0]);
 
-    // The declarator of the allocated type carries its encoding.
-    std::string errors;
-    Ptree* exp = ParseExpression("new char*[4]", errors);
-    ASSERT_NE(exp, nullptr);
-    Ptree* decl = PtreeUtil::Second(PtreeUtil::Third(exp));
-    EXPECT_EQ(decl->What(), 400);
-    EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), "APc");
+        // The declarator of the allocated type carries its encoding.
+        std::string errors;
+        Ptree* exp = ParseExpression("new char*[4]", errors);
+        ASSERT_NE(exp, nullptr);
+        Ptree* decl = PtreeUtil::Second(PtreeUtil::Third(exp));
+        EXPECT_EQ(decl->What(), 400);
+        EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), "APc");
 
-    const char* failing[] = {"new T(1", "persistent delete p", "new (p) T(1, 2"};
-    for (const char* source : failing) {
-        ParsedText parsed(std::string("void f() { int v = ") + source + "; }");
-        EXPECT_TRUE(parsed.SyntaxErrors()) << source;
-    }
+        const char* failing[] = {"new T(1", "persistent delete p", "new (p) T(1, 2"};
+        for (const char* source : failing) {
+            ParsedText parsed(std::string("void f() { int v = ") + source + "; }");
+            EXPECT_TRUE(parsed.SyntaxErrors()) << source;
+        }
+    });
 }
 
 TEST(ParserExpressions, NamesAndTemplateArguments)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "FreshProcess.h"
 #include "ParserTestUtil.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/token-names.h"
@@ -117,32 +118,34 @@ TEST(ParserStatements, CompoundStatementsDropCommentsBetweenStatements)
 
 TEST(ParserStatements, UserStatements)
 {
-    ASSERT_TRUE(Lex::RecordKeyword("forall", UserKeyword));
-    ASSERT_TRUE(Lex::RecordKeyword("each", UserKeyword2));
-    ASSERT_TRUE(Lex::RecordKeyword("loop", UserKeyword3));
-    const std::string whileStyle = std::string("[x . forall ( [i] ) ") + kEmptyBlock + "]";
-    const std::string onClass = std::string("[X :: forall ( [i , j] ) ") + kEmptyBlock + "]";
-    const std::string closure = std::string("[p -> each ( [[[int] [i]] , [[char] [c]]] ) ") + kEmptyBlock + "]";
-    const std::string forStyle =
-        std::string("[x . loop ( [0 [int] [[i = 0]] ;] [i < 3] ; [i ++] ) ") + kEmptyBlock + "]";
-    const std::string emptyFor = std::string("[x . loop ( [0 ;] 0 ; 0 ) ") + kEmptyBlock + "]";
-    const StatementCase cases[] = {
-        {"x.forall(i) { }", whileStyle.c_str(), 463},
-        {"X::forall(i, j) { }", onClass.c_str(), 467},
-        {"p->each(int i, char c) { }", closure.c_str(), 463},
-        {"x.loop(int i = 0; i < 3; i++) { }", forStyle.c_str(), 463},
-        {"x.loop(;;) { }", emptyFor.c_str(), 463},
-    };
-    ExpectStatements(cases, sizeof cases / sizeof cases[0]);
+    InFreshProcess([&] {
+        ASSERT_TRUE(Lex::RecordKeyword("forall", UserKeyword));
+        ASSERT_TRUE(Lex::RecordKeyword("each", UserKeyword2));
+        ASSERT_TRUE(Lex::RecordKeyword("loop", UserKeyword3));
+        const std::string whileStyle = std::string("[x . forall ( [i] ) ") + kEmptyBlock + "]";
+        const std::string onClass = std::string("[X :: forall ( [i , j] ) ") + kEmptyBlock + "]";
+        const std::string closure = std::string("[p -> each ( [[[int] [i]] , [[char] [c]]] ) ") + kEmptyBlock + "]";
+        const std::string forStyle =
+            std::string("[x . loop ( [0 [int] [[i = 0]] ;] [i < 3] ; [i ++] ) ") + kEmptyBlock + "]";
+        const std::string emptyFor = std::string("[x . loop ( [0 ;] 0 ; 0 ) ") + kEmptyBlock + "]";
+        const StatementCase cases[] = {
+            {"x.forall(i) { }", whileStyle.c_str(), 463},
+            {"X::forall(i, j) { }", onClass.c_str(), 467},
+            {"p->each(int i, char c) { }", closure.c_str(), 463},
+            {"x.loop(int i = 0; i < 3; i++) { }", forStyle.c_str(), 463},
+            {"x.loop(;;) { }", emptyFor.c_str(), 463},
+        };
+        ExpectStatements(cases, sizeof cases / sizeof cases[0]);
 
-    std::string errors;
-    Ptree* st = ParseStatement("p->each(int i) { }", errors);
-    ASSERT_NE(st, nullptr);
-    EXPECT_EQ(PtreeUtil::Third(st)->What(), UserKeyword2);
+        std::string errors;
+        Ptree* st = ParseStatement("p->each(int i) { }", errors);
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(PtreeUtil::Third(st)->What(), UserKeyword2);
 
-    // The body of a user statement must be a block.
-    ParsedText noBlock("void f() { x.forall(i) y(); }");
-    EXPECT_TRUE(noBlock.SyntaxErrors());
+        // The body of a user statement must be a block.
+        ParsedText noBlock("void f() { x.forall(i) y(); }");
+        EXPECT_TRUE(noBlock.SyntaxErrors());
+    });
 }
 
 TEST(ParserStatements, ErrorInANestedBlockLeavesAPlainList)

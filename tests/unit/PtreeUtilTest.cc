@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "FreshProcess.h"
 #include "PtreeTestSupport.h"
 #include "parser/ErrorLog.h"
 #include "parser/PtreeDeclarator.h"
@@ -488,10 +489,12 @@ TEST(PtreeUtilMatch, AtMostThirtyOneCaptures)
 
 TEST(PtreeUtilGenSym, FirstCallsOfARun)
 {
-    // Every test runs in a process of its own, so the counters start afresh.
-    EXPECT_EQ("_sym1_1", PrintedOn(GenSym()));
-    EXPECT_EQ("_sym2_2", PrintedOn(GenSym()));
-    EXPECT_EQ("_sym3_3", PrintedOn(GenSym()));
+    InFreshProcess([&] {
+        // In a fresh process the counters start afresh.
+        EXPECT_EQ("_sym1_1", PrintedOn(GenSym()));
+        EXPECT_EQ("_sym2_2", PrintedOn(GenSym()));
+        EXPECT_EQ("_sym3_3", PrintedOn(GenSym()));
+    });
 }
 
 TEST(PtreeUtilGenSym, NamesAreUniqueAndCountUp)

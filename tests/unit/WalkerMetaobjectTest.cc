@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "Class.h"
 #include "Environment.h"
 #include "MetaobjectAccess.h"
@@ -211,32 +212,34 @@ TEST_F(WalkerWithMetaobjects, MembersAreTypedThroughTheirClass)
 // new class body, sharing everything else.
 TEST_F(WalkerWithMetaobjects, ChangedClassBodyRebuildsTheSpecification)
 {
-    Lex::RecordKeyword(const_cast<char*>("persistent"), UserKeyword);
-    const char* sources[] = {
-        "struct S { int m; int f() { return x; } };",
-        "class C : public S { public: int g() { return x + m; } } c;",
-        "persistent class P { int f() { return x; } };",
-    };
-    for (const char* source : sources) {
-        SCOPED_TRACE(source);
-        ParsedUnit unit(std::string("struct S { int m; };\n") + source);
-        ASSERT_FALSE(unit.SyntaxErrors());
-        MetaobjectWalker w(unit.parser);
-        w.Translate(unit.decls[0]);
-        Ptree* def = unit.decls.back();
-        Ptree* result = w.Translate(def);
-        ASSERT_EQ(1u, w.replaced.size());
-        EXPECT_NE(def, result);
-        EXPECT_EQ(Replaced(Text(def)), Text(result));
-        EXPECT_TRUE(SharesUnchangedParts(def, result, w.replaced));
-        Ptree* spec = FindKind(def, 403);
-        Ptree* spec2 = FindKind(result, 403);
-        ASSERT_NE(nullptr, spec2);
-        EXPECT_NE(spec, spec2);
-        EXPECT_STREQ(spec->GetEncodedName(), spec2->GetEncodedName());
-        Ptree* body2 = Find(spec2, [](Ptree* p) { return dynamic_cast<PtreeClassBody*>(p) != nullptr; });
-        EXPECT_NE(nullptr, body2);
-    }
+    InFreshProcess([&] {
+        Lex::RecordKeyword(const_cast<char*>("persistent"), UserKeyword);
+        const char* sources[] = {
+            "struct S { int m; int f() { return x; } };",
+            "class C : public S { public: int g() { return x + m; } } c;",
+            "persistent class P { int f() { return x; } };",
+        };
+        for (const char* source : sources) {
+            SCOPED_TRACE(source);
+            ParsedUnit unit(std::string("struct S { int m; };\n") + source);
+            ASSERT_FALSE(unit.SyntaxErrors());
+            MetaobjectWalker w(unit.parser);
+            w.Translate(unit.decls[0]);
+            Ptree* def = unit.decls.back();
+            Ptree* result = w.Translate(def);
+            ASSERT_EQ(1u, w.replaced.size());
+            EXPECT_NE(def, result);
+            EXPECT_EQ(Replaced(Text(def)), Text(result));
+            EXPECT_TRUE(SharesUnchangedParts(def, result, w.replaced));
+            Ptree* spec = FindKind(def, 403);
+            Ptree* spec2 = FindKind(result, 403);
+            ASSERT_NE(nullptr, spec2);
+            EXPECT_NE(spec, spec2);
+            EXPECT_STREQ(spec->GetEncodedName(), spec2->GetEncodedName());
+            Ptree* body2 = Find(spec2, [](Ptree* p) { return dynamic_cast<PtreeClassBody*>(p) != nullptr; });
+            EXPECT_NE(nullptr, body2);
+        }
+    });
 }
 
 // A class without body or without name gets no metaobject; a class with one

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "Bind.h"
 #include "Environment.h"
 #include "TypeInfo.h"
@@ -587,21 +588,23 @@ TEST(WalkerHelpers, ParameterListsRecordedAndFilled)
 
 TEST(WalkerHelpers, UserParameterModifiersAreDroppedWhenTranslating)
 {
-    Lex::RecordKeyword(const_cast<char*>("inout"), UserKeyword);
-    ParsedUnit unit("void f(inout int a, char b);\n");
-    ASSERT_FALSE(unit.SyntaxErrors());
-    Walker w(unit.parser);
-    Ptree* args = nullptr;
-    PtreeUtil::GetArgDeclList(static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.decls[0]))), args);
-    ASSERT_NE(nullptr, args);
-    EXPECT_EQ(412, PtreeUtil::First(PtreeUtil::First(args))->What());
+    InFreshProcess([&] {
+        Lex::RecordKeyword(const_cast<char*>("inout"), UserKeyword);
+        ParsedUnit unit("void f(inout int a, char b);\n");
+        ASSERT_FALSE(unit.SyntaxErrors());
+        Walker w(unit.parser);
+        Ptree* args = nullptr;
+        PtreeUtil::GetArgDeclList(static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.decls[0]))), args);
+        ASSERT_NE(nullptr, args);
+        EXPECT_EQ(412, PtreeUtil::First(PtreeUtil::First(args))->What());
 
-    w.NewScope();
-    Environment* scope = w.env;
-    EXPECT_EQ(args, Walker::TranslateArgDeclList2(true, scope, false, false, 0, args));
-    w.ExitScope();
-    EXPECT_EQ(Bind::isVarName, KindOf(scope, "a"));
-    Ptree* dropped = Walker::TranslateArgDeclList2(false, w.env, true, false, 0, args);
-    EXPECT_EQ("int a , char b", Text(dropped));
-    EXPECT_EQ(PtreeUtil::Rest(args), PtreeUtil::Rest(dropped));
+        w.NewScope();
+        Environment* scope = w.env;
+        EXPECT_EQ(args, Walker::TranslateArgDeclList2(true, scope, false, false, 0, args));
+        w.ExitScope();
+        EXPECT_EQ(Bind::isVarName, KindOf(scope, "a"));
+        Ptree* dropped = Walker::TranslateArgDeclList2(false, w.env, true, false, 0, args);
+        EXPECT_EQ("int a , char b", Text(dropped));
+        EXPECT_EQ(PtreeUtil::Rest(args), PtreeUtil::Rest(dropped));
+    });
 }
