@@ -2,35 +2,18 @@
 // byte must stay flat) and the preprocessed standard library headers.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "StandardHeaders.h"
+#include "TextProgram.h"
 #include "parser/CerrErrorLog.h"
 #include "parser/Lex.h"
 #include "parser/Parser.h"
-#include "parser/Program.h"
 
 using namespace Kestrum;
 
 namespace {
-
-class StringProgram : public Program {
-public:
-    explicit StringProgram(const std::string& text) : Program("bench")
-    {
-        buf = new char[text.size() + 1];
-        std::memcpy(buf, text.data(), text.size());
-        buf[text.size()] = '\0';
-        size = static_cast<unsigned>(text.size());
-        index = 0;
-    }
-    ~StringProgram() { delete[] buf; }
-};
 
 // One unit of declarations, statements and expressions; every copy has its
 // own names.
@@ -76,7 +59,7 @@ std::string SyntheticUnit(int chunks)
 // Parses the whole text; the number of top-level definitions.
 int ParseAll(const std::string& text)
 {
-    StringProgram program(text);
+    TextProgram program(text);
     Lex lex(&program, false, true);
     CerrErrorLog log;
     Parser parser(&lex, log);
@@ -104,39 +87,10 @@ void BM_ParseSynthetic(benchmark::State& state)
 BENCHMARK(BM_ParseSynthetic)->RangeMultiplier(4)->Range(16, 4096)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
-// The standard headers named below, preprocessed as C++98 by g++.
-std::string PreprocessedHeaders()
-{
-    const char* source =
-        "#include <iostream>\n#include <string>\n#include <vector>\n#include <list>\n"
-        "#include <map>\n#include <set>\n#include <deque>\n#include <algorithm>\n"
-        "#include <sstream>\n#include <fstream>\n#include <iomanip>\n#include <memory>\n"
-        "#include <utility>\n#include <functional>\n#include <iterator>\n#include <stdexcept>\n"
-        "#include <cstdio>\n#include <cstdlib>\n#include <cstring>\n#include <cmath>\n"
-        "#include <ctime>\n#include <cctype>\n#include <cassert>\n";
-    char name[] = "/tmp/ksc-bench-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0)
-        return "";
-    FILE* f = fdopen(fd, "w");
-    std::fputs(source, f);
-    std::fclose(f);
-    std::string cmd = std::string("g++ -E -std=c++98 -x c++ ") + name + " 2>/dev/null";
-    std::string text;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0)
-            text.append(chunk, n);
-        pclose(p);
-    }
-    std::remove(name);
-    return text;
-}
-
 void BM_ParseStandardHeaders(benchmark::State& state)
 {
-    static const std::string text = PreprocessedHeaders();
+    static const std::string text =
+        KscTestSupport::PreprocessCxx98(KscTestSupport::StandardHeadersSource());
     if (text.empty()) {
         state.SkipWithError("g++ -E failed");
         return;

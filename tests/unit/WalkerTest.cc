@@ -17,20 +17,13 @@
 #include "parser/PtreeUtil.h"
 #include "parser/token-names.h"
 #include "CerrCapture.h"
+#include "StandardHeaders.h"
 #include "WalkerTestSupport.h"
 
 using namespace Kestrum;
 using namespace WalkerTest;
 
 namespace {
-
-const char* const kStandardHeaders =
-    "#include <iostream>\n#include <string>\n#include <vector>\n#include <list>\n"
-    "#include <map>\n#include <set>\n#include <deque>\n#include <algorithm>\n"
-    "#include <sstream>\n#include <fstream>\n#include <iomanip>\n#include <memory>\n"
-    "#include <utility>\n#include <functional>\n#include <iterator>\n#include <stdexcept>\n"
-    "#include <cstdio>\n#include <cstdlib>\n#include <cstring>\n#include <cmath>\n"
-    "#include <ctime>\n#include <cctype>\n#include <cassert>\n";
 
 // Walks every declaration of the unit with w, expecting each to come back
 // as the same object and the current scope to be the same afterwards.
@@ -73,7 +66,7 @@ int EntriesNamed(Environment* e, const std::string& name)
 
 TEST(WalkerIdentity, StandardHeadersComeBackUnchanged)
 {
-    std::string text = Preprocess(kStandardHeaders);
+    std::string text = KscTestSupport::PreprocessCxx98(KscTestSupport::StandardHeadersSource());
     ASSERT_FALSE(text.empty()) << "g++ -E failed";
     ParsedUnit unit(text);
     EXPECT_FALSE(unit.SyntaxErrors());

@@ -84,24 +84,6 @@ public:
     std::vector<Ptree*> decls;
 };
 
-// The output of g++ -E -std=c++98 on the given source.
-inline std::string Preprocess(const std::string& source)
-{
-    TempFile in(".cc");
-    TempFile out(".ii");
-    {
-        std::ofstream f(in.Path().c_str());
-        f << source;
-    }
-    std::string command = "g++ -E -std=c++98 -x c++ " + in.Path() + " -o " + out.Path();
-    if (std::system(command.c_str()) != 0)
-        return std::string();
-    std::ifstream f(out.Path().c_str());
-    std::stringstream text;
-    text << f.rdbuf();
-    return text.str();
-}
-
 // Plain source form with runs of spaces folded into one and no space at
 // either end ("" for null): null elements print as extra spaces.
 inline std::string Text(Ptree* p)

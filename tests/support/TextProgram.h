@@ -1,5 +1,5 @@
-// A source buffer holding a given text, for tests of the lexer and of the
-// source buffer.
+// A source buffer holding a given text, for tests and benchmarks of the
+// front end.
 #ifndef KESTRUM_TESTS_TEXTPROGRAM_H
 #define KESTRUM_TESTS_TEXTPROGRAM_H
 

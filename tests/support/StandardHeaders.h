@@ -1,0 +1,61 @@
+// The standard library and C headers that real translation units include,
+// and their text as g++ preprocesses it in the C++98 dialect. Shared by the
+// tests and benchmarks that run the front end on real code.
+#ifndef KSC_TESTS_SUPPORT_STANDARDHEADERS_H
+#define KSC_TESTS_SUPPORT_STANDARDHEADERS_H
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace KscTestSupport {
+
+// A translation unit that includes every header of the list.
+inline std::string StandardHeadersSource()
+{
+    static const char* const headers[] = {
+        "iostream", "string",  "vector",     "list",     "map",       "set",
+        "deque",    "algorithm", "sstream",  "fstream",  "iomanip",   "memory",
+        "utility",  "functional", "iterator", "stdexcept", "cstdio",  "cstdlib",
+        "cstring",  "cmath",   "ctime",      "cctype",   "cassert"};
+    std::string source;
+    for (const char* h : headers)
+        source += std::string("#include <") + h + ">\n";
+    return source;
+}
+
+// The output of g++ -E -std=c++98 on source, or "" when g++ fails.
+inline std::string PreprocessCxx98(const std::string& source)
+{
+    char base[] = "/tmp/ksc-headers-XXXXXX";
+    int fd = mkstemp(base);
+    if (fd < 0)
+        return std::string();
+    close(fd);
+    const std::string in = std::string(base) + ".cc";
+    const std::string out = std::string(base) + ".ii";
+    {
+        std::ofstream f(in.c_str());
+        f << source;
+    }
+    std::string text;
+    const std::string command = "g++ -E -std=c++98 -x c++ " + in + " -o " + out;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream f(out.c_str());
+        std::stringstream buffer;
+        buffer << f.rdbuf();
+        text = buffer.str();
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(base);
+    return text;
+}
+
+}  // namespace KscTestSupport
+
+#endif
