@@ -35,7 +35,9 @@ TEST(ClassChange, AppendBaseClassBuildsTheClause)
         {"two on a class without bases",
          [&] {
              plain->AppendBaseClass(a, PUBLIC);
-             plain->AppendBaseClass("B", PROTECTED, true);
+             std::string b = "B";
+             plain->AppendBaseClass(b.c_str(), PROTECTED, true);
+             b = "X";
          },
          plain, ": public A , virtual protected B"},
         {"one more after the written clause", [&] { based->AppendBaseClass(Word("Y"), PRIVATE); }, based,

@@ -131,8 +131,9 @@ TEST(ClassHooks, DefaultsRebuildWithTranslatedParts)
         Ptree* result = hc.hook(c, env);
         ASSERT_NE(nullptr, result);
         EXPECT_EQ(hc.text, Text(result));
-        if (hc.kind != 0)
+        if (hc.kind != 0) {
             EXPECT_EQ(hc.kind, result->What());
+        }
     }
 
     // Parts that come back unchanged are returned as they are.

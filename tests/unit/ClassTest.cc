@@ -108,6 +108,23 @@ TEST(Class, SubclassesDirectAndThroughBaseMetaobjects)
     EXPECT_EQ((std::vector<std::string>{}), NamesMadeBy(parsed, found));
 }
 
+// Bases that name each other (which a compiler rejects, but which reach the
+// translator) end the searches instead of recursing without end.
+TEST(Class, CyclicBasesEndTheSearch)
+{
+    ParsedClasses parsed("struct A : B { int a; }; struct B : A { int b; };");
+    Class* a = parsed["A"];
+    Class* b = parsed["B"];
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(b, a->NthBaseClass(0));
+    EXPECT_FALSE(a->IsSubclassOf(Word("C")));
+    EXPECT_TRUE(a->IsSubclassOf(Word("A")));
+    EXPECT_TRUE(b->IsSubclassOf(Word("B")));
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), MemberNames(a));
+    EXPECT_EQ((std::vector<std::string>{"b", "a"}), MemberNames(b));
+}
+
 TEST(Class, AllClassesInCreationOrderAndInstancesOfAMetaclass)
 {
     ParsedClasses parsed("struct P { }; struct Oa { }; struct Q { }; struct Ob { };\n", ObservedForO);
@@ -159,7 +176,10 @@ TEST(Class, MetaobjectWithoutSourceText)
     ParsedClasses parsed("int x;");
     ClassArray* before = Class::AllClasses();
     unsigned count = before != nullptr ? before->Number() : 0;
-    Class* made[] = {new Class(parsed.Top(), "Made"), new Class(parsed.Top(), Word("Made"))};
+    // The text is copied: the caller's buffer may change afterwards.
+    char buffer[] = "Made";
+    Class* made[] = {new Class(parsed.Top(), buffer), new Class(parsed.Top(), Word("Made"))};
+    buffer[0] = 'X';
     for (Class* c : made) {
         EXPECT_EQ("Made", Text(c->Name()));
         EXPECT_EQ("class Made { }", Text(c->Definition()));
