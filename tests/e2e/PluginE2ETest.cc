@@ -53,13 +53,23 @@ std::set<std::string> Listed(const Result& r)
 
 }  // namespace
 
+// The list is the metaclass of metaclasses and every metaclass compiled into
+// ksc (each announced by its registration line), once each, in character
+// order, each name followed by a space; nothing else is written or run.
 TEST(PluginE2E, ListsTheRegisteredMetaclasses)
 {
     Sandbox box;
     Result r = box.Ksc({"-l", "a.cc"});
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ(0u, r.err.find("ksc: loaded metaclasses: ")) << r.err;
-    EXPECT_EQ("\n\n", r.err.substr(r.err.size() - 2));
+    std::set<std::string> names = {"Metaclass"};
+    const std::string prefix = "[MetaclassRegistration(";
+    for (const std::string& line : r.registrations)
+        names.insert(line.substr(prefix.size(), line.size() - prefix.size() - 2));
+    std::string expected = "ksc: loaded metaclasses: ";
+    for (const std::string& name : names)
+        expected += name + " ";
+    EXPECT_EQ(expected + "\n\n", r.err);
+    EXPECT_EQ("", r.out);
     EXPECT_TRUE(box.Files().empty());
 }
 
