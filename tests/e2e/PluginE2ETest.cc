@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "LibtoolArchive.h"
 #include "Sandbox.h"
 
 using e2e::Result;
@@ -26,14 +27,7 @@ void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base 
                         "plugin.cc"});
     ASSERT_EQ(0, r.status) << r.err;
     for (const std::string& library : {name + "-init", name})
-        box.Write(library + ".la", "# libtool library file\n"
-                                   "dlname='" + library + ".so'\n"
-                                   "library_names='" + library + ".so'\n"
-                                   "old_library=''\n"
-                                   "dependency_libs=''\n"
-                                   "installed=no\n"
-                                   "shouldnotlink=yes\n"
-                                   "libdir=''\n");
+        box.Write(library + ".la", LibtoolArchive(library));
 }
 
 // The names listed by -l.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -17,6 +18,7 @@
 #include "CerrCapture.h"
 #include "FreshProcess.h"
 #include "KestrumConfiguration.h"
+#include "LibtoolArchive.h"
 #include "Member.h"
 #include "MemberFunction.h"
 #include "Metaclass.h"
@@ -477,4 +479,42 @@ TEST_F(MetaclassTest, InitFileThatCannotBeCreatedEndsTheRun)
     ASSERT_EQ(0, mkdir("Meta-init.cc", 0700));
     EXPECT_EXIT(Translate(protocol + "class Meta : public Class { };\n", "Meta"), testing::ExitedWithCode(1),
                 "^Meta-init.cc: Is a directory\n$");
+}
+
+// The generated code is the plug-in: the class written with the members
+// added, the factory, the member function and the entry point after it
+// compile against the protocol header into a library that ksc loads by name
+// (after the library built from the init file) and then lists.
+TEST_F(MetaclassTest, GeneratedPlugInIsLoadedByKsc)
+{
+    config_.SetMakeSharedLibrary(true);
+    config_.SetStaticInitialization(false);
+    const std::string head = "class Meta : public Class {\npublic:\n    virtual void TranslateClass(Environment* env);\n";
+    const std::string definition = "void Meta::TranslateClass(Environment* env) { Class::TranslateClass(env); }\n";
+    {
+        CerrCapture capture;
+        Metaclass* metaobject = Translate(protocol + head + "};\n" + definition, "Meta");
+        ASSERT_NE(nullptr, metaobject);
+        TranslateMemberFunction(metaobject, "TranslateClass");
+    }
+    const std::vector<std::string> appended = Appended();
+    ASSERT_EQ(2u, appended.size());
+    std::string members;
+    for (const std::string& member : AppendedMembers(walker_->metaobjects.back()))
+        members += member;
+    std::ofstream("Meta.cc") << "#include \"Kestrum.h\"\nusing namespace Kestrum;\n"
+                             << head << members << "};\n" << appended[0] << definition << appended[1];
+    ASSERT_EQ(0, std::system("g++ -fPIC -shared -I" KSC_INCLUDE_DIR " -o Meta.so Meta.cc 2> g++.err"))
+        << FileText("g++.err");
+    ASSERT_TRUE(Exists("Meta-init.so"));
+    for (const std::string library : {"Meta", "Meta-init"})
+        std::ofstream(library + ".la") << LibtoolArchive(library);
+
+    ASSERT_EQ(0, std::system(KSC_PATH " --private--libtool-plugins -S Meta -l 2> ksc.err")) << FileText("ksc.err");
+    const std::string listed = FileText("ksc.err");
+    const std::string::size_type list = listed.find("ksc: loaded metaclasses: ");
+    ASSERT_NE(std::string::npos, list) << listed;
+    const std::string names = " " + listed.substr(list + 25);
+    EXPECT_NE(std::string::npos, names.find(" Meta ")) << listed;
+    EXPECT_NE(std::string::npos, names.find(" Metaclass ")) << listed;
 }
