@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CerrCapture.h"
+#include "DynamicMopMetaclassLoader.h"
 #include "FreshProcess.h"
 #include "KestrumConfiguration.h"
 #include "LibtoolArchive.h"
@@ -517,4 +518,28 @@ TEST_F(MetaclassTest, GeneratedPlugInIsLoadedByKsc)
     const std::string names = " " + listed.substr(list + 25);
     EXPECT_NE(std::string::npos, names.find(" Meta ")) << listed;
     EXPECT_NE(std::string::npos, names.find(" Metaclass ")) << listed;
+}
+
+// A registered or empty name loads nothing; a name leaf is read for exactly
+// its own characters; without plug-ins enabled nothing is ever opened.
+TEST_F(MetaclassTest, LoadingSkipsRegisteredNamesAndReadsOnlyTheLeaf)
+{
+    config_.SetLibtoolPlugins(true);
+    static char text[] = "Nope;Metaclass";
+    Ptree* registered = new Leaf(text + 5, 9);
+    Ptree* unknown = new Leaf(text, 4);
+    {
+        CerrCapture capture;
+        Metaclass::Load(registered);
+        const DynamicMopMetaclassLoader loader;
+        for (const char* name : {"Metaclass", "", static_cast<const char*>(nullptr)})
+            loader.LoadMetaclass(name);
+        EXPECT_EQ("", capture.Text());
+    }
+    EXPECT_EXIT(Metaclass::Load(unknown), testing::ExitedWithCode(1), "^lt_dlopen\\(Nope-init\\.la\\) failed: ");
+    config_.SetLibtoolPlugins(false);
+    CerrCapture capture;
+    Metaclass::Load(unknown);
+    DynamicMopMetaclassLoader().LoadMetaclass("Nope");
+    EXPECT_EQ("", capture.Text());
 }
