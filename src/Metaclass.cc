@@ -47,6 +47,24 @@ std::string RegisteredName(Ptree* base)
     return Text(name);
 }
 
+// The factory of metaobjects of the metaclass name.
+Ptree* FactoryCode(Ptree* creator, Ptree* name)
+{
+    return Ptree::Make("static Class* %p(Ptree* def, Ptree* marg)\n{\n"
+                       "    Class* c = new %p;\n"
+                       "    c->InitializeInstance(def, marg);\n"
+                       "    return c;\n}\n\n",
+                       creator, name);
+}
+
+// The static object that registers the metaclass name at start-up.
+Ptree* RegistrationCode(Ptree* object, Ptree* name, Ptree* creator, Ptree* finalizer)
+{
+    return Ptree::Make("static MetaclassRegistration %p(\"%p\", %p,\n"
+                       "    %p::Initialize, %p);\n\n",
+                       object, name, creator, name, finalizer);
+}
+
 bool IsBuiltinName(const std::string& name)
 {
     for (const char* builtin : builtinMetaclasses)
@@ -86,15 +104,9 @@ void Metaclass::TranslateClass(Environment* env)
         Ptree* creator = PtreeUtil::GenSym();
         Ptree* registration = PtreeUtil::GenSym();
         Ptree* finalizer = GetFinalizer();
-        AppendAfterToplevel(env, Ptree::Make("static Class* %p(Ptree* def, Ptree* marg)\n{\n"
-                                    "    Class* c = new %p;\n"
-                                    "    c->InitializeInstance(def, marg);\n"
-                                    "    return c;\n}\n\n",
-                                    creator, Name()));
+        AppendAfterToplevel(env, FactoryCode(creator, Name()));
         if (StaticInitialization())
-            AppendAfterToplevel(env, Ptree::Make("static MetaclassRegistration %p(\"%p\", %p,\n"
-                                        "    %p::Initialize, %p);\n\n",
-                                        registration, Name(), creator, Name(), finalizer));
+            AppendAfterToplevel(env, RegistrationCode(registration, Name(), creator, finalizer));
         if (MakeSharedLibrary()) {
             ProduceInitFile(Name());
             first_not_inlined_vf = FindFirstNotInlinedVirtualFunction();
@@ -116,8 +128,7 @@ void Metaclass::TranslateMemberFunction(Environment* env, Member& m)
     if (first_not_inlined_vf < 0 || m.Nth() != first_not_inlined_vf)
         return;
     if (m.IsInline())
-        ErrorMessage("This member function should not be inlined: ", m.Name(),
-                     m.ArgumentList());
+        ErrorMessage("This member function should not be inlined: ", m.Name(), m.ArgumentList());
     else
         AppendHousekeepingCode(env, Name(), new_function_name, GetFinalizer());
 }
@@ -131,8 +142,7 @@ void Metaclass::CheckObsoleteness()
 {
     Member m;
     if (LookupOwnMember("Finalize", m))
-        WarningMessage("Finalize() is obsolete.  Use FinalizeInstance() in ", Name(),
-                       Definition());
+        WarningMessage("Finalize() is obsolete.  Use FinalizeInstance() in ", Name(), Definition());
 }
 
 void Metaclass::InsertInitialize()
@@ -162,18 +172,17 @@ int Metaclass::FindFirstNotInlinedVirtualFunction()
     for (int i = 0; NthMember(i, m); ++i)
         if (m.IsFunction() && m.IsVirtual() && !m.IsInline() && m.Supplier() == this)
             return i;
-    WarningMessage("a metaclass should include at least one not-inlined virtual function: ",
-                   Name(), Name());
+    WarningMessage("a metaclass should include at least one not-inlined virtual function: ", Name(), Name());
     return -1;
 }
 
 void Metaclass::AppendHousekeepingCode(Environment* env, Ptree* name, Ptree* creator, Ptree* finalizer)
 {
     AppendAfterToplevel(env, Ptree::Make("extern \"C\" {\n"
-                                "void kesx_register_%p()\n{\n"
-                                "    TheMetaclassRegistry().Add(\"%p\", %p,\n"
-                                "        %p::Initialize, %p);\n}\n}\n",
-                                name, name, creator, name, finalizer));
+                                         "void kesx_register_%p()\n{\n"
+                                         "    TheMetaclassRegistry().Add(\"%p\", %p,\n"
+                                         "        %p::Initialize, %p);\n}\n}\n",
+                                         name, name, creator, name, finalizer));
 }
 
 void Metaclass::ProduceInitFile(Ptree* name)
@@ -181,28 +190,33 @@ void Metaclass::ProduceInitFile(Ptree* name)
     const std::string file = Text(Ptree::Make("%p-init.cc", name));
     if (Verbose())
         std::cerr << "Produce " << file << " ..\n";
+    const std::string text = InitFileText(Text(name));
     std::FILE* out = std::fopen(file.c_str(), "w");
-    if (out == nullptr) {
+    // A file that cannot be written completely is as useless as one that
+    // cannot be created.
+    if (out == nullptr || std::fputs(text.c_str(), out) < 0 || std::fclose(out) != 0) {
         std::perror(file.c_str());
         std::exit(1);
     }
-    const std::string metaclass = Text(name);
+    if (!ExternalDriver())
+        RunSoCompiler(file.c_str(), *Config());
+    else
+        std::cerr << "#attn-external-driver compile-plugin-init " << file << " " << Text(name) << "-init\n"
+                  << "#attn-external-driver plugin-name " << Text(name) << '\n';
+}
+
+// The init function loads the metaclasses this one derives from. The
+// built-in metaclasses are part of ksc, never plug-ins to load.
+std::string Metaclass::InitFileText(const std::string& name)
+{
     std::string text = "namespace Kestrum {\nextern void LoadMetaclass(char*);\n}\n";
-    text += "extern \"C\" {char* kesx_init_" + metaclass + "(){\n";
-    // The built-in metaclasses are part of ksc, never plug-ins to load.
+    text += "extern \"C\" {char* kesx_init_" + name + "(){\n";
     for (int i = 0; Ptree* base = NthBaseClassName(i); ++i) {
         const std::string baseName = RegisteredName(base);
         if (!IsBuiltinName(baseName))
             text += "  Kestrum::LoadMetaclass(\"" + baseName + "\");\n";
     }
-    text += "    return 0;\n}\n}\n";
-    std::fputs(text.c_str(), out);
-    std::fclose(out);
-    if (!ExternalDriver())
-        RunSoCompiler(file.c_str(), *Config());
-    else
-        std::cerr << "#attn-external-driver compile-plugin-init " << file << " " << metaclass << "-init\n"
-                  << "#attn-external-driver plugin-name " << metaclass << '\n';
+    return text + "    return 0;\n}\n}\n";
 }
 
 void Metaclass::Load(const char* name, int length)

@@ -4,6 +4,8 @@
 #ifndef KESTRUM_METACLASS_H
 #define KESTRUM_METACLASS_H
 
+#include <string>
+
 #include "Class.h"
 #include "dloading.h"
 
@@ -53,6 +55,7 @@ private:
     int FindFirstNotInlinedVirtualFunction();
     void AppendHousekeepingCode(Environment* env, Ptree* name, Ptree* creator, Ptree* finalizer);
     void ProduceInitFile(Ptree* name);
+    std::string InitFileText(const std::string& name);
     // Whether the member named is declared by this metaclass itself.
     bool LookupOwnMember(const char* name, Member& m);
 
