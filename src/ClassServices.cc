@@ -175,10 +175,10 @@ void Class::RegisterNewMemberModifier(const char* str)
 
 void Class::RegisterMetaclass(const char* keyword, const char* class_name)
 {
-    std::cerr << "[Class::RegisterMetaclass(" << keyword << "," << class_name << "]" << std::endl;
+    std::cerr << "[Class::RegisterMetaclass(" << (keyword != 0 ? keyword : "") << ","
+              << (class_name != 0 ? class_name : "") << "]" << std::endl;
     RecordKeyword(keyword, UserKeyword, "RegisterMetaclass");
-    if (!Environment::RecordClasskeyword(const_cast<char*>(keyword),
-                                         const_cast<char*>(class_name)))
+    if (!Environment::RecordClasskeyword(CopyText(keyword), CopyText(class_name)))
         ReportUsedKeyword("RegisterMetaclass");
 }
 
@@ -186,17 +186,17 @@ void Class::RegisterMetaclass(const char* keyword, const char* class_name)
 
 void Class::ChangeDefaultMetaclass(const char* name)
 {
-    Walker::ChangeDefaultMetaclass(const_cast<char*>(name));
+    Walker::ChangeDefaultMetaclass(CopyText(name));
 }
 
 void Class::ChangeDefaultTemplateMetaclass(const char* name)
 {
-    Walker::ChangeDefaultTemplateMetaclass(const_cast<char*>(name));
+    Walker::ChangeDefaultTemplateMetaclass(CopyText(name));
 }
 
 void Class::SetMetaclassForFunctions(const char* name)
 {
-    metaclass_for_c_functions = const_cast<char*>(name);
+    metaclass_for_c_functions = CopyText(name);
 }
 
 bool Class::Initialize()
@@ -235,6 +235,8 @@ bool Class::RecordCmdLineOption(char* key, char* value)
 
 bool Class::LookupCmdLineOption(const char* key, char*& value)
 {
+    if (key == 0)
+        return false;
     for (int i = 0; i < num_of_cmd_options; i += 2)
         if (std::strcmp(key, cmd_options[i]) == 0) {
             value = cmd_options[i + 1];

@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "LibtoolArchive.h"
 #include "Sandbox.h"
 
 using e2e::Result;
@@ -26,14 +27,7 @@ void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base 
                         "plugin.cc"});
     ASSERT_EQ(0, r.status) << r.err;
     for (const std::string& library : {name + "-init", name})
-        box.Write(library + ".la", "# libtool library file\n"
-                                   "dlname='" + library + ".so'\n"
-                                   "library_names='" + library + ".so'\n"
-                                   "old_library=''\n"
-                                   "dependency_libs=''\n"
-                                   "installed=no\n"
-                                   "shouldnotlink=yes\n"
-                                   "libdir=''\n");
+        box.Write(library + ".la", LibtoolArchive(library));
 }
 
 // The names listed by -l.
@@ -53,13 +47,23 @@ std::set<std::string> Listed(const Result& r)
 
 }  // namespace
 
+// The list is the metaclass of metaclasses and every metaclass compiled into
+// ksc (each announced by its registration line), once each, in character
+// order, each name followed by a space; nothing else is written or run.
 TEST(PluginE2E, ListsTheRegisteredMetaclasses)
 {
     Sandbox box;
     Result r = box.Ksc({"-l", "a.cc"});
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ(0u, r.err.find("ksc: loaded metaclasses: ")) << r.err;
-    EXPECT_EQ("\n\n", r.err.substr(r.err.size() - 2));
+    std::set<std::string> names = {"Metaclass"};
+    const std::string prefix = "[MetaclassRegistration(";
+    for (const std::string& line : r.registrations)
+        names.insert(line.substr(prefix.size(), line.size() - prefix.size() - 2));
+    std::string expected = "ksc: loaded metaclasses: ";
+    for (const std::string& name : names)
+        expected += name + " ";
+    EXPECT_EQ(expected + "\n\n", r.err);
+    EXPECT_EQ("", r.out);
     EXPECT_TRUE(box.Files().empty());
 }
 
