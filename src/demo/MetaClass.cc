@@ -2,6 +2,7 @@
 
 #include "MetaclassRegistry.h"
 #include "parser/Ptree.h"
+#include "parser/PtreeUtil.h"
 
 namespace Kestrum {
 
@@ -17,9 +18,9 @@ bool MetaClass::Initialize() { return true; }
 
 int MetaClass::LookupDemonTypeForAttribute(Ptree* member)
 {
-    if (Ptree::Eq(member, "c"))
+    if (PtreeUtil::Eq(member, "c"))
         return 1;
-    if (Ptree::Eq(member, "f"))
+    if (PtreeUtil::Eq(member, "f"))
         return 2;
     return WrapperClass::LookupDemonTypeForAttribute(member);
 }

@@ -4,6 +4,7 @@
 #include "MetaclassRegistry.h"
 #include "TypeInfo.h"
 #include "parser/Ptree.h"
+#include "parser/PtreeUtil.h"
 
 namespace Kestrum {
 
@@ -76,7 +77,7 @@ Ptree* WrapperClass::WrapWithDemon(Environment* env, Ptree* object, Ptree* membe
     const char* accessor = ".";
     if (object->IsLeaf() && env->Lookup(object, t) && t.WhatIs() == PointerType)
         accessor = "->";
-    if (Ptree::Eq(object, "m_C") || Ptree::Eq(object, "m_F"))
+    if (PtreeUtil::Eq(object, "m_C") || PtreeUtil::Eq(object, "m_F"))
         return Ptree::Make("%p;\n", expr);
     return Ptree::Make("%p;\nmyMediator %s tweak_%p ()", expr, accessor, member);
 }
