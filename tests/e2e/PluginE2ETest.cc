@@ -12,8 +12,9 @@ using e2e::Sandbox;
 namespace {
 
 // Builds <name>.so and <name>-init.so from the plug-in fixtures, with the
-// libtool archives that describe them.
-void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base = "")
+// libtool archives that describe them; a failing plug-in's initializer
+// returns false.
+void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base = "", bool failing = false)
 {
     box.CopyFixture("plugin.cc", "plugin.cc");
     box.CopyFixture("plugin-init.cc", "plugin-init.cc");
@@ -23,8 +24,11 @@ void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base 
         init.push_back("-DBASE=" + base);
     Result r = box.Run("g++", init);
     ASSERT_EQ(0, r.status) << r.err;
-    r = box.Run("g++", {"-shared", "-fPIC", "-I", KSC_INCLUDE_DIR, "-DMETACLASS=" + name, "-o", name + ".so",
-                        "plugin.cc"});
+    std::vector<std::string> library = {"-shared", "-fPIC", "-I", KSC_INCLUDE_DIR, "-DMETACLASS=" + name,
+                                        "-o", name + ".so", "plugin.cc"};
+    if (failing)
+        library.push_back("-DFAILING");
+    r = box.Run("g++", library);
     ASSERT_EQ(0, r.status) << r.err;
     for (const std::string& library : {name + "-init", name})
         box.Write(library + ".la", LibtoolArchive(library));
@@ -127,4 +131,20 @@ TEST(PluginE2E, MissingPluginEndsWithStatusOne)
         EXPECT_EQ('\n', r.err.back());
         EXPECT_EQ(before, box.Files());
     }
+}
+
+// A plug-in whose initializer fails ends the run before any stage starts,
+// as a fatal error does.
+TEST(PluginE2E, FailingInitializerOfAPlugInIsFatal)
+{
+    Sandbox box;
+    BuildPlugin(box, "Broken", "", true);
+    box.Write("a.cc", "int a;\n");
+    Result r = box.Ksc({"--private--libtool-plugins", "-S", "Broken", "-E", "a.cc"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ("[init Broken] [initialize Broken] ksc: MOP error: in Initialize(), the initialization process "
+              "failed.\n\nfatal error\n",
+              r.err);
+    EXPECT_FALSE(box.Exists("a.ksc"));
+    EXPECT_FALSE(box.Exists("a.ii"));
 }
