@@ -50,8 +50,19 @@ Ptree* Class::colon_t = new Leaf(Text(":"), 1);
 Ptree* Class::comma_t = new Leaf(Text(","), 1);
 Ptree* Class::semicolon_t = new Leaf(Text(";"), 1);
 
+char* Class::CopyText(const char* text)
+{
+    if (text == 0)
+        return 0;
+    std::size_t len = std::strlen(text);
+    char* copy = new char[len + 1];
+    std::memcpy(copy, text, len + 1);
+    return copy;
+}
+
 void Class::ClearFields(Class* c)
 {
+    c->searching_bases = false;
     c->definition = 0;
     c->full_definition = 0;
     c->class_environment = 0;
@@ -73,7 +84,7 @@ Class::Class()
 
 Class::Class(Environment* e, const char* name)
 {
-    Construct(e, new Leaf(Text(name), static_cast<int>(std::strlen(name))));
+    Construct(e, new Leaf(CopyText(name), static_cast<int>(std::strlen(name))));
 }
 
 Class::Class(Environment* e, Ptree* name)
@@ -198,15 +209,21 @@ bool Class::IsImmediateSubclassOf(Ptree* name)
 
 bool Class::IsSubclassOf(Ptree* name)
 {
+    if (searching_bases)
+        return false;
+    searching_bases = true;
+    bool found = false;
     Ptree* base;
-    for (int i = 0; (base = NthBaseClassName(i)) != 0; ++i) {
+    for (int i = 0; !found && (base = NthBaseClassName(i)) != 0; ++i) {
         if (Eq(base, name))
-            return true;
-        Class* metaobject = NthBaseClass(i);
-        if (metaobject != 0 && metaobject != this && metaobject->IsSubclassOf(name))
-            return true;
+            found = true;
+        else {
+            Class* metaobject = NthBaseClass(i);
+            found = metaobject != 0 && metaobject->IsSubclassOf(name);
+        }
     }
-    return false;
+    searching_bases = false;
+    return found;
 }
 
 MemberList* Class::GetMemberList()
@@ -370,7 +387,7 @@ void Class::AppendBaseClass(Class* c, int specifier, bool is_virtual)
 
 void Class::AppendBaseClass(const char* name, int specifier, bool is_virtual)
 {
-    AppendBaseClass(new Leaf(Text(name), static_cast<int>(std::strlen(name))), specifier,
+    AppendBaseClass(new Leaf(CopyText(name), static_cast<int>(std::strlen(name))), specifier,
                     is_virtual);
 }
 

@@ -340,10 +340,16 @@ private:
 
     void Construct(Environment* e, Ptree* name);
     static void ClearFields(Class* c);
+    // A heap copy of text that lives as long as the trees (null for null).
+    static char* CopyText(const char* text);
     static void ReportUsedKeyword(const char* operation);
     static void RecordKeyword(const char* str, int token, const char* operation);
     Ptree* MemberAccess(Environment* env, Ptree* object, Ptree* op, Ptree* member);
     static Walker* ClassWalkerOf(Environment* env);
+
+    // Set while IsSubclassOf searches the bases of this class, so that a
+    // cycle of base classes ends the search instead of recursing forever.
+    bool searching_bases;
 
     static int num_of_cmd_options;
     static char* cmd_options[MaxCmdOptions * 2];

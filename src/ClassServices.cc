@@ -30,6 +30,15 @@ void CannotDo(const char* where, const char* what)
     TheErrorLog().Report(MopMsg(Msg::Warning, where, what));
 }
 
+// A change record copied from mem, on the heap like every record, so that
+// the class walker may keep it.
+ChangedMemberList::Cmem* RecordOf(Member& mem)
+{
+    ChangedMemberList::Cmem* record = new ChangedMemberList::Cmem;
+    Member::Copy(&mem, record);
+    return record;
+}
+
 }
 
 // Code insertion goes to the class walker translating env; any other walker
@@ -67,9 +76,7 @@ void Class::InsertBeforeToplevel(Environment* env, Ptree* p)
 void Class::InsertBeforeToplevel(Environment* env, Member& mem)
 {
     if (Walker* w = ClassWalkerOf(env)) {
-        ChangedMemberList::Cmem record;
-        Member::Copy(&mem, &record);
-        w->InsertBeforeToplevel(w->ConstructMember(&record));
+        w->InsertBeforeToplevel(w->ConstructMember(RecordOf(mem)));
     } else
         CannotDo("Class::InsertBeforeToplevel()", "cannot insert");
 }
@@ -93,9 +100,7 @@ void Class::AppendAfterToplevel(Environment* env, Ptree* p)
 void Class::AppendAfterToplevel(Environment* env, Member& mem)
 {
     if (Walker* w = ClassWalkerOf(env)) {
-        ChangedMemberList::Cmem record;
-        Member::Copy(&mem, &record);
-        w->AppendAfterToplevel(w->ConstructMember(&record));
+        w->AppendAfterToplevel(w->ConstructMember(RecordOf(mem)));
     } else
         CannotDo("Class::AppendAfterToplevel()", "cannot insert");
 }
@@ -175,10 +180,10 @@ void Class::RegisterNewMemberModifier(const char* str)
 
 void Class::RegisterMetaclass(const char* keyword, const char* class_name)
 {
-    std::cerr << "[Class::RegisterMetaclass(" << keyword << "," << class_name << "]" << std::endl;
+    std::cerr << "[Class::RegisterMetaclass(" << (keyword != 0 ? keyword : "") << ","
+              << (class_name != 0 ? class_name : "") << "]" << std::endl;
     RecordKeyword(keyword, UserKeyword, "RegisterMetaclass");
-    if (!Environment::RecordClasskeyword(const_cast<char*>(keyword),
-                                         const_cast<char*>(class_name)))
+    if (!Environment::RecordClasskeyword(CopyText(keyword), CopyText(class_name)))
         ReportUsedKeyword("RegisterMetaclass");
 }
 
@@ -186,17 +191,17 @@ void Class::RegisterMetaclass(const char* keyword, const char* class_name)
 
 void Class::ChangeDefaultMetaclass(const char* name)
 {
-    Walker::ChangeDefaultMetaclass(const_cast<char*>(name));
+    Walker::ChangeDefaultMetaclass(CopyText(name));
 }
 
 void Class::ChangeDefaultTemplateMetaclass(const char* name)
 {
-    Walker::ChangeDefaultTemplateMetaclass(const_cast<char*>(name));
+    Walker::ChangeDefaultTemplateMetaclass(CopyText(name));
 }
 
 void Class::SetMetaclassForFunctions(const char* name)
 {
-    metaclass_for_c_functions = const_cast<char*>(name);
+    metaclass_for_c_functions = CopyText(name);
 }
 
 bool Class::Initialize()
@@ -235,6 +240,8 @@ bool Class::RecordCmdLineOption(char* key, char* value)
 
 bool Class::LookupCmdLineOption(const char* key, char*& value)
 {
+    if (key == 0)
+        return false;
     for (int i = 0; i < num_of_cmd_options; i += 2)
         if (std::strcmp(key, cmd_options[i]) == 0) {
             value = cmd_options[i + 1];

@@ -30,16 +30,31 @@ bool IsKind(Ptree* p, int kind)
     return p != 0 && !p->IsLeaf() && p->IsA(kind);
 }
 
-// The declared name of the declarator of one parameter declaration.
-Ptree* ParameterName(Ptree* param)
+// The declarator of one parameter declaration.
+Ptree* ParameterDeclarator(Ptree* param)
 {
     Ptree* head = First(param);
     bool modified = IsKind(head, ntUserdefKeyword) || (head != 0 && head->IsLeaf()
                                                         && head->What() == REGISTER);
     Ptree* d = modified ? Third(param) : Second(param);
-    if (IsKind(d, ntDeclarator))
-        return static_cast<PtreeDeclarator*>(d)->Name();
-    return 0;
+    return IsKind(d, ntDeclarator) ? d : 0;
+}
+
+// The name a parameter contributes to an argument list: its declared name;
+// the leaf itself for a parameter that is a single leaf; the void of an
+// empty parameter list written (void). Null for an unnamed parameter.
+Ptree* ParameterName(Ptree* param)
+{
+    if (param == 0 || param->IsLeaf())
+        return param;
+    Ptree* d = ParameterDeclarator(param);
+    if (d == 0)
+        return 0;
+    Ptree* name = static_cast<PtreeDeclarator*>(d)->Name();
+    char* type = d->GetEncodedType();
+    if (name == 0 && type != 0 && type[0] == 'v' && type[1] == '\0')
+        return First(param);
+    return name;
 }
 
 }
@@ -322,16 +337,10 @@ Ptree* Member::Arguments()
     Ptree* names = 0;
     int k = 0;
     for (Ptree* rest = ArgumentList(); rest != 0; rest = Rest(Rest(rest)), ++k) {
-        Ptree* param = rest->Car();
-        Ptree* name;
-        if (param == 0 || param->IsLeaf()) {
-            name = param;
-        } else {
-            name = ParameterName(param);
-            if (name == 0) {
-                name = Ptree::Make(PtreeTypeUtil::TheArgumentName(), k);
-                arg_name_filled = true;
-            }
+        Ptree* name = ParameterName(rest->Car());
+        if (name == 0) {
+            name = Ptree::Make(PtreeTypeUtil::TheArgumentName(), k);
+            arg_name_filled = true;
         }
         if (names != 0)
             names = Snoc(names, Class::comma_t);
