@@ -148,3 +148,77 @@ TEST(PluginE2E, FailingInitializerOfAPlugInIsFatal)
     EXPECT_FALSE(box.Exists("a.ksc"));
     EXPECT_FALSE(box.Exists("a.ii"));
 }
+
+namespace {
+
+// ksc on the source of the metaclass Namer with the given options, in the
+// C++98 dialect of the protocol headers.
+Result TranslateNamer(Sandbox& box, const std::vector<std::string>& options)
+{
+    box.CopyFixture("namer-metaclass.cc", "Namer.cc");
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-d-std=c++98", std::string("-I") + KSC_INCLUDE_DIR, "--", "-std=c++98", "Namer.cc"});
+    return box.Ksc(args);
+}
+
+}  // namespace
+
+// The whole life of a metaclass: its source, translated by ksc with -m,
+// becomes a plug-in (the library and the library of its init file) that a
+// later run loads when a metaclass declaration names it, and the class
+// declared with it is translated by it.
+TEST(PluginE2E, MetaclassSourceBecomesAPlugInThatTranslatesClasses)
+{
+    Sandbox box;
+    Result built = TranslateNamer(box, {"-mNamer", "--private--no-static-initialization"});
+    ASSERT_EQ(0, built.status) << built.err;
+    EXPECT_NE(std::string::npos, built.err.find("EXECUTING: g++ g++ -fPIC -shared -o Namer-init.so Namer-init.cc\n"))
+        << built.err;
+    for (const std::string library : {"Namer", "Namer-init"}) {
+        ASSERT_TRUE(box.Exists(library + ".so")) << library;
+        box.Write(library + ".la", LibtoolArchive(library));
+    }
+
+    box.CopyFixture("named.cc", "named.cc");
+    Result r = box.Ksc({"-v", "--private--libtool-plugins", "-d-std=c++98", "--", "-std=c++98", "named.cc"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("\nLoad Namer-init.la.. Load Namer.la.. Initialize.. Done.\n")) << r.err;
+    EXPECT_TRUE(r.registrations.empty());
+    Result run = box.Run(box.Path("a.out"), {});
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("Point\n", run.out);
+}
+
+// What the translation of a metaclass source leaves for an outer build
+// driver: the registration object unless told otherwise, and with an outer
+// driver the init file uncompiled, with the two lines that name it.
+TEST(PluginE2E, MetaclassSourceForAnOuterBuildDriver)
+{
+    const struct {
+        std::vector<std::string> options;
+        bool registration;
+        bool externalDriver;
+    } cases[] = {
+        {{"-E"}, true, false},
+        {{"-E", "--private--no-static-initialization"}, false, false},
+        {{"-E", "-mNamer", "--private--external-driver"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.back());
+        Sandbox box;
+        Result r = TranslateNamer(box, c.options);
+        ASSERT_EQ(0, r.status) << r.err;
+        const std::string translated = box.Read("Namer.ii");
+        EXPECT_NE(std::string::npos, translated.find("static Class* _sym1_1(Ptree* def, Ptree* marg)\n{\n"
+                                                     "    Class* c = new Namer;\n"));
+        EXPECT_EQ(c.registration,
+                  translated.find("MetaclassRegistration _sym2_2(\"Namer\", _sym1_1,\n    Namer::Initialize, 0);") !=
+                      std::string::npos);
+        const std::string attention = "#attn-external-driver compile-plugin-init Namer-init.cc Namer-init\n"
+                                      "#attn-external-driver plugin-name Namer\n";
+        EXPECT_EQ(c.externalDriver, r.err.find(attention) != std::string::npos) << r.err;
+        EXPECT_EQ(c.externalDriver, box.Exists("Namer-init.cc"));
+        EXPECT_FALSE(box.Exists("Namer-init.so"));
+        EXPECT_EQ(std::string::npos, r.err.find("-shared"));
+    }
+}
