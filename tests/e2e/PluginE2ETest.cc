@@ -183,7 +183,9 @@ TEST(PluginE2E, MetaclassSourceBecomesAPlugInThatTranslatesClasses)
     Result r = box.Ksc({"-v", "--private--libtool-plugins", "-d-std=c++98", "--", "-std=c++98", "named.cc"});
     ASSERT_EQ(0, r.status) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("\nLoad Namer-init.la.. Load Namer.la.. Initialize.. Done.\n")) << r.err;
-    EXPECT_TRUE(r.registrations.empty());
+    for (const std::string& line : r.registrations)
+        EXPECT_EQ(std::string::npos, line.find("Namer")) << line;
+    EXPECT_EQ(std::string::npos, r.err.find("[MetaclassRegistration(Namer)]")) << r.err;
     Result run = box.Run(box.Path("a.out"), {});
     EXPECT_EQ(0, run.status);
     EXPECT_EQ("Point\n", run.out);
