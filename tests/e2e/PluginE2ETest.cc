@@ -224,3 +224,31 @@ TEST(PluginE2E, MetaclassSourceForAnOuterBuildDriver)
         EXPECT_EQ(std::string::npos, r.err.find("-shared"));
     }
 }
+
+// A faulty metaclass definition is reported at its line and translated all
+// the same; the run succeeds, since none of the reports is fatal.
+TEST(PluginE2E, FaultyMetaclassDefinitionIsReportedAtItsLine)
+{
+    Sandbox box;
+    box.Write("Bad.cc", "class Environment; class Ptree;\n"
+                        "class Class { public: virtual ~Class(); };\n"
+                        "\n"
+                        "class Bad : public Class {\n"
+                        "public:\n"
+                        "    bool Initialize();\n"
+                        "    void Finalize();\n"
+                        "    virtual void f() { }\n"
+                        "};\n");
+    Result r = box.Ksc({"-E", "-mBad", "--private--external-driver", "Bad.cc"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o Bad.ksc -x c++ Bad.cc\n"
+              "Bad.cc:4: Finalize() is obsolete.  Use FinalizeInstance() in Bad\n\n"
+              "Bad.cc:4: Initialize() must be static in Bad\n\n"
+              "#attn-external-driver compile-plugin-init Bad-init.cc Bad-init\n"
+              "#attn-external-driver plugin-name Bad\n"
+              "Bad.cc:4: a metaclass should include at least one not-inlined virtual function: Bad\n\n",
+              r.err);
+    const std::string translated = box.Read("Bad.ii");
+    EXPECT_NE(std::string::npos, translated.find("void kesx_register_Bad()")) << translated;
+    EXPECT_EQ(std::string::npos, translated.find("static bool Initialize() { return 1; }")) << translated;
+}
