@@ -17,7 +17,8 @@ namespace {
 #if KSC_ARENA
 
 // Blocks are 2 MiB and aligned to 2 MiB, so that the kernel can back each one
-// with a single huge page: one page fault per block instead of 512.
+// with a single huge page: one page fault per block instead of 512. Without
+// huge pages a block is still faulted in with a single call.
 const std::size_t BlockSize = std::size_t(2) << 20;
 // Larger requests get a block of their own, so that a block is never left
 // mostly empty.
@@ -42,8 +43,14 @@ char* MapAligned(std::size_t size, std::size_t alignment)
     std::size_t tail = start + length - (aligned + size);
     if (tail > 0)
         munmap(reinterpret_cast<void*>(aligned + size), tail);
+    // Either request may be refused (no transparent huge pages, an older
+    // kernel); the block then fills page by page as it is used.
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+    // The whole block is used anyway: fault it in with one call.
+#ifdef MADV_POPULATE_WRITE
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_POPULATE_WRITE);
 #endif
     reserved += size;
     return reinterpret_cast<char*>(aligned);
