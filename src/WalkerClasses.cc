@@ -1,15 +1,14 @@
 // Walker: class specifications, templates and the choice of class
 // metaobjects, with the scopes of class bodies.
 //
-// The metaobjects themselves (Class, TemplateClass and the metaclasses) are
-// made by the metaobject protocol, which the walker does not have yet: until
-// it does, no class gets a metaobject. A class is then recorded in its scope
-// with a null metaobject and its specification comes back unchanged.
+// The base walker chooses no metaobjects (MakeClassMetaobject and the like
+// give null; the class walker makes them). A class is then recorded in its
+// scope with a null metaobject and its specification comes back unchanged.
 #include "Walker.h"
 
 #include "Bind.h"
 #include "Environment.h"
-#include "MetaobjectAccess.h"
+#include "Class.h"
 #include "PtreeTypeUtil.h"
 #include "parser/PtreeUtil.h"
 #include "parser/PtreeNodes.h"
@@ -34,7 +33,8 @@ Ptree* Walker::SplitUserKeyword(Ptree* spec, Ptree*& userkey)
 void Walker::NewScope(Class* c)
 {
     NewScope();
-    MetaobjectAccess::BindScope(c, env);
+    if (c != 0)
+        c->SetEnvironment(env);
 }
 
 // Base clause : spec , spec ...; the class name is the last element of each
@@ -46,7 +46,7 @@ void Walker::RecordBaseclassEnv(Ptree* bases)
         Ptree* spec = rest->Car();
         if (spec != 0 && !spec->IsLeaf()) {
             Class* metaobject = env->LookupClassMetaobject(Last(spec)->Car());
-            Environment* scope = MetaobjectAccess::ScopeOf(metaobject);
+            Environment* scope = metaobject != 0 ? metaobject->GetEnvironment() : 0;
             if (scope != 0)
                 env->AddBaseclassEnv(scope);
         }

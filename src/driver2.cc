@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "Class.h"
 #include "DynamicMopMetaclassLoader.h"
 #include "InfoMsg.h"
 #include "MetacompilerConfiguration.h"
@@ -38,12 +39,12 @@ void ReportProgress(const std::string& src, const std::string& dest, const Metac
         config.ErrorLog().Report(InfoMsg("parsing `" + src + "'"));
 }
 
-// The translated program, then the code that metaclasses append.
-// TODO: Class::FinalizeAll(out) goes between the two once class
-// metaobjects keep their class list.
+// The translated program, then the code that metaobjects and metaclasses
+// append.
 void WriteTranslation(Program& program, std::ostream& out, const char* name)
 {
     program.Write(out, name);
+    Class::FinalizeAll(out);
     TheMetaclassRegistry().FinalizeAll(out);
 }
 
