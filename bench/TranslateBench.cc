@@ -1,8 +1,8 @@
 // Whole-run speed and memory of ksc -n -E against g++'s own tokenizer pass
 // (cc1plus -fpreprocessed -E: read, tokenize, write back), on the
 // preprocessed standard headers and on a unit ten times that size. Prints
-// times, peak memory and their ratios; exits non-zero only when ksc fails or
-// its output is not its input followed by the closing line marker. Usage:
+// times, peak memory and their ratios; exits non-zero only when a run fails or
+// the output of ksc is not its input followed by the closing line marker. Usage:
 // TranslateBench [ksc executable], by default the one built with it.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -268,6 +268,10 @@ int main(int argc, char** argv)
         Measure(u, ksc, in_dir, out_dir, cc1plus);
         if (!u.ksc.ok || !OutputIsInput(out_dir, u)) {
             std::cerr << "TranslateBench: ksc failed or changed the text of the " << u.name << "\n";
+            ok = false;
+        }
+        if (!u.floor.ok) {
+            std::cerr << "TranslateBench: cc1plus failed on the " << u.name << "\n";
             ok = false;
         }
     }
