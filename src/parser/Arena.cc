@@ -56,15 +56,14 @@ char* MapAligned(std::size_t size, std::size_t alignment)
     return reinterpret_cast<char*>(aligned);
 }
 
-// A block of its own for a large request; the current block stays in use.
-char* LargeBlock(std::size_t size)
+const std::size_t PageSize = 4096;
+
+// A block of its own for a large or very strictly aligned request; the
+// current block stays in use.
+char* LargeBlock(std::size_t size, std::size_t alignment)
 {
-    std::size_t pages = (size + 4095) & ~std::size_t(4095);
-    void* p = mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    reserved += pages;
-    return static_cast<char*>(p);
+    std::size_t pages = (size + PageSize - 1) & ~(PageSize - 1);
+    return MapAligned(pages, alignment > PageSize ? alignment : PageSize);
 }
 
 void NewBlock()
@@ -93,8 +92,8 @@ void* Arena::Allocate(std::size_t size, std::size_t alignment)
 {
     if (size == 0)
         size = 1;
-    if (size >= LargeRequest)
-        return LargeBlock(size);
+    if (size >= LargeRequest || alignment > PageSize)
+        return LargeBlock(size, alignment);
     for (;;) {
         std::uintptr_t start = AlignUp(reinterpret_cast<std::uintptr_t>(low), alignment);
         if (low != nullptr && start + size <= reinterpret_cast<std::uintptr_t>(high)) {
@@ -108,7 +107,7 @@ void* Arena::Allocate(std::size_t size, std::size_t alignment)
 char* Arena::AllocateChars(std::size_t n)
 {
     if (n >= LargeRequest)
-        return LargeBlock(n);
+        return LargeBlock(n, 1);
     if (low == nullptr || static_cast<std::size_t>(high - low) < n)
         NewBlock();
     high -= n;

@@ -79,7 +79,7 @@ TEST(Arena, AllocationsNeverOverlap)
 
 TEST(Arena, StricterAlignmentIsHonoured)
 {
-    for (std::size_t alignment : {16u, 64u, 4096u}) {
+    for (std::size_t alignment : {16u, 64u, 4096u, 8u << 20}) {
         Arena::AllocateChars(3);  // leave the free space unaligned
         void* p = Arena::Allocate(24, alignment);
         EXPECT_TRUE(AlignedTo(p, alignment)) << alignment;
