@@ -27,11 +27,25 @@ const char* LoaderError()
     return error != nullptr ? error : "unknown error";
 }
 
+// Opens file with its symbols visible to the libraries opened after it: a
+// plug-in metaclass derived from another one refers to its base's virtual
+// table and member functions, which only the base's library defines.
+lt_dlhandle OpenGlobal(const char* file)
+{
+    lt_dladvise advise;
+    if (lt_dladvise_init(&advise) != 0)
+        return lt_dlopen(file);
+    lt_dladvise_global(&advise);
+    lt_dlhandle handle = lt_dlopenadvise(file, advise);
+    lt_dladvise_destroy(&advise);
+    return handle;
+}
+
 }  // namespace
 
 lt_dlhandle LoadSoLib(const char* file)
 {
-    lt_dlhandle handle = lt_dlopen(file);
+    lt_dlhandle handle = OpenGlobal(file);
     if (handle == nullptr) {
         std::cerr << "lt_dlopen(" << file << ") failed: " << LoaderError() << '\n';
         std::exit(1);

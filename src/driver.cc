@@ -15,6 +15,7 @@
 #include "DynamicMopMetaclassLoader.h"
 #include "GenericMsg.h"
 #include "InfoMsg.h"
+#include "LibtoolArchive.h"
 #include "MetacompilerConfiguration.h"
 #include "TheMetaclassRegistry.h"
 #include "parser/ErrorLog.h"
@@ -36,13 +37,25 @@ bool SameFile(const char* a, const char* b)
     return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The library that -m<name> asks for: <name>.so in the current directory.
-std::string SharedLibraryFile(const MetacompilerConfiguration& config)
+// MakeTempFilename as a string.
+std::string TempFilename(const char* path, const char* suffix)
 {
-    char* name = MakeTempFilename(config.SharedLibraryName().c_str(), ".so");
+    char* name = MakeTempFilename(path, suffix);
     std::string file(name);
     delete[] name;
     return file;
+}
+
+// The library that -m<name> asks for: <name>.so in the current directory.
+std::string SharedLibraryFile(const MetacompilerConfiguration& config)
+{
+    return TempFilename(config.SharedLibraryName().c_str(), ".so");
+}
+
+// After a step that built the library of -m<name>: <name>.la beside it.
+void DescribeSharedLibrary(const MetacompilerConfiguration& config)
+{
+    WriteLibtoolArchive(TempFilename(config.SharedLibraryName().c_str(), ""));
 }
 
 void AppendAll(std::vector<std::string>& args, MetacompilerConfiguration::Iterator it)
@@ -172,6 +185,8 @@ void RunCompiler(const char*, const char* file, const MetacompilerConfiguration&
     }
     args.push_back(file);
     RunStep("Compile", args, config);
+    if (!config.SharedLibraryName().empty() && config.MakeExecutable())
+        DescribeSharedLibrary(config);
 }
 
 void RunLinker(const MetacompilerConfiguration& config)
@@ -192,6 +207,8 @@ void RunLinker(const MetacompilerConfiguration& config)
         }
     }
     RunStep("Link", args, config);
+    if (config.MakeSharedLibrary() && !config.SharedLibraryName().empty())
+        DescribeSharedLibrary(config);
 }
 
 void RunSoCompiler(const char* file, const MetacompilerConfiguration& config)
@@ -206,6 +223,8 @@ void RunSoCompiler(const char* file, const MetacompilerConfiguration& config)
         std::cerr << "]\n";
     }
     RunChild([&argv] { ExecVp(compilerName, argv); });
+    delete[] argv[4];
+    WriteLibtoolArchive(TempFilename(file, ""));
 }
 
 void ExecVp(const char* path, char* const* argv)

@@ -31,7 +31,7 @@ void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base 
     r = box.Run("g++", library);
     ASSERT_EQ(0, r.status) << r.err;
     for (const std::string& library : {name + "-init", name})
-        box.Write(library + ".la", LibtoolArchive(library));
+        box.Write(library + ".la", Kestrum::LibtoolArchive(library));
 }
 
 // The names listed by -l.
@@ -176,7 +176,7 @@ TEST(PluginE2E, MetaclassSourceBecomesAPlugInThatTranslatesClasses)
         << built.err;
     for (const std::string library : {"Namer", "Namer-init"}) {
         ASSERT_TRUE(box.Exists(library + ".so")) << library;
-        box.Write(library + ".la", LibtoolArchive(library));
+        EXPECT_EQ(Kestrum::LibtoolArchive(library), box.Read(library + ".la"));
     }
 
     box.CopyFixture("named.cc", "named.cc");
@@ -251,4 +251,122 @@ TEST(PluginE2E, FaultyMetaclassDefinitionIsReportedAtItsLine)
     const std::string translated = box.Read("Bad.ii");
     EXPECT_NE(std::string::npos, translated.find("void kesx_register_Bad()")) << translated;
     EXPECT_EQ(std::string::npos, translated.find("static bool Initialize() { return 1; }")) << translated;
+}
+
+namespace {
+
+// Copies the example plug-in CallTracer and its program counter.cc into the
+// sandbox.
+void CopyExamplePlugin(Sandbox& box)
+{
+    for (const char* file : {"CallTracer.h", "CallTracer.cc", "counter.cc"}) {
+        Result r = box.Run("cp", {std::string(KSC_EXAMPLE_PLUGINS) + "/" + file, box.Path(file)});
+        ASSERT_EQ(0, r.status) << r.err;
+    }
+}
+
+// ksc -m<name> on a metaclass source in the sandbox, against the protocol
+// headers, as the guide builds plug-ins.
+void BuildWithKsc(Sandbox& box, const std::string& name, const std::string& source)
+{
+    Result r = box.Ksc({"-m" + name, "--private--no-static-initialization", "-d-std=c++98",
+                        std::string("-I") + KSC_INCLUDE_DIR, "--", "-std=c++98", source});
+    ASSERT_EQ(0, r.status) << r.err;
+    for (const std::string& library : {name, name + "-init"}) {
+        EXPECT_TRUE(box.Exists(library + ".so")) << library;
+        EXPECT_EQ(Kestrum::LibtoolArchive(library), box.Read(library + ".la")) << library;
+    }
+}
+
+const char* const tracedCounter = "call Counter::Add\n"
+                                  "call Counter::Twice\n"
+                                  "call Counter::Add\n"
+                                  "call Counter::Add\n"
+                                  "call Counter::Count\n"
+                                  "count 5\n";
+
+}  // namespace
+
+// The example plug-in, built by ksc alone (it writes the library
+// descriptors too), is loaded by the metaclass declaration of the program or
+// beforehand with -S, and traces every call of a member function of the
+// class it translates, also calls by name inside member functions.
+TEST(PluginE2E, ExamplePlugInBuiltByKscTracesMemberCalls)
+{
+    Sandbox box;
+    CopyExamplePlugin(box);
+    BuildWithKsc(box, "CallTracer", "CallTracer.cc");
+    const struct {
+        std::vector<std::string> load;
+        const char* loadLine;  // the verbose loading line, after the registrations
+    } cases[] = {
+        {{"-v", "--private--libtool-plugins"}, "ksc: translating `counter.ksc' into `counter.ii'\n\n"
+                                               "Load CallTracer-init.la.. Load CallTracer.la.. Initialize.. Done.\n"},
+        {{"-v", "--private--libtool-plugins", "-SCallTracer"},
+         "Load CallTracer-init.la.. Load CallTracer.la.. Initialize.. Done.\n[Preprocess... "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.load.back());
+        box.Run("rm", {"-f", box.Path("a.out")});
+        std::vector<std::string> args = c.load;
+        args.insert(args.end(), {"-d-std=c++98", "--", "-std=c++98", "counter.cc"});
+        Result r = box.Ksc(args);
+        ASSERT_EQ(0, r.status) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.loadLine)) << r.err;
+        Result run = box.Run(box.Path("a.out"), {});
+        EXPECT_EQ(0, run.status);
+        EXPECT_EQ(tracedCounter, run.out);
+    }
+}
+
+// Without plug-ins enabled the declaration loads nothing: the class is
+// reported and left as written, its calls untraced.
+TEST(PluginE2E, DeclaredPlugInIsNotLoadedWithoutLibtoolPlugins)
+{
+    Sandbox box;
+    CopyExamplePlugin(box);
+    BuildWithKsc(box, "CallTracer", "CallTracer.cc");
+    Result r = box.Ksc({"-d-std=c++98", "--", "-std=c++98", "counter.cc"});
+    EXPECT_NE(std::string::npos, r.err.find("counter.cc:7: the metaclass is not loaded: CallTracer\n")) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("Load ")) << r.err;
+    Result run = box.Run(box.Path("a.out"), {});
+    EXPECT_EQ("count 5\n", run.out);
+}
+
+// -l lists a plug-in loaded with -S among the registered metaclasses.
+TEST(PluginE2E, ListsALoadedPlugIn)
+{
+    Sandbox box;
+    CopyExamplePlugin(box);
+    BuildWithKsc(box, "CallTracer", "CallTracer.cc");
+    std::set<std::string> expected = Listed(box.Ksc({"-l"}));
+    expected.insert("CallTracer");
+    Result r = box.Ksc({"-l", "-SCallTracer", "--private--libtool-plugins"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(expected, Listed(r));
+}
+
+// A plug-in metaclass derived from another plug-in: its init library loads
+// the base first, and the derived library, which refers to the base's
+// virtual table and member functions, resolves them in the base's library.
+TEST(PluginE2E, DerivedPlugInLoadsItsBasePlugInFirst)
+{
+    Sandbox box;
+    CopyExamplePlugin(box);
+    box.CopyFixture("named-tracer.cc", "named-tracer.cc");
+    box.CopyFixture("named-counter.cc", "named-counter.cc");
+    BuildWithKsc(box, "CallTracer", "CallTracer.cc");
+    BuildWithKsc(box, "NamedTracer", "named-tracer.cc");
+    EXPECT_NE(std::string::npos, box.Read("NamedTracer-init.cc").find("  Kestrum::LoadMetaclass(\"CallTracer\");\n"));
+
+    Result r = box.Ksc({"-v", "--private--libtool-plugins", "-d-std=c++98", "--", "-std=c++98", "named-counter.cc"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("Load NamedTracer-init.la.. Load CallTracer-init.la.. "
+                                            "Load CallTracer.la.. Initialize.. Done.\n"
+                                            "Load NamedTracer.la.. Initialize.. Done.\n"))
+        << r.err;
+    Result run = box.Run(box.Path("a.out"), {});
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(0u, run.out.find("call Counter::Add\n")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\nNamedTracer 3\n")) << run.out;
 }

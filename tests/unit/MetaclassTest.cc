@@ -501,8 +501,10 @@ TEST_F(MetaclassTest, GeneratedPlugInIsLoadedByKsc)
     ASSERT_EQ(0, std::system("g++ -fPIC -shared -I" KSC_INCLUDE_DIR " -o Meta.so Meta.cc 2> g++.err"))
         << FileText("g++.err");
     ASSERT_TRUE(Exists("Meta-init.so"));
-    for (const std::string library : {"Meta", "Meta-init"})
-        std::ofstream(library + ".la") << LibtoolArchive(library);
+    // The init library's descriptor is written with it; the metaclass
+    // library, built here by hand, gets its own.
+    EXPECT_EQ(Kestrum::LibtoolArchive("Meta-init"), FileText("Meta-init.la"));
+    std::ofstream("Meta.la") << Kestrum::LibtoolArchive("Meta");
 
     ASSERT_EQ(0, std::system(KSC_PATH " --private--libtool-plugins -S Meta -l 2> ksc.err")) << FileText("ksc.err");
     const std::string listed = FileText("ksc.err");

@@ -11,6 +11,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -36,6 +37,11 @@ protected:
             std::filesystem::remove_all(dir_, ignored);
     }
     static void Write(const char* name, const char* text) { std::ofstream(name) << text; }
+    static std::string Read(const char* name)
+    {
+        std::ifstream in(name);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
 private:
     std::string oldDir_;
