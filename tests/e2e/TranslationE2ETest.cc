@@ -313,3 +313,25 @@ TEST(TranslationE2E, MetaclassesNamedByTheRunMustExist)
         EXPECT_FALSE(box.Exists("mop-fatal-defaults.ii")) << c.option;
     }
 }
+
+// A class derived from Class is an instance of the metaclass of metaclasses:
+// it gets Initialize and MetaclassName, a factory and a static registration
+// object, and the result compiles against the protocol headers.
+TEST(TranslationE2E, MetaclassDefinitionsGetTheirRegistration)
+{
+    Sandbox box;
+    box.CopyFixture("metaclass-definition.cc", "shouter.cc");
+    Result r = box.Ksc({"-E", "-I" KSC_INCLUDE_DIR, "-d-std=c++98", "shouter.cc"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string out = WithoutLineMarkers(box.Read("shouter.ii"));
+    EXPECT_TRUE(HasTokens(out, "public: static bool Initialize() { return 1; }"));
+    EXPECT_TRUE(HasTokens(out, "public: char* MetaclassName() { return \"Shouter\"; }"));
+    EXPECT_TRUE(std::regex_search(out, std::regex("static Class\\* (_sym[0-9_]+)\\(Ptree\\* def, Ptree\\* marg\\)\\s*"
+                                                  "\\{\\s*Class\\* c = new Shouter;")))
+        << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("static MetaclassRegistration _sym[0-9_]+\\(\"Shouter\", _sym[0-9_]+,"
+                                                  "\\s*Shouter::Initialize, 0\\);")))
+        << out;
+    Result built = box.Run("g++", {"-std=c++98", "-w", "-c", "-I" KSC_INCLUDE_DIR, "-o", "shouter.o", "shouter.ii"});
+    EXPECT_EQ(0, built.status) << built.err;
+}
