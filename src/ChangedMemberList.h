@@ -25,6 +25,7 @@ public:
         bool arg_name_filled;
     };
 
+    // An empty list.
     ChangedMemberList();
     // Adds a record copied from m, written with access (0: m's own).
     void Append(Member* m, int access);

@@ -30,6 +30,15 @@ void CannotDo(const char* where, const char* what)
     TheErrorLog().Report(MopMsg(Msg::Warning, where, what));
 }
 
+// A change record copied from mem, on the heap like every record, so that
+// the class walker may keep it.
+ChangedMemberList::Cmem* RecordOf(Member& mem)
+{
+    ChangedMemberList::Cmem* record = new ChangedMemberList::Cmem;
+    Member::Copy(&mem, record);
+    return record;
+}
+
 }
 
 // Code insertion goes to the class walker translating env; any other walker
@@ -67,9 +76,7 @@ void Class::InsertBeforeToplevel(Environment* env, Ptree* p)
 void Class::InsertBeforeToplevel(Environment* env, Member& mem)
 {
     if (Walker* w = ClassWalkerOf(env)) {
-        ChangedMemberList::Cmem record;
-        Member::Copy(&mem, &record);
-        w->InsertBeforeToplevel(w->ConstructMember(&record));
+        w->InsertBeforeToplevel(w->ConstructMember(RecordOf(mem)));
     } else
         CannotDo("Class::InsertBeforeToplevel()", "cannot insert");
 }
@@ -93,9 +100,7 @@ void Class::AppendAfterToplevel(Environment* env, Ptree* p)
 void Class::AppendAfterToplevel(Environment* env, Member& mem)
 {
     if (Walker* w = ClassWalkerOf(env)) {
-        ChangedMemberList::Cmem record;
-        Member::Copy(&mem, &record);
-        w->AppendAfterToplevel(w->ConstructMember(&record));
+        w->AppendAfterToplevel(w->ConstructMember(RecordOf(mem)));
     } else
         CannotDo("Class::AppendAfterToplevel()", "cannot insert");
 }

@@ -19,6 +19,7 @@ class Member : public LightObject {
 public:
     // An empty member (every query on it is an error).
     Member();
+    // A copy of m, with its changes.
     Member(const Member& m);
     // The member of class c declared by decl.
     Member(Class* c, Ptree* decl);
@@ -76,7 +77,8 @@ public:
     Ptree* FunctionBody();
     // Whether this stands for a member function definition.
     bool IsFunctionImplementation();
-    // The changes recorded so far (null when none).
+    // The new name, parameter list, member initializers and body recorded
+    // so far (null when unchanged).
     Ptree* NewName();
     Ptree* NewArgumentList();
     Ptree* NewMemberInitializers();

@@ -9,6 +9,7 @@ namespace Kestrum {
 
 class TemplateClass : public Class {
 public:
+    // A metaobject with every field empty; InitializeInstance makes it usable.
     TemplateClass();
 
     // Sets the metaobject up for the template declaration def: the class

@@ -18,6 +18,7 @@
 #include "parser/ErrorLog.h"
 #include "parser/Leaf.h"
 #include "parser/Lex.h"
+#include "parser/PtreeBrace.h"
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
 #include "parser/token-names.h"
@@ -429,4 +430,35 @@ TEST(ClassHooks, ClassArrayGrowsAndChecksIndexes)
     one.Clear();
     EXPECT_EQ(0u, one.Number());
     EXPECT_THROW(one[0], FatalErrorException);
+}
+
+TEST(ClassHooks, SharedConstantNodes)
+{
+    struct Case {
+        Ptree* node;
+        const char* text;
+        int kind;
+        bool leaf;
+    } cases[] = {
+        {Class::class_t, "class", 0, true},
+        {Class::public_t, "public", PUBLIC, true},
+        {Class::protected_t, "protected", PROTECTED, true},
+        {Class::private_t, "private", PRIVATE, true},
+        {Class::virtual_t, "virtual", VIRTUAL, true},
+        {Class::colon_t, ":", 0, true},
+        {Class::comma_t, ",", 0, true},
+        {Class::semicolon_t, ";", 0, true},
+        {Class::empty_block_t, "{ }", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NE(nullptr, c.node);
+        EXPECT_EQ(c.text, Text(c.node));
+        EXPECT_EQ(c.leaf, c.node->IsLeaf());
+        if (c.kind != 0) {
+            EXPECT_EQ(c.kind, c.node->What());
+        }
+    }
+    EXPECT_NE(nullptr, dynamic_cast<LeafReserved*>(Class::class_t));
+    EXPECT_NE(nullptr, dynamic_cast<PtreeClassBody*>(Class::empty_block_t));
 }

@@ -77,6 +77,26 @@ TEST(Class, NamesBasesAndMembersAsWritten)
     EXPECT_FALSE(d->LookupMemberType(Word("nothing"), t));
 }
 
+// With a user keyword before the class key, the definition is the class
+// specification without it, while the full definition keeps it.
+TEST(Class, UserKeywordIsNotPartOfTheDefinition)
+{
+    InFreshProcess([] {
+        Class::RegisterNewModifier("persistent");
+        ParsedClasses parsed("persistent class P : Q { int p; };");
+        Class* p = parsed["P"];
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ("P", Text(p->Name()));
+        EXPECT_EQ(ntClassSpec, p->Definition()->What());
+        EXPECT_EQ("class P : Q { int p ; }", Text(p->Definition()));
+        EXPECT_EQ(": Q", Text(p->GetBaseClasses()));
+        EXPECT_EQ((std::vector<std::string>{"p"}), MemberNames(p));
+        Member m;
+        ASSERT_TRUE(p->LookupMember("p", m));
+        EXPECT_TRUE(m.IsPrivate());
+    });
+}
+
 TEST(Class, SubclassesDirectAndThroughBaseMetaobjects)
 {
     ParsedClasses parsed("struct A { }; struct B : A { }; struct C : B { };\n"

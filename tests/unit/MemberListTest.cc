@@ -272,3 +272,16 @@ TEST(MemberList, UserModifiersAndAccessSpecifiers)
         EXPECT_EQ(0u, mods.Number());
     });
 }
+
+TEST(MemberList, CommentsOfClassesAndMembers)
+{
+    ParsedClasses parsed("// the class\nstruct S {\n  // the member\n  int m;\n  int n;\n};\n");
+    Class* s = parsed["S"];
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ("// the class", Text(s->Comments()));
+    Member m, n;
+    ASSERT_TRUE(s->LookupMember("m", m));
+    ASSERT_TRUE(s->LookupMember("n", n));
+    EXPECT_EQ("// the member", Text(m.Comments()));
+    EXPECT_EQ(nullptr, n.Comments());
+}
