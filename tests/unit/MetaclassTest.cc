@@ -17,7 +17,6 @@
 
 #include "CerrCapture.h"
 #include "DynamicMopMetaclassLoader.h"
-#include "FreshProcess.h"
 #include "KestrumConfiguration.h"
 #include "LibtoolArchive.h"
 #include "Member.h"
@@ -25,40 +24,33 @@
 #include "Metaclass.h"
 #include "TempDirTest.h"
 #include "TheMetaclassRegistry.h"
-#include "Walker.h"
-#include "WalkerTestSupport.h"
+#include "MopTestSupport.h"
 #include "parser/CerrErrorLog.h"
 #include "parser/Leaf.h"
+#include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
 
 using namespace Kestrum;
 
 namespace {
 
-// Gives every class definition a metaobject from the registry's record of
-// the metaclass of metaclasses, and takes the code that metaobjects have
-// appended after the top-level declaration, as the class walker does.
-class RecordingWalker : public Walker {
+// Gives every class definition a Metaclass metaobject, and takes the code
+// that metaobjects have appended after the top-level declaration, as the
+// class walker does.
+class RecordingWalker : public MopTest::MetaobjectMaker {
 public:
-    explicit RecordingWalker(Parser* p) : Walker(p) {}
+    explicit RecordingWalker(Parser* p)
+        : MetaobjectMaker(p, [](const std::string&) -> Class* { return new Metaclass; })
+    {
+    }
 
     bool IsClassWalker() { return true; }
     void AppendAfterToplevel(Ptree* p) { appended.push_back(p); }
-    Class* MakeClassMetaobject(Ptree* def, Ptree*, Ptree*)
-    {
-        Class* metaobject = TheMetaclassRegistry().New("Metaclass", def, nullptr);
-        metaobjects.push_back(metaobject);
-        return metaobject;
-    }
-
-    Environment* Scope() { return env; }
 
     std::vector<Ptree*> appended;
-    std::vector<Class*> metaobjects;
 };
 
-Ptree* Word(const char* text) { return new Leaf(const_cast<char*>(text), static_cast<int>(std::strlen(text))); }
-
+// The exact text of generated code.
 std::string Text(Ptree* p) { return p == nullptr ? "<null>" : std::string(p->ToString()); }
 
 std::string FileText(const char* name)
@@ -100,13 +92,10 @@ protected:
         walker_ = new RecordingWalker(unit_->parser);
         for (Ptree* decl : unit_->decls)
             walker_->Translate(decl);
-        Metaclass* metaobject = nullptr;
-        for (Class* c : walker_->metaobjects)
-            if (PtreeUtil::Eq(c->Name(), name))
-                metaobject = dynamic_cast<Metaclass*>(c);
+        Metaclass* metaobject = dynamic_cast<Metaclass*>(walker_->made[name]);
         EXPECT_NE(nullptr, metaobject) << name;
         if (metaobject != nullptr)
-            metaobject->TranslateClass(walker_->Scope());
+            metaobject->TranslateClass(walker_->env);
         return metaobject;
     }
 
@@ -119,7 +108,7 @@ protected:
             Ptree* declarator = PtreeUtil::Nth(def, 2);
             if (PtreeUtil::Length(def) == 4 && declarator != nullptr && WalkerTest::FindLeaf(declarator, name)) {
                 MemberFunction m(metaobject, def, declarator);
-                metaobject->TranslateMemberFunction(walker_->Scope(), m);
+                metaobject->TranslateMemberFunction(walker_->env, m);
                 return;
             }
         }
@@ -209,16 +198,20 @@ TEST(MetaclassBuiltins, BuiltinMetaclassNamesAreExactlyTheFour)
         {"Kestrum::Class", false}, {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.builtin, Metaclass::IsBuiltinMetaclass(Word(c.name))) << c.name;
+        EXPECT_EQ(c.builtin, Metaclass::IsBuiltinMetaclass(SemanticTest::Word(c.name))) << c.name;
     EXPECT_FALSE(Metaclass::IsBuiltinMetaclass(nullptr));
 }
 
-TEST_F(MetaclassTest, RegistryMakesMetaclassMetaobjectsFromItsFirstRecord)
+TEST(MetaclassRegistryRecord, RegistryMakesMetaclassMetaobjectsFromItsFirstRecord)
 {
     EXPECT_TRUE(TheMetaclassRegistry().AlreadyRecorded("Metaclass"));
-    Metaclass* metaobject = Translate(protocol + "class Meta : public Class { };\n", "Meta");
-    ASSERT_NE(nullptr, metaobject);
+    WalkerTest::ParsedUnit unit("class Meta : public Class { };\n");
+    Ptree* spec = WalkerTest::FindKind(unit.decls.at(0), ntClassSpec);
+    ASSERT_NE(nullptr, spec);
+    Class* metaobject = TheMetaclassRegistry().New("Metaclass", spec, nullptr);
+    ASSERT_NE(nullptr, dynamic_cast<Metaclass*>(metaobject));
     EXPECT_STREQ("Metaclass", metaobject->MetaclassName());
+    EXPECT_EQ(spec, metaobject->Definition());
     EXPECT_EQ("Meta", Text(metaobject->Name()));
 }
 
@@ -501,7 +494,7 @@ TEST_F(MetaclassTest, GeneratedPlugInIsLoadedByKsc)
     const std::vector<std::string> appended = Appended();
     ASSERT_EQ(2u, appended.size());
     std::string members;
-    for (const std::string& member : AppendedMembers(walker_->metaobjects.back()))
+    for (const std::string& member : AppendedMembers(walker_->made["Meta"]))
         members += member;
     std::ofstream("Meta.cc") << "#include \"Kestrum.h\"\nusing namespace Kestrum;\n"
                              << head << members << "};\n" << appended[0] << definition << appended[1];
