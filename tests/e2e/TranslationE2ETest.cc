@@ -220,3 +220,118 @@ TEST(TranslationTextE2E, UserKeywordsDisappear)
         EXPECT_EQ(std::string::npos, out.find(word)) << word << " in:\n" << out;
     EXPECT_TRUE(HasTokens(out, "int ticks ; int sum ( int from )"));
 }
+
+// The metaclasses named by the run apply to what follows the class that
+// names them: classes, class templates with their explicit instantiations,
+// and plain function definitions and calls.
+TEST(TranslationE2E, DefaultMetaclassesAndTheMetaclassForFunctions)
+{
+    Sandbox box;
+    Result r = TranslateWithTestMetaclasses(
+        box, "mop-defaults.cc", {"-Mdefault=Tracer", "-Mdefault-template=Boxer", "-Mfunctions=Functions"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string out = WithoutLineMarkers(box.Read("mop-defaults.ii"));
+    EXPECT_TRUE(HasTokens(out, "template class Box<int> /* instantiated */ ;"));
+    // Before comes ahead of the Settings class and keeps a plain Class.
+    EXPECT_TRUE(HasTokens(out, "b . b = 1 ;"));
+    Result run = CompileAndRun(box, "mop-defaults");
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(ReadFixture("mop-defaults.out"), run.out);
+}
+
+// Each error names what it is about and the line of the construct; the
+// translation goes on with the fallback.
+TEST(TranslationE2E, MetaclassSelectionErrorsAreLocated)
+{
+    Sandbox box;
+    Result r = TranslateWithTestMetaclasses(box, "mop-selection-errors.cc");
+    EXPECT_EQ(0, r.status);
+    const char* const expected[] = {
+        "mop-selection-errors.cc:9: the metaclass is not loaded: KtMissing\n",
+        "mop-selection-errors.cc:12: the metaclass declaration conflicts with the keyword: Tracer\n",
+        "mop-selection-errors.cc:14: the metaclass associated with the keyword is not loaded: kt_ghost\n",
+        "mop-selection-errors.cc:16: invalid keyword: kt_traced\n",
+        "mop-selection-errors.cc:18: inherited metaclasses conflict: E\n",
+        "mop-selection-errors.cc:21: the specified metaclass is for templates.\n",
+        "mop-selection-errors.cc:24: the specified metaclass is not for templates.\n",
+        "mop-selection-errors.cc:27: not declarated as a template class?!?\n",
+    };
+    std::string::size_type at = 0;
+    for (const char* message : expected) {
+        std::string::size_type found = r.err.find(message, at);
+        EXPECT_NE(std::string::npos, found) << message << "in order in:\n" << r.err;
+        if (found != std::string::npos)
+            at = found;
+    }
+    // The fallbacks translate the classes unchanged; D inherits Tracer
+    // from its base after its keyword was refused, and says nothing more.
+    const std::string out = WithoutLineMarkers(box.Read("mop-selection-errors.ii"));
+    EXPECT_TRUE(HasTokens(out, "class A { } ; class B { } ; class C { } ; class D : public Traced { } ;"))
+        << out;
+    std::string::size_type messages = 0;
+    for (std::string::size_type p = r.err.find("mop-selection-errors.cc:"); p != std::string::npos;
+         p = r.err.find("mop-selection-errors.cc:", p + 1))
+        ++messages;
+    EXPECT_EQ(8u, messages) << r.err;
+}
+
+// A user statement or a user keyword on new needs a class metaobject; the
+// statement disappears, the keyword is dropped.
+TEST(TranslationE2E, UserStatementsWithoutClassMetaobjectAreErrors)
+{
+    Sandbox box;
+    Result r = TranslateWithTestMetaclasses(box, "mop-walker-errors.cc");
+    EXPECT_EQ(0, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("mop-walker-errors.cc:5: no complete class specification for: i\n"))
+        << r.err;
+    EXPECT_NE(std::string::npos,
+              r.err.find("mop-walker-errors.cc:6: no complete class specification for: Nowhere\n"));
+    EXPECT_NE(std::string::npos, r.err.find("mop-walker-errors.cc:7: no complete class specification for: int"));
+    const std::string out = WithoutLineMarkers(box.Read("mop-walker-errors.ii"));
+    EXPECT_EQ(std::string::npos, out.find("kt_")) << out;
+    EXPECT_TRUE(HasTokens(out, "int* q = new int ;"));
+    Result run = CompileAndRun(box, "mop-walker-errors");
+    EXPECT_EQ(0, run.status);
+}
+
+// A metaclass named by the run that is not registered ends the translation.
+TEST(TranslationE2E, MetaclassesNamedByTheRunMustExist)
+{
+    const struct {
+        const char* option;
+        const char* message;
+    } cases[] = {
+        {"-Mdefault=KtNope", "ksc: MOP error: the default metaclass cannot be loaded: KtNope\n"},
+        {"-Mdefault-template=KtNope", "ksc: MOP error: the default template metaclass cannot be loaded: KtNope\n"},
+        {"-Mfunctions=KtNope", "ksc: MOP error: the metaclass for C functions cannot be loaded: KtNope\n"},
+    };
+    for (const auto& c : cases) {
+        Sandbox box;
+        Result r = TranslateWithTestMetaclasses(box, "mop-fatal-defaults.cc", {c.option});
+        EXPECT_EQ(255, r.status) << c.option;
+        EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
+        EXPECT_FALSE(box.Exists("mop-fatal-defaults.ii")) << c.option;
+    }
+}
+
+// A class derived from Class is an instance of the metaclass of metaclasses:
+// it gets Initialize and MetaclassName, a factory and a static registration
+// object, and the result compiles against the protocol headers.
+TEST(TranslationE2E, MetaclassDefinitionsGetTheirRegistration)
+{
+    Sandbox box;
+    box.CopyFixture("metaclass-definition.cc", "shouter.cc");
+    Result r = box.Ksc({"-E", "-I" KSC_INCLUDE_DIR, "-d-std=c++98", "shouter.cc"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string out = WithoutLineMarkers(box.Read("shouter.ii"));
+    EXPECT_TRUE(HasTokens(out, "public: static bool Initialize() { return 1; }"));
+    EXPECT_TRUE(HasTokens(out, "public: char* MetaclassName() { return \"Shouter\"; }"));
+    EXPECT_TRUE(std::regex_search(out, std::regex("static Class\\* (_sym[0-9_]+)\\(Ptree\\* def, Ptree\\* marg\\)\\s*"
+                                                  "\\{\\s*Class\\* c = new Shouter;")))
+        << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("static MetaclassRegistration _sym[0-9_]+\\(\"Shouter\", _sym[0-9_]+,"
+                                                  "\\s*Shouter::Initialize, 0\\);")))
+        << out;
+    Result built = box.Run("g++", {"-std=c++98", "-w", "-c", "-I" KSC_INCLUDE_DIR, "-o", "shouter.o", "shouter.ii"});
+    EXPECT_EQ(0, built.status) << built.err;
+}
