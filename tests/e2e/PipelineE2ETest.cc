@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "LibtoolArchive.h"
 #include "Sandbox.h"
 #include "StandardHeaders.h"
 
@@ -157,7 +158,8 @@ TEST(PipelineE2E, CompileStepArguments)
     } cases[] = {
         {{"-c", "foo.cc"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -c foo.ii\n", {"foo.o"}},
         {{"-P", "foo.cc"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -x c++ foo.ii\n", {"a.out"}},
-        {{"-mBar", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -fPIC -shared -o Bar.so foo.ii\n", {"Bar.so"}},
+        {{"-mBar", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -fPIC -shared -o Bar.so foo.ii\n",
+         {"Bar.so", "Bar.la"}},
         {{"-c", "-mBar", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -fPIC -shared -c foo.ii\n", {"foo.o"}},
         {{"-m", "-c", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -c foo.ii\n", {"foo.o"}},
         {{"-c", "-g", "foo.cc", "--", "-O2"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -g -c foo.ii\n", {"foo.o"}},
@@ -282,6 +284,7 @@ TEST(PipelineE2E, SharedLibraryIsLinkedFromObjectFiles)
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ("EXECUTING: g++ g++ twice.o -fPIC -shared -o Bar.so\n", r.err);
     EXPECT_TRUE(box.Exists("Bar.so"));
+    EXPECT_EQ(Kestrum::LibtoolArchive("Bar"), box.Read("Bar.la"));
 }
 
 TEST(PipelineE2E, UnreadableSourceIsFatal)
