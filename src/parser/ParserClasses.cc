@@ -29,6 +29,9 @@ Ptree* MakeClassSpec(Ptree* userkey, Ptree* keyword, Ptree* rest, Ptree* comment
 
 }
 
+// class-spec: [user-keyword] class-key [name] [: bases] [body]; a
+// PtreeClassSpec [key name bases body] (fewer elements without a body),
+// behind [userkey [key name bases body]] when a user keyword leads.
 bool Parser::rClassSpec(Ptree*& spec, Encoding& encode)
 {
     Ptree* userkey = 0;
@@ -207,6 +210,8 @@ bool Parser::rAccessDecl(Ptree*& mem)
     return true;
 }
 
+// user-access-spec: keyword [( args )] : ; a PtreeUserAccessSpec
+// [keyword [( args )] :].
 bool Parser::rUserAccessSpec(Ptree*& mem)
 {
     Token tk;
@@ -226,6 +231,7 @@ bool Parser::rUserAccessSpec(Ptree*& mem)
     return true;
 }
 
+// user-keyword: keyword [( args )]; a PtreeUserdefKeyword [keyword ( args )].
 bool Parser::rUserdefKeyword(Ptree*& ukey)
 {
     Token tk;
@@ -332,6 +338,8 @@ bool Parser::rTemplateDecl2(Ptree*& decl, TemplateDeclKind& kind)
     return true;
 }
 
+// template-decl: a PtreeTemplateDecl [template < params > declaration], or
+// for an explicit instantiation a PtreeTemplateInstantiation [class-spec].
 bool Parser::rTemplateDecl(Ptree*& decl)
 {
     TemplateDeclKind kind = tdk_unknown;
@@ -523,6 +531,9 @@ bool Parser::rUsing(Ptree*& decl)
     return true;
 }
 
+// metaclass-decl: metaclass M C [( args )] ; or metaclass C : M [( args )] ;
+// a PtreeMetaclassDecl [metaclass M C [( args )] ;] (args at element 4);
+// metaclass M ; gives [metaclass M nil ;].
 bool Parser::rMetaclassDecl(Ptree*& decl)
 {
     Token tk;

@@ -380,6 +380,8 @@ bool Parser::rArgDeclList(Ptree*& arglist, Encoding& encode)
     return true;
 }
 
+// arg-declaration: [register | user-keyword] type declarator [= default];
+// [head type declarator ...] with the head only when present.
 bool Parser::rArgDeclaration(Ptree*& decl, Encoding& encode)
 {
     Ptree* header = 0;

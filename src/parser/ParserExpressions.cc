@@ -277,6 +277,9 @@ bool Parser::isAllocateExpr(int t)
     return t == NEW || t == DELETE;
 }
 
+// allocate-expr: [userkey | ::] new [( placement )] type [( init )], a
+// PtreeNewExpr [[head] new placement type init]; [::] delete [[ ]] operand, a
+// PtreeDeleteExpr [delete operand] in its plain form.
 bool Parser::rAllocateExpr(Ptree*& exp)
 {
     Ptree* head = 0;
@@ -466,7 +469,9 @@ bool Parser::rBracketedCall(Ptree*& exp, int open, int close, bool args)
     return true;
 }
 
-// obj.name, obj->name, or a user statement on an object.
+// member-access: obj.name or obj->name, a PtreeDotMemberExpr or
+// PtreeArrowMemberExpr [obj op name]; or a user statement on an object, a
+// PtreeUserStatementExpr [obj op keyword rest...].
 bool Parser::rMemberAccess(Ptree*& exp)
 {
     Token tk;

@@ -368,6 +368,9 @@ bool Parser::rSimpleDeclaration(Ptree*& statement)
     return true;
 }
 
+// user-statement: the part after `.' `->' or `::': [keyword ( args ) body] for a
+// while-style word, [keyword ( parameters ) body] for a closure word,
+// [keyword ( init cond ; step ) body] for a for-style word.
 bool Parser::rUserdefStatement(Ptree*& st)
 {
     Token tk;
