@@ -83,21 +83,24 @@ unsigned Program::LineNumber(char* ptr, char*& filename, int& filename_length)
     if (!IsOffset(ptr, pos))
         return 0;
 
-    int nl = 0;
+    // Line numbers saturate at INT_MAX rather than overflow.
+    long long nl = 0;
     bool line_known = false, name_known = false;
-    unsigned line = 0;
+    long long line = 0;
     for (unsigned i = pos; i > 0 && !(line_known && name_known);) {
         char c = buf[--i];
         if (c == '\n') {
             ++nl;
-        } else if (c == '#') {
+        } else if (c == '#' && (i == 0 || buf[i - 1] == '\n')) {
+            // Only a # that starts a line is a marker: one inside a string
+            // literal or a comment is text.
             unsigned name = 0;
             int name_length = -1;
             int m = ReadLineDirective(i, -1, name, name_length);
             if (m < 0)
                 continue;
             if (!line_known) {
-                line = static_cast<unsigned>(m + nl);
+                line = m + nl;
                 line_known = true;
             }
             if (!name_known && name_length >= 0) {
@@ -107,7 +110,8 @@ unsigned Program::LineNumber(char* ptr, char*& filename, int& filename_length)
             }
         }
     }
-    return line_known ? line : static_cast<unsigned>(nl + 1);
+    long long result = line_known ? line : nl + 1;
+    return static_cast<unsigned>(result > INT_MAX ? INT_MAX : result);
 }
 
 // True when ptr lies within the text (the terminating NUL included), giving
@@ -275,7 +279,8 @@ bool Program::FinishCompared(Ptree* newtext, Ptree* oldtext, bool r1, bool r2)
 void Program::CountSourceLine(unsigned pos, int& src_line, unsigned& name,
                               int& name_length)
 {
-    ++src_line;
+    if (src_line < INT_MAX)
+        ++src_line;
     if (buf[pos] == '#')
         src_line = ReadLineDirective(pos, src_line, name, name_length);
 }
