@@ -82,6 +82,9 @@ private:
     bool FinishCompared(Ptree* newtext, Ptree* oldtext, bool r1, bool r2);
     bool IsOffset(const char* ptr, unsigned& offset);
     unsigned SkipBlanks(unsigned i);
+    unsigned TextEnd(unsigned pos, unsigned end);
+    void CountLines(unsigned pos, unsigned stop, int* out_line, int& src_line,
+                    unsigned& name, int& name_length);
     unsigned CopyText(std::ostream& out, unsigned pos, unsigned end, int& out_line,
                       int& src_line, unsigned& name, int& name_length);
     unsigned SkipText(unsigned pos, unsigned end, int& src_line, unsigned& name,
