@@ -168,8 +168,8 @@ TEST(Program, LineNumberFromMarkers)
         {15, 11, "\"f.c\""},
         {16, 11, "\"f.c\""},
         {21, 3, "\"f.c\""},     // line from one marker, name from an earlier one
-        {38, 40, "\"m.h\""},    // a marker in the middle of a line counts
-        {39, 40, "\"m.h\""},    // the terminating NUL
+        {38, 5, "\"f.c\""},     // a # in the middle of a line is no marker
+        {39, 5, "\"f.c\""},     // the terminating NUL
         {40, 0, "unknown"},     // beyond the text
     };
     TextProgram p(text);
