@@ -13,7 +13,10 @@ SAN_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
-FUZZ_SHORT_RUNS ?= 60000
+# Trees live until the process ends, as in ksc, so a fuzzing process grows
+# with every unit: the short run stays well below the memory limit, and the
+# long run fuzzes in a child process that is restarted as it goes.
+FUZZ_SHORT_RUNS ?= 15000
 # Inputs of a few kilobytes; deep nesting beyond that is the parser's limit
 # to enforce. A unit taking longer than the timeout counts as a finding.
 FUZZ_FLAGS = -max_len=4096 -timeout=60 -rss_limit_mb=4096 -print_final_stats=1
@@ -69,7 +72,7 @@ endef
 fuzz: fuzz-build
 	$(FUZZ_ENV) $(FUZZ_BUILD)/ksc_fuzz $(FUZZ_FLAGS) fuzz/regressions/*
 	$(fuzz-corpus)
-	$(FUZZ_ENV) $(FUZZ_BUILD)/ksc_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_TIME) \
+	$(FUZZ_ENV) $(FUZZ_BUILD)/ksc_fuzz $(FUZZ_FLAGS) -fork=1 -max_total_time=$(FUZZ_TIME) \
 	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus
 
 fuzz-short: fuzz-build
