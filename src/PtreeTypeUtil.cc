@@ -63,7 +63,9 @@ Ptree* NameDeclarator(PtreeDeclarator* decl, Ptree* name)
     Ptree* elements = InsertName(empty ? nullptr : decl, name);
     Encoding encodedName;
     encodedName.SimpleName(name);
-    return new PtreeDeclarator(elements, decl->GetEncodedType(), encodedName.Get(), name);
+    PtreeDeclarator* named = new PtreeDeclarator(elements, decl->GetEncodedType(), encodedName.Get(), name);
+    named->SetComments(decl->GetComments());
+    return named;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Walker.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Class.h"
 #include "Environment.h"
@@ -204,8 +205,12 @@ Ptree* Walker::TranslateInitializer(PtreeDeclarator* d, Ptree*& init)
         init = ListTail(d, len - 2);
         return TranslateAssignInitializer(d, init);
     }
+    // The parenthesised width of a bit-field (a : ( w )) is an expression,
+    // not constructor arguments.
     Ptree* last = Last(d)->Car();
-    if (last != 0 && !last->IsLeaf() && Eq(First(last), '(')) {
+    bool bit_field = len > 1 && Eq(Nth(d, len - 2), ':');
+    if (!bit_field && last != 0 && !last->IsLeaf() && !last->IsA(ntParenExpr)
+        && Eq(First(last), '(')) {
         init = last;
         return TranslateInitializeArgs(d, init);
     }
@@ -251,27 +256,30 @@ Ptree* Walker::TranslateArgDeclList(bool record, Ptree*, Ptree* args)
 
 // The list a , b , ... is processed from its end, so that new cells are made
 // only in front of the last changed parameter; parameter k gets the number
-// arg_name + k for a generated name.
+// arg_name + k for a generated name. The list is walked in a loop, not by
+// recursion along its tail, so that very long lists are no danger.
 Ptree* Walker::TranslateArgDeclList2(bool record, Environment* e, bool translate, bool fill_args,
                                      int arg_name, Ptree* args)
 {
-    if (args == 0)
-        return 0;
-    Ptree* rest = args->Cdr();
-    Ptree* rest2 = rest;
-    if (rest != 0) {
-        Ptree* next = rest->Cdr();
-        Ptree* next2 = TranslateArgDeclList2(record, e, translate, fill_args, arg_name + 1, next);
+    std::vector<Ptree*> cells;  // the cells that start with a parameter
+    for (Ptree* p = args; p != 0 && !p->IsLeaf(); p = ListTail(p, 2))
+        cells.push_back(p);
+    Ptree* next = 0;   // the cell after the comma of the current parameter
+    Ptree* next2 = 0;  // its translation
+    for (size_t k = cells.size(); k-- > 0;) {
+        Ptree* cell = cells[k];
+        Ptree* rest = cell->Cdr();
+        Ptree* rest2 = rest;
         if (next != next2)
             rest2 = Cons(rest->Car(), next2);
+        Ptree* a = cell->Car();
+        Ptree* a2 = a;
+        if (a != 0 && !a->IsLeaf())
+            a2 = TranslateParameter(record, e, translate, fill_args, arg_name + static_cast<int>(k), a);
+        next = cell;
+        next2 = a == a2 && rest == rest2 ? cell : Cons(a2, rest2);
     }
-    Ptree* a = args->Car();
-    Ptree* a2 = a;
-    if (a != 0 && !a->IsLeaf())
-        a2 = TranslateParameter(record, e, translate, fill_args, arg_name, a);
-    if (a == a2 && rest == rest2)
-        return args;
-    return Cons(a2, rest2);
+    return next2;
 }
 
 // One parameter [modifier type declarator], [register type declarator] or

@@ -1,6 +1,8 @@
 // Walker: expressions, argument lists and new-expressions.
 #include "Walker.h"
 
+#include <vector>
+
 #include "WalkerRebuild.h"
 #include "parser/PtreeArray.h"
 #include "parser/PtreeNodes.h"
@@ -157,6 +159,8 @@ Ptree* Walker::TranslateArguments(Ptree* arglist)
     if (arglist == 0)
         return 0;
     Ptree* args = Second(arglist);
+    if (args != 0 && args->IsLeaf())
+        return arglist;  // not an argument list: nothing to walk
     PtreeArray array(8);
     bool changed = false;
     for (Ptree* rest = args; rest != 0; rest = rest->Cdr()) {
@@ -264,18 +268,29 @@ Ptree* Walker::TranslateNewDeclarator(Ptree* decl)
 }
 
 // A run of [ expr ] groups, ending at ( or at anything else; new cells are
-// made up to the last changed group.
+// made up to the last changed group. The run is walked in a loop.
 Ptree* Walker::TranslateNewDeclarator2(Ptree* groups)
 {
-    if (!Eq(First(groups), '['))
-        return groups;
-    Ptree* dim = Second(groups);
-    Ptree* rest = ListTail(groups, 3);
-    Ptree* dim2 = Translate(dim);
-    Ptree* rest2 = TranslateNewDeclarator2(rest);
-    if (dim == dim2 && rest == rest2)
-        return groups;
-    return Cons(First(groups), Cons(dim2, Cons(Third(groups), rest2)));
+    std::vector<Ptree*> runs;  // the cells that start with [
+    std::vector<Ptree*> dims;  // their translated dimensions, in source order
+    Ptree* p = groups;
+    for (; Eq(First(p), '['); p = ListTail(p, 3)) {
+        runs.push_back(p);
+        dims.push_back(Translate(Second(p)));
+    }
+    Ptree* rest = p;
+    Ptree* rest2 = p;
+    for (size_t k = runs.size(); k-- > 0;) {
+        Ptree* run = runs[k];
+        Ptree* dim = Second(run);
+        Ptree* dim2 = dims[k];
+        Ptree* result = run;
+        if (dim != dim2 || rest != rest2)
+            result = Cons(First(run), Cons(dim2, Cons(Third(run), rest2)));
+        rest = run;
+        rest2 = result;
+    }
+    return rest2;
 }
 
 }

@@ -1,6 +1,8 @@
 // Walker: braces, blocks, class bodies and statements.
 #include "Walker.h"
 
+#include <vector>
+
 #include "Environment.h"
 #include "WalkerRebuild.h"
 #include "parser/PtreeNodes.h"
@@ -67,23 +69,32 @@ Ptree* Walker::TranslateFor(Ptree* s)
     return result;
 }
 
-// Handlers catch ( parameter ) body: only the bodies are translated. New
-// cells are made in front of the last changed handler.
+// Handlers catch ( parameter ) body: only the bodies are translated, the
+// last handler first. New cells are made in front of the last changed
+// handler. The handlers are walked in a loop, not by recursion.
 Ptree* Walker::TranslateHandlers(Ptree* handlers)
 {
-    if (handlers == 0)
-        return 0;
-    Ptree* rest = handlers->Cdr();
-    Ptree* rest2 = TranslateHandlers(rest);
-    Ptree* handler = handlers->Car();
-    Ptree* body = Nth(handler, 4);
-    Ptree* body2 = Translate(body);
-    if (body == body2 && rest == rest2)
-        return handlers;
-    Ptree* handler2 = handler;
-    if (body != body2)
-        handler2 = ShallowSubst(body2, body, handler);
-    return Cons(handler2, rest2);
+    std::vector<Ptree*> cells;
+    for (Ptree* p = handlers; p != 0 && !p->IsLeaf(); p = p->Cdr())
+        cells.push_back(p);
+    Ptree* rest = 0;
+    Ptree* rest2 = 0;
+    for (size_t k = cells.size(); k-- > 0;) {
+        Ptree* cell = cells[k];
+        Ptree* handler = cell->Car();
+        Ptree* body = Nth(handler, 4);
+        Ptree* body2 = Translate(body);
+        Ptree* result = cell;
+        if (body != body2 || rest != rest2) {
+            Ptree* handler2 = handler;
+            if (body != body2)
+                handler2 = ShallowSubst(body2, body, handler);
+            result = Cons(handler2, rest2);
+        }
+        rest = cell;
+        rest2 = result;
+    }
+    return rest2;
 }
 
 Ptree* Walker::TranslateTry(Ptree* s)

@@ -1,6 +1,8 @@
 // The translation stage: reads a preprocessed file or the standard input,
 // has every top-level declaration parsed and translated, and writes the
 // translated program.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +26,6 @@
 namespace Kestrum {
 
 namespace {
-
-// The name of a file buffer until a line marker names the real file.
-char unknownFileName[] = "unknown";
 
 std::string SystemError() { return std::string(" (") + std::strerror(errno) + ")"; }
 
@@ -56,10 +55,21 @@ std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& 
     char* destName = IntermediateFileName(src.c_str(), ".ii", config.SourceFileName());
     const std::string dest(destName);
     delete[] destName;
+    // A directory opens as a stream but has no text; pipes and other
+    // streams are read through.
+    struct stat status;
+    if (stat(src.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        ReportFatal(config, "`" + src + "' is not a regular file");
     std::ifstream in(src.c_str(), std::ios::in | std::ios::binary);
     if (!in)
         ReportFatal(config, "cannot open `" + src + "' for reading" + SystemError());
-    ProgramFile program(in, unknownFileName);
+    // Until a line marker names a file, positions belong to the source file
+    // given on the command line (the text read itself when it was not
+    // preprocessed). The name must outlive every tree: it is never freed.
+    const std::string source = config.SourceFileName().empty() ? src : config.SourceFileName();
+    char* sourceName = new char[source.size() + 1];
+    std::memcpy(sourceName, source.c_str(), source.size() + 1);
+    ProgramFile program(in, sourceName);
     ReportProgress(src, dest, config);
     try {
         ParseKestrum(&program, config);

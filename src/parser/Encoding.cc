@@ -180,9 +180,9 @@ Ptree* BuiltInType(unsigned char code)
 
 }  // namespace
 
-Encoding::Encoding() : len(0) {}
+Encoding::Encoding() : len(0), unknown(false) {}
 
-Encoding::Encoding(const Encoding& e) : len(e.len)
+Encoding::Encoding(const Encoding& e) : len(e.len), unknown(e.unknown)
 {
     std::memcpy(name, e.name, len);
 }
@@ -193,7 +193,11 @@ Encoding& Encoding::operator=(const Encoding& e)
     return *this;
 }
 
-void Encoding::Clear() { len = 0; }
+void Encoding::Clear()
+{
+    len = 0;
+    unknown = false;
+}
 
 bool Encoding::IsEmpty() const { return len == 0; }
 
@@ -202,14 +206,25 @@ void Encoding::Reset(const Encoding& e)
     if (&e == this)
         return;
     len = e.len;
+    unknown = e.unknown;
     std::memcpy(name, e.name, len);
 }
 
 char* Encoding::Get() const
 {
-    if (len == 0)
+    if (len == 0 || unknown)
         return 0;
     return Arena::CopyString(reinterpret_cast<const char*>(name), len);
+}
+
+void Encoding::Unknown() { unknown = true; }
+
+bool Encoding::MakeRoom(int n)
+{
+    if (len + n < MaxLength)
+        return true;
+    Unknown();
+    return false;
 }
 
 void Encoding::CheckRoom(bool fits, const char* where)
@@ -228,12 +243,16 @@ void Encoding::AppendLengthByte(int n, const char* where)
 
 void Encoding::Append(unsigned char c)
 {
+    if (unknown)
+        return;
     CheckRoom(len < MaxLength, "Encoding::Append()");
     name[len++] = c;
 }
 
 void Encoding::Append(const char* str, int n)
 {
+    if (unknown)
+        return;
     CheckRoom(len + n < MaxLength, "Encoding::Append(char*,int)");
     std::memmove(name + len, str, n);
     len += n;
@@ -241,11 +260,15 @@ void Encoding::Append(const char* str, int n)
 
 void Encoding::Append(const Encoding& e)
 {
+    if (e.unknown)
+        Unknown();
     Append(reinterpret_cast<const char*>(e.name), e.len);
 }
 
 void Encoding::AppendWithLen(const char* str, int n)
 {
+    if (unknown)
+        return;
     CheckRoom(len + n + 1 < MaxLength, "Encoding::AppendWithLen()");
     AppendLengthByte(n, "Encoding::AppendWithLen()");
     Append(str, n);
@@ -253,11 +276,15 @@ void Encoding::AppendWithLen(const char* str, int n)
 
 void Encoding::AppendWithLen(const Encoding& e)
 {
+    if (e.unknown)
+        Unknown();
     AppendWithLen(reinterpret_cast<const char*>(e.name), e.len);
 }
 
 void Encoding::Insert(unsigned char c)
 {
+    if (unknown)
+        return;
     CheckRoom(len < MaxLength, "Encoding::Insert()");
     std::memmove(name + 1, name, len);
     name[0] = c;
@@ -266,6 +293,8 @@ void Encoding::Insert(unsigned char c)
 
 void Encoding::Insert(const char* str, int n)
 {
+    if (unknown)
+        return;
     CheckRoom(len + n < MaxLength, "Encoding::Insert()");
     InsertBytes(str, n);
 }
@@ -302,6 +331,8 @@ void Encoding::SimpleName(Ptree* id) { AppendWithLen(id->GetPosition(), id->GetL
 
 void Encoding::Template(Ptree* name, const Encoding& args)
 {
+    if (args.unknown)
+        Unknown();
     Append('T');
     SimpleName(name);
     AppendWithLen(args);
@@ -309,6 +340,8 @@ void Encoding::Template(Ptree* name, const Encoding& args)
 
 void Encoding::Destructor(Ptree* class_name)
 {
+    if (unknown)
+        return;
     int n = class_name->GetLength();
     AppendLengthByte(n + 1, "Encoding::Destructor()");
     Append('~');
@@ -331,6 +364,8 @@ void Encoding::GlobalScope() { Append(LengthBase); }
 
 void Encoding::Qualified(int n)
 {
+    if (unknown)
+        return;
     CheckRoom(len + 1 < MaxLength, "Encoding::Qualified()");
     CheckRoom(n <= MaxBlockLength, "Encoding::Qualified()");
     const char prefix[2] = {'Q', static_cast<char>(LengthBase + n)};
@@ -339,6 +374,10 @@ void Encoding::Qualified(int n)
 
 void Encoding::CastOperator(const Encoding& type)
 {
+    if (type.unknown)
+        Unknown();
+    if (unknown)
+        return;
     AppendLengthByte(type.len + 1, "Encoding::CastOperator()");
     Append('@');
     Append(type);
@@ -348,6 +387,10 @@ void Encoding::PtrOperator(int t) { Insert(t == '*' ? 'P' : 'R'); }
 
 void Encoding::PtrToMember(const Encoding& encode, int n)
 {
+    if (encode.unknown)
+        Unknown();
+    if (unknown)
+        return;
     Insert(reinterpret_cast<const char*>(encode.name), encode.len);
     if (n > 1)
         Qualified(n);
@@ -360,11 +403,15 @@ void Encoding::Array() { Insert('A'); }
 
 void Encoding::Function(const Encoding& args)
 {
+    if (args.unknown)
+        Unknown();
     Insert(reinterpret_cast<const char*>(args.name), args.len);
 }
 
 void Encoding::Recursion(const Encoding& e)
 {
+    if (e.unknown)
+        Unknown();
     Insert(reinterpret_cast<const char*>(e.name), e.len);
 }
 

@@ -1,5 +1,11 @@
 // Builder of the byte encoding of types and names, and the decoders that turn
 // an encoding back into declaration trees. Length bytes are 0x80 + n.
+//
+// An encoding that cannot be built in full (it would not fit in MaxLength
+// bytes, or a block would be longer than MaxBlockLength) is not cut short
+// or replaced by a near one: it is marked unknown. An unknown encoding has
+// no bytes to give (Get answers null, so that type questions answer
+// "unknown"), and every encoding built from it is unknown too.
 #ifndef KESTRUM_PARSER_ENCODING_H
 #define KESTRUM_PARSER_ENCODING_H
 
@@ -26,8 +32,15 @@ public:
     // The number of bytes built so far.
     int Length() const { return len; }
     void Reset(const Encoding& e);
-    // A new NUL-terminated heap copy of the bytes, or null when empty.
+    // A new NUL-terminated heap copy of the bytes, or null when empty or
+    // unknown.
     char* Get() const;
+
+    // Marks the encoding unknown; later builder operations add nothing.
+    void Unknown();
+    bool IsUnknown() const { return unknown; }
+    // True when n more bytes fit; otherwise the encoding becomes unknown.
+    bool MakeRoom(int n);
 
     void Append(unsigned char c);
     void Append(const char* str, int n);
@@ -83,6 +96,7 @@ private:
 
     unsigned char name[MaxLength];
     int len;
+    bool unknown;
 };
 
 }

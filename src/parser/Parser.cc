@@ -148,12 +148,13 @@ Ptree* Parser::CombineCv(Ptree* cv1, Ptree* type, Ptree* cv2)
 // An encoding holds at most Encoding::MaxLength bytes and a length-prefixed
 // block at most Encoding::MaxBlockLength; going beyond is fatal. Real code
 // (the library's iterator adaptors) has types that would need more, so where
-// merging two encodings would not fit the parser keeps a shorter encoding
-// instead. The margin leaves room for the single-byte codes that follow.
-bool Parser::Fits(const Encoding& e, int more)
+// merging two encodings would not fit, e becomes unknown (whatever is added
+// to it afterwards is dropped, and it gives no encoding). The margin leaves
+// room for the single-byte codes that follow.
+bool Parser::Fits(Encoding& e, int more)
 {
     const int margin = 8;
-    return e.Length() + more + margin < Encoding::MaxLength;
+    return e.MakeRoom(more + margin);
 }
 
 // The parameter encoding of a function put in front of its return type, or,

@@ -209,7 +209,7 @@ private:
     bool rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template);
     Ptree* KeywordLeaf(int token, char* ptr, int len, const char* where);
     void InternalError(const char* where);
-    static bool Fits(const Encoding& e, int more);
+    static bool Fits(Encoding& e, int more);
     static void EncodeFunction(Encoding& type_encode, const Encoding& args);
     static bool IsIdentifierText(const Token& tk, const char* text);
     static Ptree* CombineCv(Ptree* cv1, Ptree* type, Ptree* cv2);

@@ -339,7 +339,7 @@ bool Parser::rArgDeclList(Ptree*& arglist, Encoding& encode)
     Ptree* list = 0;
     arglist = 0;
     // Becomes false after `...', and when the parameters are too long to
-    // encode; the encoding then ends with e (any further arguments).
+    // encode (the encoding is then unknown).
     bool complete = true;
     encode.StartFuncArgs();
     for (;;) {
@@ -608,7 +608,7 @@ bool Parser::rCastOperatorName(Ptree*& name, Encoding& encode)
 }
 
 // The template arguments after the name leaf `part', which becomes
-// [name args]; encoded as a template, or by the name alone where the
+// [name args]; encoded as a template, or marked unknown where the
 // arguments are too long to encode.
 bool Parser::rTemplateInstance(Ptree*& part, Encoding& encode)
 {
@@ -621,7 +621,7 @@ bool Parser::rTemplateInstance(Ptree*& part, Encoding& encode)
     if (fits && args_encode.Length() <= Encoding::MaxBlockLength && Fits(encode, need))
         encode.Template(part, args_encode);
     else
-        encode.SimpleName(part);
+        encode.Unknown();
     part = List(part, args);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 #include "parser/Ptree.h"
 #include "parser/PtreeUtil.h"
@@ -82,21 +83,24 @@ unsigned Program::LineNumber(char* ptr, char*& filename, int& filename_length)
     if (!IsOffset(ptr, pos))
         return 0;
 
-    int nl = 0;
+    // Line numbers saturate at INT_MAX rather than overflow.
+    long long nl = 0;
     bool line_known = false, name_known = false;
-    unsigned line = 0;
+    long long line = 0;
     for (unsigned i = pos; i > 0 && !(line_known && name_known);) {
         char c = buf[--i];
         if (c == '\n') {
             ++nl;
-        } else if (c == '#') {
+        } else if (c == '#' && (i == 0 || buf[i - 1] == '\n')) {
+            // Only a # that starts a line is a marker: one inside a string
+            // literal or a comment is text.
             unsigned name = 0;
             int name_length = -1;
             int m = ReadLineDirective(i, -1, name, name_length);
             if (m < 0)
                 continue;
             if (!line_known) {
-                line = static_cast<unsigned>(m + nl);
+                line = m + nl;
                 line_known = true;
             }
             if (!name_known && name_length >= 0) {
@@ -106,7 +110,8 @@ unsigned Program::LineNumber(char* ptr, char*& filename, int& filename_length)
             }
         }
     }
-    return line_known ? line : static_cast<unsigned>(nl + 1);
+    long long result = line_known ? line : nl + 1;
+    return static_cast<unsigned>(result > INT_MAX ? INT_MAX : result);
 }
 
 // True when ptr lies within the text (the terminating NUL included), giving
@@ -161,44 +166,94 @@ void Program::MinimumSubst(Ptree* newtext, Ptree* oldtext)
         Subst(newtext, oldtext);
 }
 
-// True when the caller has to substitute all of oldtext.
+namespace {
+
+// What MinimumSubst2 still has to do for one cell of the list once the
+// comparison of the list's tail is known.
+struct PendingCell {
+    enum Kind { HeadInserted, Compared } kind;
+    Ptree* newtext;
+    Ptree* oldtext;
+    Ptree* rest;       // HeadInserted: newtext without its first two elements
+    bool head_differs; // Compared: the heads could not be matched
+};
+
+}
+
+// True when the caller has to substitute all of oldtext. The comparison
+// descends into heads recursively and along tails in a loop, so that long
+// lists do not exhaust the stack; the work left for each cell is done on the
+// way back, last cell first, as a recursion along the tails would do it.
 bool Program::MinimumSubst2(Ptree* newtext, Ptree* oldtext)
 {
-    if (newtext == oldtext)
-        return false;
-    if (newtext == nullptr || oldtext == nullptr)
-        return true;
-    int kind = newtext->What();
-    if (kind == ExprStatementKind || kind == TypedefKind)
-        return true;
-    if (newtext->IsLeaf() || oldtext->IsLeaf())
-        return true;
-    if (oldtext->Car() == nullptr && oldtext->Cdr() == nullptr)
-        return true;
+    std::vector<PendingCell> pending;
+    bool result = false;
+    for (;;) {
+        bool done = true;
+        if (newtext == oldtext) {
+            result = false;
+        } else if (newtext == nullptr || oldtext == nullptr) {
+            result = true;
+        } else if (newtext->What() == ExprStatementKind || newtext->What() == TypedefKind) {
+            result = true;
+        } else if (newtext->IsLeaf() || oldtext->IsLeaf()) {
+            result = true;
+        } else if (oldtext->Car() == nullptr && oldtext->Cdr() == nullptr) {
+            result = true;
+        } else if (newtext->Cdr() == oldtext) {
+            // One element put in front of the list.
+            Insert(oldtext, newtext->Car(), nullptr);
+            result = false;
+        } else {
+            done = false;
+        }
+        if (done)
+            break;
 
-    // One element put in front of the list.
-    if (newtext->Cdr() == oldtext) {
-        Insert(oldtext, newtext->Car(), nullptr);
-        return false;
+        // One element put in front of the first element.
+        Ptree* old_head = oldtext->Car();
+        Ptree* new_tail = newtext->Cdr();
+        if (old_head != nullptr && new_tail != nullptr && !new_tail->IsLeaf()
+            && new_tail->Car() == old_head) {
+            Insert(old_head, newtext->Car(), nullptr);
+            Ptree* rest = new_tail->Cdr();
+            pending.push_back({PendingCell::HeadInserted, newtext, oldtext, rest, false});
+            newtext = rest;
+            oldtext = oldtext->Cdr();
+            continue;
+        }
+        bool r1 = MinimumSubst2(newtext->Car(), oldtext->Car());
+        pending.push_back({PendingCell::Compared, newtext, oldtext, nullptr, r1});
+        newtext = newtext->Cdr();
+        oldtext = oldtext->Cdr();
     }
-    // One element put in front of the first element.
-    Ptree* old_head = oldtext->Car();
-    Ptree* new_tail = newtext->Cdr();
-    if (old_head != nullptr && new_tail != nullptr && !new_tail->IsLeaf()
-        && new_tail->Car() == old_head) {
-        Insert(old_head, newtext->Car(), nullptr);
-        Ptree* rest = new_tail->Cdr();
-        if (!MinimumSubst2(rest, oldtext->Cdr()))
-            return false;
-        if (oldtext->Cdr() != nullptr)
-            Subst(rest, oldtext->Cdr());
+    while (!pending.empty()) {
+        PendingCell cell = pending.back();
+        pending.pop_back();
+        if (cell.kind == PendingCell::HeadInserted)
+            result = FinishHeadInserted(cell.oldtext, cell.rest, result);
         else
-            Insert(old_head, nullptr, rest);
-        return false;
+            result = FinishCompared(cell.newtext, cell.oldtext, cell.head_differs, result);
     }
+    return result;
+}
 
-    bool r1 = MinimumSubst2(newtext->Car(), oldtext->Car());
-    bool r2 = MinimumSubst2(newtext->Cdr(), oldtext->Cdr());
+// After an element was put in front of the first element of oldtext: the
+// rest is placed as a whole when its comparison failed.
+bool Program::FinishHeadInserted(Ptree* oldtext, Ptree* rest, bool rest_differs)
+{
+    if (!rest_differs)
+        return false;
+    if (oldtext->Cdr() != nullptr)
+        Subst(rest, oldtext->Cdr());
+    else
+        Insert(oldtext->Car(), nullptr, rest);
+    return false;
+}
+
+// r1 and r2 tell whether head and tail of the cell could not be matched.
+bool Program::FinishCompared(Ptree* newtext, Ptree* oldtext, bool r1, bool r2)
+{
     if (r1 == r2)
         return r1;
     if (r1) {
@@ -224,7 +279,8 @@ bool Program::MinimumSubst2(Ptree* newtext, Ptree* oldtext)
 void Program::CountSourceLine(unsigned pos, int& src_line, unsigned& name,
                               int& name_length)
 {
-    ++src_line;
+    if (src_line < INT_MAX)
+        ++src_line;
     if (buf[pos] == '#')
         src_line = ReadLineDirective(pos, src_line, name, name_length);
 }

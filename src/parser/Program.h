@@ -78,6 +78,8 @@ protected:
 
 private:
     bool MinimumSubst2(Ptree* newtext, Ptree* oldtext);
+    bool FinishHeadInserted(Ptree* oldtext, Ptree* rest, bool rest_differs);
+    bool FinishCompared(Ptree* newtext, Ptree* oldtext, bool r1, bool r2);
     bool IsOffset(const char* ptr, unsigned& offset);
     unsigned SkipBlanks(unsigned i);
     unsigned TextEnd(unsigned pos, unsigned end);

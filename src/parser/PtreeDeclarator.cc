@@ -28,9 +28,12 @@ PtreeDeclarator::PtreeDeclarator(Ptree* list, char* encType)
 
 PtreeDeclarator::PtreeDeclarator(char* encType) : PtreeDeclarator(nullptr, nullptr, encType, nullptr, nullptr) {}
 
+// A rebuilt declarator keeps everything the parser attached to the old one,
+// its comments included.
 PtreeDeclarator::PtreeDeclarator(PtreeDeclarator* decl, Ptree* p, Ptree* q)
     : PtreeDeclarator(p, q, decl->type, decl->name, decl->declared_name)
 {
+    comments = decl->comments;
 }
 
 namespace {

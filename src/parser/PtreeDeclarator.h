@@ -18,7 +18,7 @@ public:
     PtreeDeclarator(Ptree* p, Ptree* q, char* encType, char* encName, Ptree* declaredName);
     PtreeDeclarator(Ptree* list, char* encType);
     PtreeDeclarator(char* encType);
-    // A new cell with the encodings and name of decl and no comments.
+    // A new cell with the encodings, name and comments of decl.
     PtreeDeclarator(PtreeDeclarator* decl, Ptree* p, Ptree* q);
 
     // Deprecated: pass the encodings' Get() instead.

@@ -277,9 +277,15 @@ Ptree* SubstPairs(const Replacement* pairs, int n, Ptree* tree, bool deep)
         heads.push_back(r ? r->newone : deep ? SubstPairs(pairs, n, head, true) : head);
         cells.push_back(cell);
         Ptree* next = cell->Cdr();
-        if (const Replacement* rt = next != nullptr ? Find(pairs, n, next) : nullptr) {
+        const Replacement* rt = next != nullptr ? Find(pairs, n, next) : nullptr;
+        if (rt != nullptr && rt->newone != next) {
             tail = rt->newone;
             tailReplaced = true;
+            break;
+        }
+        if (rt != nullptr) {
+            // A tail replaced by itself: nothing changes from here on.
+            tail = next;
             break;
         }
         if (!IsCell(next)) {
@@ -507,7 +513,8 @@ private:
     }
 
     // A literal token, which must equal the whole text of the leaf node.
-    // "%[", "%]" and "%%" stand for the second character.
+    // "%[", "%]" and "%%" stand for the second character; any other "%" is
+    // an ordinary character of the token (as in "%=").
     static const char* Word(Ptree* node, const char* pat)
     {
         if (node == nullptr || !node->IsLeaf())
@@ -519,7 +526,7 @@ private:
             char c = *pat;
             if (c == '%' && (pat[1] == '[' || pat[1] == ']' || pat[1] == '%'))
                 c = *++pat;
-            else if (c == '\0' || c == ' ' || c == '\t' || c == '[' || c == ']' || c == '%')
+            else if (c == '\0' || c == ' ' || c == '\t' || c == '[' || c == ']')
                 return j == len ? pat : nullptr;
             if (j >= len || text[j] != c)
                 return nullptr;

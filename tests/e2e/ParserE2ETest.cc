@@ -69,7 +69,7 @@ TEST(ParserE2E, TheTenthErrorStopsTheRun)
         source += "x x x;\n";
     std::string expected;
     for (int line = 1; line <= 10; ++line)
-        expected += "unknown:" + std::to_string(line) + ": parse error before `x'\n";
+        expected += "foo.cc:" + std::to_string(line) + ": parse error before `x'\n";
     expected += "ksc: too many errors\n\nfatal error\n";
 
     Sandbox box;
@@ -84,8 +84,8 @@ TEST(ParserE2E, TheTenthErrorStopsTheRun)
     std::string filterErrors = expected;
     filterErrors.replace(filterErrors.find("ksc: too many errors"), std::string::npos,
                          "ksc: too many errors\n");
-    for (size_t pos; (pos = filterErrors.find("unknown:")) != std::string::npos;)
-        filterErrors.replace(pos, 7, "stdin");
+    for (size_t pos; (pos = filterErrors.find("foo.cc:")) != std::string::npos;)
+        filterErrors.replace(pos, 6, "stdin");
     EXPECT_EQ(filterErrors, filter.err);
 }
 

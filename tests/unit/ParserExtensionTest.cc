@@ -83,8 +83,10 @@ TEST(ParserExtensions, InlineNamespaceKeepsTheShapeOfANamespace)
 }
 
 // Encodings have a fixed capacity; names and types of the library that would
-// exceed it are encoded in a shorter form instead of ending the run.
-TEST(ParserExtensions, OverlongEncodingsAreShortened)
+// exceed it are parsed without ending the run, and have no encoding rather
+// than a wrong one (a template named without its arguments, a function
+// taking "any further arguments").
+TEST(ParserExtensions, OverlongEncodingsAreUnknown)
 {
     std::string args;
     for (int i = 0; i < 12; ++i)
@@ -92,10 +94,9 @@ TEST(ParserExtensions, OverlongEncodingsAreShortened)
     ParsedText longTemplate("class R : public iterator<" + args + "> { };\nR r;");
     ASSERT_EQ(longTemplate.Defs().size(), 2u) << longTemplate.Errors();
     EXPECT_EQ(longTemplate.Errors(), "");
-    // The base class is named by its template's name alone.
     Ptree* bases = PtreeUtil::Third(PtreeUtil::Second(longTemplate.Def()));
     Ptree* base = PtreeUtil::Second(PtreeUtil::Second(bases));
-    EXPECT_EQ(ShowEncoding(base->GetEncodedName()), "8iterator");
+    EXPECT_EQ(ShowEncoding(base->GetEncodedName()), "null");
 
     std::string params;
     for (int i = 0; i < 12; ++i)
@@ -104,9 +105,7 @@ TEST(ParserExtensions, OverlongEncodingsAreShortened)
     ASSERT_EQ(longFunction.Defs().size(), 1u) << longFunction.Errors();
     int n = 0;
     Ptree* decl = PtreeUtil::NthDeclarator(longFunction.Def(), n);
-    std::string type = ShowEncoding(decl->GetEncodedType());
-    // The parameters that fit, then e (any further arguments).
-    EXPECT_EQ(type.substr(0, 1), "F");
-    EXPECT_EQ(type.substr(type.size() - 3), "e_i");
-    EXPECT_LT(type.size(), size_t(256));
+    EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), "null");
+    // The name itself is short and keeps its encoding.
+    EXPECT_EQ(ShowEncoding(decl->GetEncodedName()), "1f");
 }

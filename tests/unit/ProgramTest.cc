@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SmallStack.h"
 #include "TextProgram.h"
 #include "parser/ErrorLog.h"
 #include "parser/Leaf.h"
@@ -167,8 +168,8 @@ TEST(Program, LineNumberFromMarkers)
         {15, 11, "\"f.c\""},
         {16, 11, "\"f.c\""},
         {21, 3, "\"f.c\""},     // line from one marker, name from an earlier one
-        {38, 40, "\"m.h\""},    // a marker in the middle of a line counts
-        {39, 40, "\"m.h\""},    // the terminating NUL
+        {38, 5, "\"f.c\""},     // a # in the middle of a line is no marker
+        {39, 5, "\"f.c\""},     // the terminating NUL
         {40, 0, "unknown"},     // beyond the text
     };
     TextProgram p(text);
@@ -444,6 +445,34 @@ TEST(Program, MinimumSubstInsertsWhereTheOldHeadIsNull)
     Ptree* old = new NonLeaf(nullptr, rest);
     p.MinimumSubst(new NonLeaf(Gen("y"), rest), old);
     EXPECT_EQ("# 2 \"o\"\ny\n# 1 \"unknown\"\nx;\n\n# 7 \"o\"\n", Written(p));
+}
+
+// The comparison of a rebuilt list with its original walks along the list in
+// a loop: a change in the last of 200,000 elements of a list (run on a small
+// stack) records one replacement, exactly as for a short list.
+TEST(Program, MinimumSubstOfALongList)
+{
+    const int n = 200000;
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "a,";
+    TextProgram p(text + "\n");
+    std::vector<Ptree*> leaves;
+    for (int i = 0; i < 2 * n; ++i)
+        leaves.push_back(new Leaf(p.At(i), 1));
+    Ptree* old = nullptr;
+    Ptree* rebuilt = nullptr;
+    for (int i = 2 * n - 1; i >= 0; --i) {
+        old = new NonLeaf(leaves[i], old);
+        rebuilt = new NonLeaf(i == 2 * n - 2 ? Gen("b") : leaves[i], i == 2 * n - 2 ? old->Cdr() : rebuilt);
+    }
+    ASSERT_TRUE(KscTestSupport::RunWithSmallStack([&] { p.MinimumSubst(rebuilt, old); }));
+    // The source up to the last element, then that element replaced.
+    std::string written = Written(p);
+    const std::string prefix = text.substr(0, 2 * n - 2);
+    ASSERT_GT(written.size(), prefix.size());
+    EXPECT_TRUE(written.compare(0, prefix.size(), prefix) == 0);
+    EXPECT_EQ("\n# 3 \"o\"\nb\n# 1 \"unknown\"\n,\n\n# 8 \"o\"\n", written.substr(prefix.size()));
 }
 
 TEST(ProgramFile, ReadsTheWholeFile)

@@ -212,23 +212,27 @@ TEST(PtreeDeclarator, Constructors)
         char* type;
         char* name;
         Ptree* declared;
+        Ptree* comments;
     };
     auto* original = new PtreeDeclarator(list, type, name, x);
     original->SetComments(comments);
     const Case cases[] = {
-        {"list, two encodings, name", original, "[* x]", type, name, x},
-        {"two encodings, name", new PtreeDeclarator(type, name, x), "[0]", type, name, x},
-        {"head, tail, encodings", new PtreeDeclarator(x, Lst(L("3")), type, name, x), "[x 3]", type, name, x},
-        {"list and type", new PtreeDeclarator(list, type), "[* x]", type, nullptr, nullptr},
-        {"type only", new PtreeDeclarator(type), "[0]", type, nullptr, nullptr},
-        {"copy of another declarator", new PtreeDeclarator(original, L("&"), Lst(x)), "[& x]", type, name, x},
+        {"list, two encodings, name", original, "[* x]", type, name, x, comments},
+        {"two encodings, name", new PtreeDeclarator(type, name, x), "[0]", type, name, x, nullptr},
+        {"head, tail, encodings", new PtreeDeclarator(x, Lst(L("3")), type, name, x), "[x 3]", type, name, x,
+         nullptr},
+        {"list and type", new PtreeDeclarator(list, type), "[* x]", type, nullptr, nullptr, nullptr},
+        {"type only", new PtreeDeclarator(type), "[0]", type, nullptr, nullptr, nullptr},
+        // A rebuilt declarator keeps the comments of the one it replaces.
+        {"copy of another declarator", new PtreeDeclarator(original, L("&"), Lst(x)), "[& x]", type, name, x,
+         comments},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.printed, Printed(c.decl)) << c.what;
         EXPECT_EQ(c.type, c.decl->GetEncodedType()) << c.what;
         EXPECT_EQ(c.name, c.decl->GetEncodedName()) << c.what;
         EXPECT_EQ(c.declared, c.decl->Name()) << c.what;
-        EXPECT_EQ(c.decl == original ? comments : nullptr, c.decl->GetComments()) << c.what;
+        EXPECT_EQ(c.comments, c.decl->GetComments()) << c.what;
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <climits>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "FreshProcess.h"
 #include "PtreeTestSupport.h"
+#include "SmallStack.h"
 #include "parser/ErrorLog.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeUtil.h"
@@ -401,6 +403,11 @@ TEST(PtreeUtilMatch, Patterns)
         {"[[] b]", Lst(nullptr, b), true},
         {"%[x%]", L("[x]"), true},
         {"100%%", L("100%"), true},
+        // A "%" that is not followed by [, ] or % is part of the token.
+        {"%=", L("%="), true},
+        {"[%? %= %?]", Lst(a, L("%="), b), true},
+        {"[%? %= %?]", Lst(a, L("%"), b), false},
+        {"a%b", L("a%b"), true},
         {"[%[ %]]", Lst(L("["), L("]")), true},
         {"  [a b]  ", Lst(a, b), true},
         {"[a b]", Cell(a, b), false},
@@ -522,4 +529,57 @@ TEST(PtreeUtilGenSym, NamesAreUniqueAndCountUp)
     parse(last, t1, s1);
     EXPECT_EQ(t2, t1);
     EXPECT_EQ(s2 + 65536, s1);
+}
+
+// Replacing a tail cell by itself changes nothing: the tree comes back as
+// the same object, with every pair form and for both depths.
+TEST(PtreeUtilSubst, TailReplacedByItselfKeepsTheTree)
+{
+    Ptree* a = L("a");
+    Ptree* tail = Lst(L("b"), L("c"));
+    Ptree* tree = Cell(Lst(a), Cell(L("x"), tail));
+    Ptree* other = L("zz");
+    EXPECT_EQ(tree, Subst(tail, tail, tree));
+    EXPECT_EQ(tree, ShallowSubst(tail, tail, tree));
+    EXPECT_EQ(tree, Subst(tail, tail, other, L("q"), tree));
+    EXPECT_EQ(tree, ShallowSubst(tail, tail, other, L("q"), other, L("r"), tree));
+    // A change in front of that tail still rebuilds only the cells before it.
+    Ptree* changed = Subst(other, a, tail, tail, tree);
+    ASSERT_NE(tree, changed);
+    EXPECT_EQ("[[zz] x b c]", Printed(changed));
+    EXPECT_EQ(tree->Cdr(), changed->Cdr());
+}
+
+// The list operations walk long lists in a loop, so a list of a million
+// elements is handled on a small stack.
+TEST(PtreeUtilLongLists, NoRecursionAlongTails)
+{
+    const int n = 1000000;
+    Ptree* x = L("x");
+    Ptree* y = L("y");
+    Ptree* list = nullptr;
+    for (int i = 0; i < n; ++i)
+        list = Cell(i == 0 ? x : L("a"), list);
+    Ptree* copy = CopyList(list);
+    ASSERT_TRUE(KscTestSupport::RunWithSmallStack([&] {
+        EXPECT_EQ(n, Length(list));
+        EXPECT_TRUE(Equal(list, copy));
+        EXPECT_TRUE(Equiv(list, copy));
+        Ptree* s = Subst(y, x, list);
+        EXPECT_NE(list, s);
+        EXPECT_EQ(y, Last(s)->Car());
+        EXPECT_EQ(list, ShallowSubst(y, L("none"), list));
+        Ptree* r = ReplaceAll(list, L("x"), y);
+        EXPECT_EQ(y, Last(r)->Car());
+        std::ostringstream written, printed, shown;
+        EXPECT_EQ(0, list->Write(written));
+        list->PrintOn(printed);
+        list->Display(shown);
+        EXPECT_EQ(size_t(2 * n - 1), written.str().size());
+        EXPECT_EQ(written.str(), printed.str());
+        EXPECT_EQ(size_t(2 * n + 2), shown.str().size());
+        char* text = list->ToString();
+        EXPECT_EQ(size_t(2 * n - 1), std::strlen(text));
+        delete[] text;
+    }));
 }

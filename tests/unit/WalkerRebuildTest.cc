@@ -11,6 +11,7 @@
 #include "parser/Leaf.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeUtil.h"
+#include "SmallStack.h"
 #include "WalkerTestSupport.h"
 
 using namespace Kestrum;
@@ -357,4 +358,88 @@ TEST(WalkerRebuild, TranslateOfNullIsNull)
     ParsedUnit unit("int a;");
     Walker w(unit.parser);
     EXPECT_EQ(nullptr, w.Translate(nullptr));
+}
+
+// A declarator rebuilt around a changed initializer keeps the comments that
+// the parser attached to it, so metaobjects reading them still find them.
+TEST(WalkerRebuild, RebuiltDeclaratorsKeepTheirComments)
+{
+    const char* sources[] = {
+        "// about a\nint a = x;",
+        "void f() { } /* about a and b */ int a = 1, b = x;",
+        "// about t\nT t(1, x);",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        ParsedUnit unit(source);
+        ASSERT_FALSE(unit.SyntaxErrors());
+        ReplacingWalker w(unit.parser);
+        Ptree* def = unit.decls.back();
+        Ptree* orig = Find(def, [](Ptree* p) { return p->What() == 400 && Contains(p, FindLeaf(p, "x")); });
+        ASSERT_NE(nullptr, orig);
+        Ptree* comments = static_cast<PtreeDeclarator*>(orig)->GetComments();
+        ASSERT_NE(nullptr, comments);
+        Ptree* result = w.Translate(def);
+        ASSERT_EQ(1u, w.replaced.size());
+        Ptree* rebuilt = Find(result, [](Ptree* p) { return p->What() == 400 && FindLeaf(p, "R") != nullptr; });
+        ASSERT_NE(nullptr, rebuilt);
+        EXPECT_NE(orig, rebuilt);
+        EXPECT_EQ(comments, static_cast<PtreeDeclarator*>(rebuilt)->GetComments());
+    }
+}
+
+// The parenthesised width of a bit-field is not a constructor argument
+// list: the walk neither visits it as one nor changes the declaration.
+TEST(WalkerRebuild, BitFieldWidthsAreNotConstructorArguments)
+{
+    const char* sources[] = {
+        "int a:(1);",
+        "int a:(x);",
+        "struct S { int a:(1); unsigned b:(x), c:(2); };",
+        "struct S { int a:(x + 1); };",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        ParsedUnit unit(source);
+        ASSERT_FALSE(unit.SyntaxErrors());
+        ReplacingWalker w(unit.parser);
+        Ptree* def = unit.decls.back();
+        EXPECT_EQ(def, w.Translate(def));
+        EXPECT_TRUE(w.replaced.empty());
+    }
+}
+
+// Long parameter lists and handler lists are walked without recursion along the list (on a small stack, which a
+// recursion per element would overflow); a change near the end rebuilds
+// the cells in front of it.
+TEST(WalkerRebuild, LongListsAreWalkedInALoop)
+{
+    const int n = 5000;
+    std::string params, handlers;
+    for (int i = 0; i < n; ++i) {
+        params += "int p" + std::to_string(i) + ", ";
+        handlers += " catch (E" + std::to_string(i) + ") { }";
+    }
+    const std::string sources[] = {
+        "void f(" + params + "int q = x) { }",
+        "void f() { try { } " + handlers + " catch (...) { x; } }",
+    };
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source.substr(0, 40));
+        ParsedUnit unit(source);
+        ASSERT_FALSE(unit.SyntaxErrors());
+        ReplacingWalker w(unit.parser);
+        Ptree* def = unit.decls.back();
+        Ptree* result = nullptr;
+        ASSERT_TRUE(KscTestSupport::RunWithSmallStack([&] { result = w.Translate(def); }));
+        if (source.find("q = x") != std::string::npos) {
+            // Default arguments are not code the walker visits.
+            EXPECT_EQ(def, result);
+            continue;
+        }
+        ASSERT_EQ(1u, w.replaced.size());
+        EXPECT_NE(def, result);
+        EXPECT_EQ(nullptr, FindLeaf(result, "x"));
+        EXPECT_NE(nullptr, FindLeaf(result, "R"));
+    }
 }

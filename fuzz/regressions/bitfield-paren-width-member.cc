@@ -1,0 +1,1 @@
+struct S { int a:(1), b:(x); };

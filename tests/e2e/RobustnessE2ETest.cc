@@ -1,0 +1,106 @@
+// Inputs that once crashed ksc or made it report wrong places: fuzzing
+// finds, very long lists, line markers in odd places, unusual source paths.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Sandbox.h"
+
+using e2e::Result;
+using e2e::RunOptions;
+using e2e::Sandbox;
+
+namespace {
+
+const char* const parseErrorTail = "ksc: parse errors, exiting\n\nfatal error\n";
+
+}  // namespace
+
+// A parenthesised bit-field width was walked as constructor arguments.
+TEST(RobustnessE2E, FuzzFindingsAreHandled)
+{
+    const struct {
+        std::string source;
+        std::string tree;
+    } cases[] = {
+        {"int a:(1);\n", "[0 [int] [[a : [( 1 )]]] ;]\n"},
+        {"struct S { int a:(1), b:(2); };\n",
+         "[0 [struct S 0 [{\n    [[0 [int] [[a : [( 1 )]] , [b : [( 2 )]]] ;]]\n    }\n}]] ;]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Sandbox box;
+        box.Write("f.cc", c.source);
+        Result r = box.Ksc({"-n", "-E", "-s", "f.cc"});
+        EXPECT_EQ(0, r.status) << r.err;
+        EXPECT_EQ(c.tree, r.out);
+        EXPECT_EQ("", r.err);
+        EXPECT_EQ(c.source + "\n# 4 \"f.ii\"\n", box.Read("f.ii"));
+    }
+}
+
+// Long lists are parsed and written back whole.
+TEST(RobustnessE2E, LongListsAreWrittenBack)
+{
+    std::string initializer = "int a[] = {";
+    for (int i = 0; i < 10000; ++i)
+        initializer += i == 0 ? "1" : ",1";
+    initializer += "};\n";
+    std::string statements = "void f() {";
+    for (int i = 0; i < 10000; ++i)
+        statements += " x++;";
+    statements += " }\n";
+    for (const std::string& source : {initializer, statements}) {
+        Sandbox box;
+        box.Write("long.cc", source);
+        Result r = box.Ksc({"-n", "-E", "long.cc"});
+        EXPECT_EQ(0, r.status) << r.err;
+        EXPECT_EQ("", r.err);
+        EXPECT_EQ(source + "\n# 4 \"long.ii\"\n", box.Read("long.ii"));
+    }
+}
+
+// Only a # that starts a line is a line marker; a marker number too large
+// for a line number saturates. Without preprocessing, diagnostics before
+// any marker name the source file given.
+TEST(RobustnessE2E, DiagnosticsNameTheRightLine)
+{
+    const struct {
+        std::string source;
+        std::string error;
+    } cases[] = {
+        {"const char* s = \"# 500 \\\"x.cc\\\"\";\n/* # 77 */ int a; // # 9 \"y.cc\"\nfoo bar baz\n",
+         "f.cc:4: parse error before `'\n"},
+        {"int a;\nx x x;\n", "f.cc:2: parse error before `'\n"},
+        {"# 9999999999 \"a.cc\"\nint x;\n\nx x x;\n", "a.cc:2147483647: parse error before `'\n"},
+        {"# 20 \"a.cc\"\nint x;\nx x x;\n", "a.cc:21: parse error before `'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Sandbox box;
+        box.Write("f.cc", c.source);
+        Result r = box.Ksc({"-n", "-E", "f.cc"});
+        EXPECT_EQ(255, r.status);
+        EXPECT_EQ(c.error + parseErrorTail, r.err);
+    }
+}
+
+// The translated file returns to the source under its own name.
+TEST(RobustnessE2E, UnpreprocessedSourceKeepsItsName)
+{
+    Sandbox box;
+    box.Write("g.cc", "int x;\n");
+    Result r = box.Ksc({"-n", "-E", "g.cc"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("int x;\n\n# 4 \"g.ii\"\n", box.Read("g.ii"));
+}
+
+TEST(RobustnessE2E, DirectoryAsSourceIsFatal)
+{
+    Sandbox box;
+    box.MakeDir("d.cc");
+    Result r = box.Ksc({"-n", "-E", "d.cc"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ("ksc: `d.cc' is not a regular file\n\nfatal error\n", r.err);
+    EXPECT_FALSE(box.Exists("d.ii"));
+}
