@@ -2,7 +2,7 @@
 
 #include "Bind.h"
 #include "Environment.h"
-#include "MetaobjectAccess.h"
+#include "Class.h"
 #include "TypeInfo.h"
 #include "parser/Encoding.h"
 
@@ -35,8 +35,10 @@ int GetBaseNameIfTemplate(unsigned char* name, Environment*& e)
     Environment* scope = 0;
     Bind* bind;
     if (args != 0 && e != 0
-        && e->LookupType(reinterpret_cast<char*>(name + 1), BlockLength(name), bind))
-        scope = MetaobjectAccess::ScopeOf(bind->ClassMetaobject());
+        && e->LookupType(reinterpret_cast<char*>(name + 1), BlockLength(name), bind)) {
+        Class* c = bind->ClassMetaobject();
+        scope = c != 0 ? c->GetEnvironment() : 0;
+    }
     e = scope;
     return args == 0 ? 0 : static_cast<int>(args + args_len - name);
 }
@@ -95,11 +97,12 @@ Environment* ResolveTypedefName(Environment* env, char* name, int len)
     if (bind->What() == Bind::isTypedefName) {
         TypeInfo t;
         bind->GetType(t, env);
-        return MetaobjectAccess::ScopeOf(t.ClassMetaobject());
+        Class* c = t.ClassMetaobject();
+        return c != 0 ? c->GetEnvironment() : 0;
     }
     Class* c = bind->ClassMetaobject();
     if (bind->What() == Bind::isClassName && c != 0)
-        return MetaobjectAccess::ScopeOf(c);
+        return c->GetEnvironment();
     return env;
 }
 

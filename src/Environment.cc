@@ -6,7 +6,7 @@
 
 #include "Bind.h"
 #include "EncodingUtil.h"
-#include "MetaobjectAccess.h"
+#include "Class.h"
 #include "TypeInfo.h"
 #include "Walker.h"
 #include "parser/BigHashTable.h"
@@ -461,7 +461,7 @@ void Environment::RecordClassName(char* encoded_name, Class* metaobject)
             bind->SetClassMetaobject(metaobject);
             return;
         }
-        Environment* known_scope = MetaobjectAccess::ScopeOf(known);
+        Environment* known_scope = known->GetEnvironment();
         if (known_scope != 0 && known_scope->next == e) {
             bind->SetClassMetaobject(metaobject);
             return;
@@ -506,7 +506,7 @@ Environment* Environment::RecordTemplateFunction(Ptree* def, Ptree* body)
 
 void Environment::RecordVariableOfType(char* name, bool pointer, Class* c)
 {
-    Ptree* class_name = MetaobjectAccess::NameOf(c);
+    Ptree* class_name = c != 0 ? c->Name() : 0;
     if (name == 0 || class_name == 0)
         return;
     Encoding encoding;

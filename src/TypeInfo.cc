@@ -5,7 +5,7 @@
 #include "Bind.h"
 #include "EncodingUtil.h"
 #include "Environment.h"
-#include "MetaobjectAccess.h"
+#include "Class.h"
 #include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
 #include "parser/MopMsg.h"
@@ -149,7 +149,8 @@ void TypeInfo::SetTypeInfo(Environment* topmost)
 
 void TypeInfo::SetMember(Ptree* member)
 {
-    Environment* scope = MetaobjectAccess::ScopeOf(ClassMetaobject());
+    Class* c = ClassMetaobject();
+    Environment* scope = c != 0 ? c->GetEnvironment() : 0;
     if (scope == 0)
         Unknown();
     else
@@ -189,7 +190,7 @@ bool TypeInfo::ResolveTypedef(Environment*& e, char*& ptr, bool resolvable)
         if (c == 0)
             Set(type, remembered);
         else if (*last == 'T')
-            Set(type, MetaobjectAccess::ScopeOf(c));
+            Set(type, c->GetEnvironment());
         else
             Set(c);
         return false;
@@ -198,7 +199,7 @@ bool TypeInfo::ResolveTypedef(Environment*& e, char*& ptr, bool resolvable)
         if (c == 0) {
             Set(type, remembered);
         } else {
-            Set(type, MetaobjectAccess::ScopeOf(c));
+            Set(type, c->GetEnvironment());
             metaobject = c;
         }
         return false;
@@ -489,7 +490,7 @@ Ptree* TypeInfo::FullTypeName()
 {
     Normalize();
     if (metaobject != 0)
-        return Qualify(GetQualifiedName2(metaobject), MetaobjectAccess::NameOf(metaobject));
+        return Qualify(GetQualifiedName2(metaobject), metaobject->Name());
     Environment* e = env;
     char* p = SkipCv(encode, e);
     if (p == 0 || *p == '\0')
@@ -602,12 +603,12 @@ Ptree* TypeInfo::GetQualifiedName(Environment* e, Ptree* tname)
 
 Ptree* TypeInfo::GetQualifiedName2(Class* c)
 {
-    Environment* scope = MetaobjectAccess::ScopeOf(c);
+    Environment* scope = c != 0 ? c->GetEnvironment() : 0;
     Ptree* qualifiers = 0;
     for (Environment* e = scope != 0 ? scope->GetOuterEnvironment() : 0; e != 0;
          e = e->GetOuterEnvironment()) {
         if (e->IsClassEnvironment())
-            qualifiers = PtreeUtil::Cons(MetaobjectAccess::NameOf(e->LookupThis()),
+            qualifiers = PtreeUtil::Cons(e->LookupThis()->Name(),
                                          PtreeUtil::Cons(PtreeConstants::scope, qualifiers));
     }
     return qualifiers;

@@ -59,6 +59,31 @@ bool Walker::IsClassWalker()
     return false;
 }
 
+void Walker::InsertBeforeStatement(Ptree*) {}
+void Walker::AppendAfterStatement(Ptree*) {}
+void Walker::InsertBeforeToplevel(Ptree*) {}
+void Walker::AppendAfterToplevel(Ptree*) {}
+
+bool Walker::InsertDeclaration(Ptree*, Class*, Ptree*, void*)
+{
+    return false;
+}
+
+void* Walker::LookupClientData(Class*, Ptree*)
+{
+    return 0;
+}
+
+Ptree* Walker::ConstructClass(Class*)
+{
+    return 0;
+}
+
+Ptree* Walker::ConstructMember(void*)
+{
+    return 0;
+}
+
 Parser* Walker::GetParser()
 {
     return parser;

@@ -62,6 +62,21 @@ public:
 
     virtual bool IsClassWalker();
 
+    // Code insertion requested by metaobjects (Class::InsertBeforeStatement
+    // and the like). Class calls these only on a walker whose
+    // IsClassWalker() is true, and the class walker overrides them; here
+    // they do nothing (false, null).
+    virtual void InsertBeforeStatement(Ptree* p);
+    virtual void AppendAfterStatement(Ptree* p);
+    virtual void InsertBeforeToplevel(Ptree* p);
+    virtual void AppendAfterToplevel(Ptree* p);
+    virtual bool InsertDeclaration(Ptree* d, Class* metaobject, Ptree* key, void* data);
+    virtual void* LookupClientData(Class* metaobject, Ptree* key);
+    // The declaration text of a whole class from its metaobject, and of one
+    // member from a change record (ChangedMemberList::Cmem*).
+    virtual Ptree* ConstructClass(Class* metaobject);
+    virtual Ptree* ConstructMember(void* record);
+
     // Translating operations, in the order of AbstractTranslatingWalker with
     // the metaobject factories placed after the operations that use them.
     virtual Ptree* TranslatePtree(Ptree* p);
@@ -198,6 +213,10 @@ public:
     static char* default_metaclass;
     static char* default_template_metaclass;
 
+protected:
+    // The declarator of the allocated type of a new-expression.
+    static Ptree* NewDeclaratorOf(Ptree* type);
+
 private:
     static void ShowMessage(Msg::Severity severity, Parser* p, const char* msg, Ptree* name,
                             Ptree* where);
@@ -207,7 +226,6 @@ private:
     static Ptree* ReplaceInitializer(PtreeDeclarator* d, Ptree* d2, Ptree* init, Ptree* init2);
     static Ptree* TranslateParameter(bool record, Environment* e, bool translate, bool fill_args,
                                      int number, Ptree* a);
-    static Ptree* NewDeclaratorOf(Ptree* type);
     static Ptree* SplitUserKeyword(Ptree* spec, Ptree*& userkey);
     static Ptree* SkipNewPrefix(Ptree* exp, Ptree*& userkey, Ptree*& scope);
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Class.h"
 #include "Environment.h"
 #include "EncodingUtil.h"
 #include "PtreeTypeUtil.h"
@@ -18,13 +19,6 @@ namespace Kestrum {
 using namespace PtreeUtil;
 
 namespace {
-
-// The text of a declaration whose declarators were all removed.
-Ptree* Semicolon()
-{
-    static Ptree* semicolon = new Leaf(const_cast<char*>(";"), 1);
-    return semicolon;
-}
 
 bool IsDeclarator(Ptree* p)
 {
@@ -150,7 +144,7 @@ Ptree* Walker::TranslateDeclaration(Ptree* decl)
     if (sspec == sspec2 && tspec == tspec2 && decls == decls2)
         return decl;
     if (decls != 0 && decls2 == 0)
-        return new PtreeDeclaration(0, List(0, Semicolon()));
+        return new PtreeDeclaration(0, List(0, Class::semicolon_t));
     return new PtreeDeclaration(sspec2, Cons(tspec2, Cons(decls2, ListTail(decl, 3))));
 }
 

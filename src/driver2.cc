@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "Class.h"
+#include "ClassWalker.h"
 #include "DynamicMopMetaclassLoader.h"
 #include "InfoMsg.h"
 #include "MetacompilerConfiguration.h"
@@ -38,12 +40,12 @@ void ReportProgress(const std::string& src, const std::string& dest, const Metac
         config.ErrorLog().Report(InfoMsg("parsing `" + src + "'"));
 }
 
-// The translated program, then the code that metaclasses append.
-// TODO: Class::FinalizeAll(out) goes between the two once class
-// metaobjects keep their class list.
+// The translated program, then the code that metaobjects and metaclasses
+// append.
 void WriteTranslation(Program& program, std::ostream& out, const char* name)
 {
     program.Write(out, name);
+    Class::FinalizeAll(out);
     TheMetaclassRegistry().FinalizeAll(out);
 }
 
@@ -80,15 +82,21 @@ void ParseKestrum(Program* prog, const MetacompilerConfiguration& config)
 {
     Lex lex(prog, config.WcharSupport(), config.RecognizeKscExtensions());
     Parser parser(&lex, config.ErrorLog());
+    ClassWalker walker(&parser);
     DynamicMopMetaclassLoader loader;
     parser.InstallMetaclassLoader(&loader);
     Ptree* def;
     while (parser.rProgram(def)) {
         if (config.ShowProgram())
             def->Display(std::cout);
-        // TODO: with DoTranslate the class walker translates def here and
-        // prog records its insertions and substitutions; until the walkers
-        // exist every declaration is written back unchanged.
+        if (!config.DoTranslate())
+            continue;
+        Ptree* def2 = walker.Translate(def);
+        Ptree* before = walker.GetInsertedPtree();
+        Ptree* after = walker.GetAppendedPtree();
+        prog->Insert(def, before, after);
+        if (def2 != def)
+            prog->MinimumSubst(def2, def);
     }
     if (parser.SyntaxErrorsFound())
         ReportFatal(config, "parse errors, exiting");

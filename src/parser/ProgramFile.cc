@@ -3,8 +3,8 @@
 #include <iterator>
 #include <string>
 
-#include "GenericMsg.h"
 #include "parser/ErrorLog.h"
+#include "parser/SourceFileMsg.h"
 #include "parser/TheErrorLog.h"
 
 namespace Kestrum {
@@ -16,8 +16,7 @@ const unsigned long long MaxTextSize = 0xfffffffeull;
 
 void ReportUnreadable(const char* filename, const char* why)
 {
-    TheErrorLog().Report(GenericMsg(Msg::Fatal, SourceLocation(),
-                                    std::string(why) + ": " + filename));
+    TheErrorLog().Report(SourceFileMsg(why, filename));
 }
 
 }

@@ -29,7 +29,7 @@ protected:
         block = new Environment(new Environment(file));
     }
 
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file;
     Environment* n;
     Environment* m;

@@ -167,7 +167,7 @@ TEST(EnvironmentLookup, InnerDeclarationHidesOuterOne)
 
 TEST(EnvironmentLookup, TreeNamesAreLeavesOrEncodedNames)
 {
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Environment* ns = Namespace(file, "N");
     Bind* in_ns = Var(ns, "x", "i");
@@ -213,7 +213,7 @@ TEST(EnvironmentLookup, TreeNamesAreLeavesOrEncodedNames)
 
 TEST(EnvironmentLookup, LookupSetsTheTypeOfTheEntry)
 {
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Class* c;
     metaobjects.Define(file, "C", &c);
@@ -285,7 +285,7 @@ TEST(EnvironmentLookup, UsingDirectivesThatFormACycleStillEnd)
 
 TEST(EnvironmentLookup, UsingDirectiveInAClassScopeRecordsNothing)
 {
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Environment* n = Namespace(file, "N");
     Var(n, "inner", "i");
@@ -338,7 +338,7 @@ TEST(EnvironmentLookup, BaseClassScopesAreSearchedConfined)
 TEST(EnvironmentLookup, IsMemberFindsTheClassScopeUnlessHidden)
 {
     // class C { int x; int y; typedef int t; void f() { int y; { ... } } };
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Var(file, "global", "i");
     Environment* c = metaobjects.Define(file, "C");
@@ -376,7 +376,7 @@ TEST(EnvironmentLookup, IsMemberFindsTheClassScopeUnlessHidden)
 
 TEST(EnvironmentLookup, LookupThisFindsTheNearestClass)
 {
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Class* outer;
     Environment* outer_body = metaobjects.Define(file, "Outer", &outer);
@@ -393,7 +393,7 @@ TEST(EnvironmentLookup, LookupThisFindsTheNearestClass)
 
 TEST(EnvironmentLookup, ClassMetaobjectOfANamedType)
 {
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Class* c;
     Environment* body = metaobjects.Define(file, "C", &c);
@@ -452,7 +452,7 @@ TEST(EnvironmentNamespaces, RecordedNamespacesAreFoundByName)
 
 TEST(EnvironmentRecording, DeclaratorsGoToTheScopeTheirNameDesignates)
 {
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Environment* c = metaobjects.Define(file, "C");
     Environment* ns = Namespace(file, "N");
@@ -541,7 +541,7 @@ TEST(EnvironmentRecording, EnumNames)
 
 TEST(EnvironmentRecording, ClassNamesKeepOrGainTheirMetaobject)
 {
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Environment* block = new Environment(file);
     Class* first = metaobjects.Make("A", new Environment(file));
@@ -593,7 +593,7 @@ TEST(EnvironmentRecording, ClassNamesKeepOrGainTheirMetaobject)
 
 TEST(EnvironmentRecording, TemplateClassesAndFunctions)
 {
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Class* m1 = metaobjects.Make("vector", nullptr);
     Class* m2 = metaobjects.Make("vector", nullptr);
@@ -637,7 +637,7 @@ TEST(EnvironmentRecording, TemplateClassesAndFunctions)
 
 TEST(EnvironmentRecording, VariablesOfAClassType)
 {
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file = new Environment(SomeWalker(0));
     Class* c;
     metaobjects.Define(file, "Point", &c);

@@ -1,6 +1,6 @@
 // Helpers for tests of scopes, bindings and types: encodings written out
-// byte by byte, leaves and declarators, scopes filled by hand, and stand-in
-// class metaobjects whose scope and name the semantic model can reach.
+// byte by byte, leaves and declarators, scopes filled by hand, and class
+// metaobjects of named classes bound to such scopes.
 #ifndef KESTRUM_TESTS_SEMANTICTESTSUPPORT_H
 #define KESTRUM_TESTS_SEMANTICTESTSUPPORT_H
 
@@ -14,7 +14,7 @@
 #include "Bind.h"
 #include "CerrCapture.h"
 #include "Environment.h"
-#include "MetaobjectAccess.h"
+#include "Class.h"
 #include "parser/Leaf.h"
 #include "parser/PtreeDeclarations.h"
 #include "parser/PtreeDeclarator.h"
@@ -172,21 +172,27 @@ inline Environment* Namespace(Environment* outer, const std::string& name)
     return ns;
 }
 
-// Stands in for class metaobjects: opaque Class pointers whose class scope
-// and name the installed accessors report. Uninstalls them when destroyed.
-class FakeMetaobjects {
+// A class metaobject of a class named name, written as class name { },
+// that has no member of its own; tests bind it to a scope by hand.
+class NamedClass : public Class {
 public:
-    FakeMetaobjects() { MetaobjectAccess::Install(&ScopeOfFake, &NameOfFake); }
-    ~FakeMetaobjects() { MetaobjectAccess::Install(0, 0); }
+    explicit NamedClass(const std::string& name)
+    {
+        definition = ClassSpec(name);
+        full_definition = definition;
+    }
+};
 
+// Makes class metaobjects of classes that scopes filled by hand refer to.
+class TestMetaobjects {
+public:
     // A metaobject of a class named name whose body is scope (null when the
     // body has not been entered); the scope becomes a class scope.
     Class* Make(const std::string& name, Environment* scope)
     {
-        info_.push_back(Info{scope, Word(name)});
-        Class* c = reinterpret_cast<Class*>(&info_.back());
+        Class* c = new NamedClass(name);
         if (scope != 0)
-            scope->SetMetaobject(c);
+            c->SetEnvironment(scope);
         return c;
     }
 
@@ -201,16 +207,6 @@ public:
             *metaobject = c;
         return body;
     }
-
-private:
-    struct Info {
-        Environment* scope;
-        Ptree* name;
-    };
-    static Environment* ScopeOfFake(Class* c) { return reinterpret_cast<Info*>(c)->scope; }
-    static Ptree* NameOfFake(Class* c) { return reinterpret_cast<Info*>(c)->name; }
-
-    std::deque<Info> info_;
 };
 
 }

@@ -47,7 +47,7 @@ protected:
         return t;
     }
 
-    FakeMetaobjects metaobjects;
+    TestMetaobjects metaobjects;
     Environment* file;
     Environment* k_body;
     Environment* inner_body;

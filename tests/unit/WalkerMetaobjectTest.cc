@@ -1,8 +1,7 @@
 // The walker with class metaobjects: class bodies are walked in a class
 // scope bound to the metaobject, that scope reaches the scopes of the base
 // classes, and members are typed through it. A test walker gives every class
-// definition a stand-in metaobject, and stand-in accessors let scopes and
-// types reach its scope and name, as the metaobject protocol will.
+// definition a metaobject of class Class.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,7 +11,6 @@
 #include "FreshProcess.h"
 #include "Class.h"
 #include "Environment.h"
-#include "MetaobjectAccess.h"
 #include "TypeInfo.h"
 #include "Walker.h"
 #include "parser/Leaf.h"
@@ -27,48 +25,16 @@ using namespace WalkerTest;
 
 namespace {
 
-struct StandIns {
-    std::map<Class*, Environment*> scopes;
-    std::map<Class*, Ptree*> names;
-    std::map<std::string, Class*> by_name;
-};
-
-StandIns& Registry()
+// The metaobjects the test walker made, by class name.
+std::map<std::string, Class*>& Made()
 {
-    static StandIns registry;
-    return registry;
-}
-
-Environment* ScopeOf(Class* c)
-{
-    std::map<Class*, Environment*>::iterator i = Registry().scopes.find(c);
-    return i == Registry().scopes.end() ? nullptr : i->second;
-}
-
-Ptree* NameOf(Class* c)
-{
-    std::map<Class*, Ptree*>::iterator i = Registry().names.find(c);
-    return i == Registry().names.end() ? nullptr : i->second;
-}
-
-void Bind(Class* c, Environment* e)
-{
-    Registry().scopes[c] = e;
+    static std::map<std::string, Class*> made;
+    return made;
 }
 
 class WalkerWithMetaobjects : public ::testing::Test {
 protected:
-    void SetUp()
-    {
-        Registry() = StandIns();
-        MetaobjectAccess::Install(ScopeOf, NameOf);
-        MetaobjectAccess::InstallBinder(Bind);
-    }
-    void TearDown()
-    {
-        MetaobjectAccess::Install(nullptr, nullptr);
-        MetaobjectAccess::InstallBinder(nullptr);
-    }
+    void SetUp() { Made().clear(); }
 };
 
 // Gives every class definition a metaobject of its own, records the types of
@@ -78,12 +44,11 @@ class MetaobjectWalker : public Walker {
 public:
     explicit MetaobjectWalker(Parser* p) : Walker(p) {}
 
-    Class* MakeClassMetaobject(Ptree*, Ptree*, Ptree* class_def)
+    Class* MakeClassMetaobject(Ptree* def, Ptree*, Ptree*)
     {
         Class* c = new Class;
-        Ptree* name = PtreeUtil::Second(class_def);
-        Registry().names[c] = name;
-        Registry().by_name[Text(name)] = c;
+        c->InitializeInstance(def, nullptr);
+        Made()[Text(c->Name())] = c;
         return c;
     }
 
@@ -117,10 +82,8 @@ std::string Describe(TypeInfo t)
     case PointerType:
         return "*";
     case ClassType:
-        if (t.IsClass(c))
-            for (auto& entry : Registry().by_name)
-                if (entry.second == c)
-                    return "class " + entry.first;
+        if (t.IsClass(c) && c != nullptr)
+            return "class " + Text(c->Name());
         return "class ?";
     case BuiltInType:
         switch (t.IsBuiltInType()) {
@@ -253,18 +216,18 @@ TEST_F(WalkerWithMetaobjects, ClassesAreRecordedWithTheirMetaobjects)
     for (Ptree* def : unit.decls)
         EXPECT_EQ(def, w.Translate(def));
     EXPECT_TRUE(w.replaced.empty());
-    EXPECT_EQ(2u, Registry().by_name.size());
+    EXPECT_EQ(2u, Made().size());
     Ptree* fwd = FindLeaf(unit.decls[0], "Fwd");
     EXPECT_EQ(nullptr, w.env->LookupClassMetaobject(fwd));
     for (const char* name : {"Full", "Fwd2"}) {
         SCOPED_TRACE(name);
-        Class* c = Registry().by_name[name];
+        Class* c = Made()[name];
         ASSERT_NE(nullptr, c);
         Ptree* leaf = FindLeaf(unit.decls.back(), name);
         if (leaf == nullptr)
             leaf = FindLeaf(unit.decls[1], name);
         EXPECT_EQ(c, w.env->LookupClassMetaobject(leaf));
-        Environment* scope = ScopeOf(c);
+        Environment* scope = c->GetEnvironment();
         ASSERT_NE(nullptr, scope);
         EXPECT_EQ(c, scope->LookupThis());
         EXPECT_EQ(w.env, scope->GetOuterEnvironment());
