@@ -2,12 +2,9 @@
 // rules for declarations and declaration specifiers.
 #include "parser/Parser.h"
 
-#include <pthread.h>
-#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <cstring>
-#include <exception>
-#include <functional>
 #include <string>
 
 #include "parser/Encoding.h"
@@ -194,71 +191,40 @@ Ptree* Parser::WrapName(Ptree* name, Encoding& encode)
 
 namespace {
 
-// The stack a definition is parsed on. Nesting up to MaxNesting levels takes
-// a few megabytes, and several times that in an instrumented build; the
-// pages are only committed as the recursion reaches them. The stack is
-// mapped once and serves every parse, one at a time, so that starting the
-// thread costs little.
-const size_t ParseStackSize = 512u << 20;
+// The stack the parse needs: nesting up to MaxNesting levels takes a few
+// megabytes, and several times that in an instrumented build. The soft
+// limit of the process's stack is raised to that size (as far as the hard
+// limit allows) before the first definition is parsed; the stack of the
+// main thread grows up to the soft limit in force when it grows.
+const rlim_t ParseStackSize = rlim_t(64) << 20;
 
-void* ParseStack()
+void RaiseStackLimit()
 {
-    static void* stack = nullptr;
-    if (stack == nullptr) {
-        void* p = mmap(nullptr, ParseStackSize, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-        if (p != MAP_FAILED)
-            stack = p;
-    }
-    return stack;
-}
-
-void* RunTask(void* task)
-{
-    (*static_cast<std::function<void()>*>(task))();
-    return nullptr;
-}
-
-// Runs task to its end on a thread of its own with the parse stack, while
-// the calling thread waits; on the calling thread if no such thread can be
-// started.
-void RunOnLargeStack(std::function<void()> task)
-{
-    void* stack = ParseStack();
-    pthread_attr_t attr;
-    pthread_t thread;
-    bool started = stack != nullptr && pthread_attr_init(&attr) == 0;
-    if (started) {
-        started = pthread_attr_setstack(&attr, stack, ParseStackSize) == 0
-            && pthread_create(&thread, &attr, RunTask, &task) == 0;
-        pthread_attr_destroy(&attr);
-    }
-    if (started)
-        pthread_join(thread, nullptr);
-    else
-        task();
+    static bool raised = false;
+    if (raised)
+        return;
+    raised = true;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur >= ParseStackSize)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > ParseStackSize
+        ? ParseStackSize : limit.rlim_max;
+    setrlimit(RLIMIT_STACK, &limit);
 }
 
 }
 
-// The recursive rules may go as deep as the input nests, up to MaxNesting
-// levels; the definition is therefore parsed on a stack large enough for
-// that, and exceptions (those of the error log) are passed back.
 bool Parser::rProgram(Ptree*& def)
 {
-    bool result = false;
-    std::exception_ptr failure;
-    RunOnLargeStack([&] {
-        try {
-            result = rProgramOnThisStack(def);
-        }
-        catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
+    RaiseStackLimit();
+    try {
+        return rProgramLoop(def);
+    }
+    catch (const TooDeep&) {
+        SkipNestedInput();
+        return false;
+    }
 }
 
 Parser::Nesting::Nesting(Parser* parser) : parser_(parser)
@@ -291,17 +257,6 @@ void Parser::SkipNestedInput()
     while (lex->GetToken(tk) != '\0')
         ;
     lex->GetComments();
-}
-
-bool Parser::rProgramOnThisStack(Ptree*& def)
-{
-    try {
-        return rProgramLoop(def);
-    }
-    catch (const TooDeep&) {
-        SkipNestedInput();
-        return false;
-    }
 }
 
 bool Parser::rProgramLoop(Ptree*& def)

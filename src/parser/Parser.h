@@ -70,7 +70,6 @@ private:
     struct TooDeep {};
 
     // Top level and declarations.
-    bool rProgramOnThisStack(Ptree*& def);
     bool rProgramLoop(Ptree*& def);
     void SkipNestedInput();
     bool rDefinition(Ptree*& def);
