@@ -2,6 +2,8 @@
 // rules for declarations and declaration specifiers.
 #include "parser/Parser.h"
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <string>
 
@@ -10,7 +12,9 @@
 #include "parser/Lex.h"
 #include "parser/MetaclassLoader.h"
 #include "parser/MopMsg.h"
+#include "parser/NestingLimitMsg.h"
 #include "parser/ParseErrorMsg.h"
+#include "parser/ParserMemo.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
 #include "parser/Token.h"
@@ -22,8 +26,13 @@ using namespace PtreeUtil;
 
 Parser::Parser(Lex* lex_, ErrorLog& errorLog)
     : lex(lex_), metaclassLoader_(new NullMetaclassLoader), errorLog_(errorLog),
-      syntaxErrors_(false)
+      syntaxErrors_(false), nesting_(0), memo_(new ParserMemo)
 {
+}
+
+Parser::~Parser()
+{
+    delete memo_;
 }
 
 void Parser::InstallMetaclassLoader(MetaclassLoader* loader)
@@ -181,7 +190,77 @@ Ptree* Parser::WrapName(Ptree* name, Encoding& encode)
     return new PtreeName(name, encode.Get());
 }
 
+namespace {
+
+// The stack the parse needs: nesting up to MaxNesting levels takes a few
+// megabytes, and several times that in an instrumented build. The soft
+// limit of the process's stack is raised to that size (as far as the hard
+// limit allows) before the first definition is parsed; the stack of the
+// main thread grows up to the soft limit in force when it grows.
+const rlim_t ParseStackSize = rlim_t(64) << 20;
+
+void RaiseStackLimit()
+{
+    static bool raised = false;
+    if (raised)
+        return;
+    raised = true;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur >= ParseStackSize)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > ParseStackSize
+        ? ParseStackSize : limit.rlim_max;
+    setrlimit(RLIMIT_STACK, &limit);
+}
+
+}
+
 bool Parser::rProgram(Ptree*& def)
+{
+    RaiseStackLimit();
+    try {
+        return rProgramLoop(def);
+    }
+    catch (const TooDeep&) {
+        SkipNestedInput();
+        return false;
+    }
+}
+
+Parser::Nesting::Nesting(Parser* parser) : parser_(parser)
+{
+    if (++parser_->nesting_ <= MaxNesting)
+        return;
+    --parser_->nesting_;
+    Token where;
+    parser_->lex->LookAhead(0, where);
+    char* fname;
+    int fname_len;
+    unsigned line = parser_->LineNumber(where.ptr, fname, fname_len);
+    parser_->tooDeepAt_ = SourceLocation(std::string(fname, fname_len), line);
+    throw TooDeep();
+}
+
+Parser::Nesting::~Nesting()
+{
+    --parser_->nesting_;
+}
+
+// After nesting too deep: the rest of the input is still inside the
+// construct that was given up, so it is skipped whole.
+void Parser::SkipNestedInput()
+{
+    nesting_ = 0;
+    syntaxErrors_ = true;
+    errorLog_.Report(NestingLimitMsg(tooDeepAt_, MaxNesting));
+    Token tk;
+    while (lex->GetToken(tk) != '\0')
+        ;
+    lex->GetComments();
+}
+
+bool Parser::rProgramLoop(Ptree*& def)
 {
     while (lex->LookAhead(0) != '\0') {
         if (rDefinition(def))
@@ -197,6 +276,7 @@ bool Parser::rProgram(Ptree*& def)
 
 bool Parser::rDefinition(Ptree*& def)
 {
+    Nesting nesting(this);
     bool res;
     int t = lex->LookAhead(0);
     if (t == ';')
@@ -356,15 +436,30 @@ bool Parser::rOtherDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* 
         return false;
 
     if (cv_q == 0 && isConstructorDecl()) {
+        // A type name followed by a parenthesised declarator, as in
+        // T (f) (int);, looks like a constructor too: when the constructor
+        // reading fails before a body, the name is read again as the type.
+        // If that fails as well, the reading stops where the constructor
+        // reading did.
+        char* pos = lex->Save();
         Encoding ftype_encode;
         Ptree* params;
-        if (!rConstructorDecl(params, ftype_encode))
-            return false;
-        decls = List(new PtreeDeclarator(type_name, params, ftype_encode.Get(),
-                                         type_encode.Get(), type_name));
-        type_name = 0;
+        if (rConstructorDecl(params, ftype_encode)) {
+            decls = List(new PtreeDeclarator(type_name, params, ftype_encode.Get(),
+                                             type_encode.Get(), type_name));
+            int t = lex->LookAhead(0);
+            if (t == ';' || t == '{')
+                return rFunctionBodyOrSemicolon(statement, head, 0, decls);
+            rFunctionBodyOrSemicolon(statement, head, 0, decls);
+        }
+        char* failed_at = lex->Save();
+        lex->Restore(pos);
+        if (rTypeAndDeclarators(statement, type_encode, cv_q, head, type_name))
+            return true;
+        lex->Restore(failed_at);
+        return false;
     }
-    else if (mem_s != 0 && lex->LookAhead(0) == ';') {
+    if (mem_s != 0 && lex->LookAhead(0) == ';') {
         // friend A;
         if (Length(mem_s) != 1 || !First(mem_s)->IsA(FRIEND))
             return false;
@@ -373,8 +468,17 @@ bool Parser::rOtherDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* 
         statement = new PtreeDeclaration(head, List(type_name, semicolon));
         return true;
     }
-    else if (!optTrailingQualifiers(type_name, cv_q, type_encode, true)
-             || !rDeclarators(decls, type_encode, false, false))
+    return rTypeAndDeclarators(statement, type_encode, cv_q, head, type_name);
+}
+
+// The rest of a declaration after its type name: qualifiers, declarators,
+// then `;' or a function body.
+bool Parser::rTypeAndDeclarators(Ptree*& statement, Encoding& type_encode, Ptree* cv_q,
+                                 Ptree* head, Ptree* type_name)
+{
+    Ptree* decls;
+    if (!optTrailingQualifiers(type_name, cv_q, type_encode, true)
+        || !rDeclarators(decls, type_encode, false, false))
         return false;
     return rFunctionBodyOrSemicolon(statement, head, type_name, decls);
 }

@@ -4,6 +4,8 @@
 
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
+#include "parser/ListBuilder.h"
+#include "parser/ParserMemo.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
 #include "parser/Token.h"
@@ -67,6 +69,7 @@ bool Parser::rExpression(Ptree*& exp)
         exp = left;
         return true;
     }
+    Nesting nesting(this);
     Token tk;
     lex->GetToken(tk);
     Ptree* right;
@@ -82,6 +85,7 @@ bool Parser::rConditionalExpr(Ptree*& exp)
         return false;
     if (lex->LookAhead(0) != '?')
         return true;
+    Nesting nesting(this);
     Ptree *question, *then, *colon, *otherwise;
     Expect('?', question);
     if (!rCommaExpression(then) || !Expect(':', colon) || !rConditionalExpr(otherwise))
@@ -178,9 +182,12 @@ bool Parser::rCastExpr(Ptree*& exp)
     char* pos = lex->Save();
     Ptree *open, *tname, *close, *operand;
     Expect('(', open);
-    if (rTypeName(tname) && Expect(')', close) && rCastExpr(operand)) {
-        exp = new PtreeCastExpr(open, List(tname, close, operand));
-        return true;
+    if (rTypeName(tname) && Expect(')', close)) {
+        Nesting nesting(this);
+        if (rCastExpr(operand)) {
+            exp = new PtreeCastExpr(open, List(tname, close, operand));
+            return true;
+        }
     }
     lex->Restore(pos);
     return rUnaryExpr(exp);
@@ -191,6 +198,7 @@ bool Parser::rUnaryExpr(Ptree*& exp)
     int t = lex->LookAhead(0);
     switch (t) {
     case '*': case '&': case '+': case '-': case '!': case '~': case OpIncDec: {
+        Nesting nesting(this);
         Token tk;
         lex->GetToken(tk);
         Ptree* right;
@@ -206,12 +214,37 @@ bool Parser::rUnaryExpr(Ptree*& exp)
     default:
         if (isAllocateExpr(t))
             return rAllocateExpr(exp);
+        if (isGnuComplexPart())
+            return rGnuComplexPart(exp);
         return rPostfixExpr(exp);
     }
 }
 
+// GNU's operators on complex numbers, __real__ z and __imag__ z, which the
+// lexer returns as identifiers.
+bool Parser::isGnuComplexPart()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    return IsIdentifierText(tk, "__real__") || IsIdentifierText(tk, "__imag__");
+}
+
+// __real__ operand or __imag__ operand: PtreeUnaryExpr[op [operand]].
+bool Parser::rGnuComplexPart(Ptree*& exp)
+{
+    Nesting nesting(this);
+    Token tk;
+    lex->GetToken(tk);
+    Ptree* operand;
+    if (!rCastExpr(operand))
+        return false;
+    exp = new PtreeUnaryExpr(new Leaf(tk), List(operand));
+    return true;
+}
+
 bool Parser::rThrowExpr(Ptree*& exp)
 {
+    Nesting nesting(this);
     Token tk;
     if (lex->GetToken(tk) != THROW)
         return false;
@@ -225,6 +258,7 @@ bool Parser::rThrowExpr(Ptree*& exp)
 
 bool Parser::rSizeofExpr(Ptree*& exp)
 {
+    Nesting nesting(this);
     Token tk;
     if (lex->GetToken(tk) != SIZEOF)
         return false;
@@ -247,6 +281,7 @@ bool Parser::rSizeofExpr(Ptree*& exp)
 
 bool Parser::rTypeidExpr(Ptree*& exp)
 {
+    Nesting nesting(this);
     char* start = lex->Save();
     Token tk;
     if (lex->GetToken(tk) != TYPEID || lex->LookAhead(0) != '(')
@@ -282,6 +317,7 @@ bool Parser::isAllocateExpr(int t)
 // PtreeDeleteExpr [delete operand] in its plain form.
 bool Parser::rAllocateExpr(Ptree*& exp)
 {
+    Nesting nesting(this);
     Ptree* head = 0;
     bool modifier = false;
     int t = lex->LookAhead(0);
@@ -429,6 +465,7 @@ bool Parser::rPostfixExpr(Ptree*& exp)
                 return false;
             break;
         case '(': {
+            Nesting nesting(this);
             Ptree *open, *args, *close;
             Expect('(', open);
             if (!rCallArguments(args) || !Expect(')', close))
@@ -458,6 +495,7 @@ bool Parser::rPostfixExpr(Ptree*& exp)
 // comma expression of a subscript.
 bool Parser::rBracketedCall(Ptree*& exp, int open, int close, bool args)
 {
+    Nesting nesting(this);
     Ptree *op, *list = 0, *cp;
     if (!Expect(open, op))
         return false;
@@ -509,6 +547,7 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
     case TYPEID:
         return rTypeidExpr(exp);
     case '(': {
+        Nesting nesting(this);
         Ptree *open, *inner, *close;
         Expect('(', open);
         if (!rCommaExpression(inner) || !Expect(')', close))
@@ -555,16 +594,19 @@ bool Parser::rFunctionArguments(Ptree*& args)
 // e1 , e2 , ... each read by `rule', appended with the commas to list.
 bool Parser::rCommaList(Ptree*& list, ElementRule rule)
 {
+    ListBuilder elements(list);
     for (;;) {
         Ptree* element;
         if (!(this->*rule)(element))
             return false;
-        list = Snoc(list, element);
+        elements.Append(element);
+        list = elements.Get();
         if (lex->LookAhead(0) != ',')
             return true;
         Ptree* comma;
         Expect(',', comma);
-        list = Snoc(list, comma);
+        elements.Append(comma);
+        list = elements.Get();
     }
 }
 
@@ -605,7 +647,7 @@ bool Parser::moreVarName()
     if (lex->LookAhead(0) != OpScope)
         return false;
     int t = lex->LookAhead(1);
-    return t == Identifier || t == '~' || t == OPERATOR;
+    return t == Identifier || t == '~' || t == OPERATOR || t == TEMPLATE;
 }
 
 bool Parser::isTemplateArgs()
@@ -643,15 +685,28 @@ bool Parser::SkipBalanced(int& i, int open, int close)
 }
 
 // Steps over a template argument list `<' ... `>' starting at offset i, with
-// `>>' closing two nested lists.
+// `>>' closing two nested lists. A list found not to close is remembered by
+// the position of its `<'; a list around it then cannot close either, unless
+// the inner scan passed a `>>' at its outermost level (which would close the
+// inner and the outer list at once), so such a scan is not remembered. Every
+// `<' of a run like a<b,a<b,... is then scanned over once, not once for each
+// list around it.
 bool Parser::SkipAngleBrackets(int& i)
 {
+    Token tk;
+    lex->LookAhead(i, tk);
+    const char* start = tk.ptr;
+    if (memo_->failedAngles.count(start) != 0)
+        return false;
+    bool passed_shift = false;
     int depth = 0;
     for (;;) {
-        Token tk;
         int t = lex->LookAhead(i++, tk);
-        if (t == '<')
+        if (t == '<') {
+            if (depth > 0 && memo_->failedAngles.count(tk.ptr) != 0)
+                break;
             ++depth;
+        }
         else if (t == '>') {
             if (--depth == 0)
                 return true;
@@ -663,11 +718,16 @@ bool Parser::SkipAngleBrackets(int& i)
         }
         else if (t == '(') {
             if (!SkipBalanced(--i, '(', ')'))
-                return false;
+                break;
         }
         else if (t == '\0' || t == ';' || t == '}' || t == ')' || t == ']')
-            return false;
+            break;
+        else if (t == OpShift && tk.ptr[0] == '>' && depth == 1)
+            passed_shift = true;
     }
+    if (!passed_shift)
+        memo_->failedAngles.insert(start);
+    return false;
 }
 
 }
