@@ -9,6 +9,7 @@
 #include "Sandbox.h"
 
 using e2e::Result;
+using e2e::RunOptions;
 using e2e::Sandbox;
 
 namespace {
@@ -31,17 +32,16 @@ std::string Repeat(const std::string& text, int n)
 Result ParseOnly(Sandbox& box, const std::string& source)
 {
     box.Write("foo.cc", source);
-#if defined(__SANITIZE_ADDRESS__)
-    return box.Ksc({"-n", "-p", "foo.cc"});
-#else
-    return box.Run("/bin/sh", {"-c", std::string("ulimit -v 2000000 && exec ") + KSC_PATH +
-                                         " -n -p foo.cc"});
+    RunOptions options;
+#if !defined(__SANITIZE_ADDRESS__)
+    options.addressSpaceKb = 2000000;
 #endif
+    return box.Ksc({"-n", "-p", "foo.cc"}, options);
 }
 
 std::string NestingError(int line)
 {
-    return "unknown:" + std::to_string(line) + ": nesting deeper than " +
+    return "foo.cc:" + std::to_string(line) + ": nesting deeper than " +
            std::to_string(maxNesting) + " levels\nksc: parse errors, exiting\n\nfatal error\n";
 }
 
@@ -163,12 +163,12 @@ TEST(ParserLimitsE2E, FuzzFindingsEndInOneError)
         std::string err;
     };
     const Finding findings[] = {
-        {Repeat("a<b,", 24), "unknown:1: parse error before `<'\n"},
-        {Repeat("a<b,", 3000), "unknown:1: parse error before `<'\n"},
-        {"int x = " + Repeat("a<b,", 3000) + "\n", "unknown:1: parse error before `<'\n"},
-        {"void f() {\n  int x;\n", "unknown:3: parse error before `'\n"},
-        {"void f() {\n" + Repeat("{\n", 1000), "unknown:1002: parse error before `'\n"},
-        {"struct A {\n  struct B {\n    int x;\n", "unknown:2: parse error before `{'\n"},
+        {Repeat("a<b,", 24), "foo.cc:1: parse error before `<'\n"},
+        {Repeat("a<b,", 3000), "foo.cc:1: parse error before `<'\n"},
+        {"int x = " + Repeat("a<b,", 3000) + "\n", "foo.cc:1: parse error before `<'\n"},
+        {"void f() {\n  int x;\n", "foo.cc:3: parse error before `'\n"},
+        {"void f() {\n" + Repeat("{\n", 1000), "foo.cc:1002: parse error before `'\n"},
+        {"struct A {\n  struct B {\n    int x;\n", "foo.cc:2: parse error before `{'\n"},
     };
     for (const Finding& f : findings) {
         Sandbox box;

@@ -1,6 +1,7 @@
 #include "Sandbox.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +138,12 @@ Result Sandbox::Run(const std::string& program, const std::vector<std::string>& 
         Redirect(err.Path(), 2, O_WRONLY | O_TRUNC);
         for (const std::string& setting : options.env)
             putenv(const_cast<char*>(setting.c_str()));
+        if (options.addressSpaceKb != 0) {
+            const rlim_t bytes = static_cast<rlim_t>(options.addressSpaceKb) * 1024;
+            const struct rlimit limit = {bytes, bytes};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(126);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }

@@ -22,6 +22,7 @@ struct Result {
 struct RunOptions {
     std::string input;                 // standard input
     std::vector<std::string> env;      // extra NAME=VALUE settings
+    unsigned long addressSpaceKb = 0;  // bound on the child's address space; 0 for none
 };
 
 class Sandbox {
