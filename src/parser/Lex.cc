@@ -41,6 +41,7 @@ rw_table table[] = {
     {"__restrict__", SkippedToken},
     {"__signed", SIGNED},
     {"__signed__", SIGNED},
+    {"__thread", THREAD_LOCAL},
     {"__typeof", TYPEOF},
     {"__typeof__", TYPEOF},
     {"__unused__", SkippedToken},
@@ -57,8 +58,14 @@ rw_table table[] = {
     {"char16_t", CHAR16},
     {"char32_t", CHAR32},
     {"class", CLASS},
+    {"co_await", Cxx20Keyword},
+    {"co_return", Cxx20Keyword},
+    {"co_yield", Cxx20Keyword},
+    {"concept", Cxx20Keyword},
     {"const", CONST},
+    {"consteval", Cxx20Keyword},
     {"constexpr", CONSTEXPR},
+    {"constinit", Cxx20Keyword},
     {"continue", CONTINUE},
     {"decltype", DECLTYPE},
     {"default", DEFAULT},
@@ -88,6 +95,7 @@ rw_table table[] = {
     {"protected", PROTECTED},
     {"public", PUBLIC},
     {"register", REGISTER},
+    {"requires", Cxx20Keyword},
     {"return", RETURN},
     {"short", SHORT},
     {"signed", SIGNED},
@@ -577,10 +585,12 @@ bool Lex::ReadRawString()
     }
 }
 
-// A user-defined literal suffix right after a string or character literal
-// ("abc"s, "x"_id): taken into the token.
+// A user-defined literal suffix right after a string or character literal,
+// taken into the token: one that starts with an underscore ("x"_id), or the
+// standard library's s and sv. Other letters start a token of their own.
 void Lex::ReadLiteralSuffix()
 {
+    unsigned start = CurrentOffset();
     char c = GetChar();
     if (!IsLetter(c) || c == '$') {
         UngetChar(c);
@@ -590,6 +600,11 @@ void Lex::ReadLiteralSuffix()
         c = GetChar();
     while (IsLetterOrDigit(c));
     UngetChar(c);
+    const char* suffix = file->Read(start);
+    int len = static_cast<int>(CurrentOffset() - start);
+    bool standard = (len == 1 && suffix[0] == 's') || (len == 2 && std::strncmp(suffix, "sv", 2) == 0);
+    if (suffix[0] != '_' && !standard)
+        file->Rewind(start);
 }
 
 // A line that starts with # is a preprocessor line: dropped with its newline.

@@ -22,7 +22,7 @@ using namespace PtreeUtil;
 
 Parser::Parser(Lex* lex_, ErrorLog& errorLog)
     : lex(lex_), metaclassLoader_(new NullMetaclassLoader), errorLog_(errorLog),
-      syntaxErrors_(false)
+      syntaxErrors_(false), inTemplateArgValue_(false)
 {
 }
 

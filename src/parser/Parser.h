@@ -244,6 +244,9 @@ private:
     MetaclassLoader* metaclassLoader_;
     ErrorLog& errorLog_;
     bool syntaxErrors_;
+    // Inside the value of a template argument, where `{' after a `>' is more
+    // likely a class body than a brace list (A<x < y> { ... }).
+    bool inTemplateArgValue_;
 };
 
 }

@@ -63,7 +63,10 @@ bool Parser::rClassSpec(Ptree*& spec, Encoding& encode)
         if (IsIdentifierText(tk, "final") && (lex->LookAhead(1) == ':' || lex->LookAhead(1) == '{'))
             lex->GetToken(tk);
         t = lex->LookAhead(0);
-        if (t != ':' && t != '{') {
+        // typename T::type never defines a class: a brace after it starts
+        // something else (a function body after a trailing return type).
+        bool typename_key = Eq(keyword, "typename");
+        if ((t != ':' && t != '{') || typename_key) {
             // class A; or an elaborated type such as class A x;
             spec = MakeClassSpec(userkey, keyword, List(name), comments, encode.Get());
             return true;

@@ -49,7 +49,7 @@ bool Parser::rDeclaratorWithInit(Ptree*& dw, Encoding& type_encode,
     if (!rDeclarator(dw, kDeclarator, false, type_encode, name_encode, should_be_declarator,
                      is_statement))
         return false;
-    if (!optAsmLabel(dw))
+    if (!optAsmLabel(dw) || !SkipGnuAttributes())
         return false;
     int t = lex->LookAhead(0);
     if (t == '=') {
@@ -72,13 +72,14 @@ bool Parser::rDeclaratorWithInit(Ptree*& dw, Encoding& type_encode,
     return true;
 }
 
-// `default' or `delete' after `=' (X() = default;) as its keyword leaf;
-// null, consuming nothing, before anything else.
+// `default' or `delete' ending a declaration after `=' (X() = default;) as
+// its keyword leaf; null, consuming nothing, before anything else (such as
+// the expression delete p).
 bool Parser::optDefaultOrDelete(Ptree*& keyword)
 {
     keyword = 0;
     int t = lex->LookAhead(0);
-    if (t != DEFAULT && t != DELETE)
+    if ((t != DEFAULT && t != DELETE) || lex->LookAhead(1) != ';')
         return true;
     Token tk;
     lex->GetToken(tk);
@@ -620,6 +621,14 @@ bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
             Ptree* class_name = in_expression ? new LeafName(tk2) : new Leaf(tk2);
             part = List(new Leaf(tk), class_name);
             encode.Destructor(class_name);
+            if (lex->LookAhead(0) == '<' && (!in_expression || isTemplateArgs())) {
+                // p->~X<T>(): the arguments are kept, the encoding names X.
+                Encoding args_encode;
+                Ptree* args;
+                if (!rTemplateArgs(args, args_encode))
+                    return false;
+                part = Snoc(part, args);
+            }
             ++length;
         }
         else if (t == OPERATOR) {
@@ -875,7 +884,11 @@ bool Parser::rTemplateArg(Ptree*& arg, Encoding& encode, bool& fits)
 // at a `>' that closes the list: A<n == 0 ? x : y>.
 bool Parser::rTemplateArgValue(Ptree*& exp)
 {
-    if (!rLogicalOrExpr(exp, true))
+    bool outer = inTemplateArgValue_;
+    inTemplateArgValue_ = true;
+    bool ok = rLogicalOrExpr(exp, true);
+    inTemplateArgValue_ = outer;
+    if (!ok)
         return false;
     if (lex->LookAhead(0) != '?')
         return true;

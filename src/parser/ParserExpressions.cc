@@ -72,7 +72,7 @@ bool Parser::rExpression(Ptree*& exp)
     Token tk;
     lex->GetToken(tk);
     Ptree* right;
-    if (!rExpression(right))
+    if (!rInitializerClause(right))   // x = {1, 2}
         return false;
     exp = new PtreeAssignExpr(left, List(new Leaf(tk), right));
     return true;
@@ -828,12 +828,28 @@ bool Parser::isTemplateArgs()
         return false;
     if (!SkipAngleBrackets(i))
         return false;
-    // After the list: a scope, a call, a brace list, or a token that cannot
-    // start an operand of `>' (a variable template: is_same_v<T, U>)).
+    // A list closed by the first half of `>>' ends where an enclosing one
+    // does: bool = is_pod_v<T>>.
+    if (lex->LookAhead(i - 1) == OpShift)
+        return true;
+    // After the list: a scope, a call, an empty brace list used as a value
+    // (T<U>{}), or a token that cannot start an operand of `>' (a variable
+    // template: is_same_v<T, U>)).
     switch (lex->LookAhead(i)) {
-    case OpScope: case '(': case '{': case ')': case ';': case ',': case ']': case '}':
+    case OpScope: case '(': case ')': case ';': case ',': case ']': case '}':
     case OpLogicalAnd: case OpLogicalOr: case '?': case ':': case OpEquality: case OpEllipsis:
         return true;
+    case '{':
+        if (!inTemplateArgValue_)
+            return true;
+        if (lex->LookAhead(i + 1) != '}')
+            return false;
+        switch (lex->LookAhead(i + 2)) {
+        case ')': case ',': case '.': case ']': case OpArrow: case '(':
+            return true;
+        default:
+            return false;
+        }
     default:
         return false;
     }
@@ -876,9 +892,10 @@ bool Parser::SkipAngleBrackets(int& i)
             if (--depth == 0)
                 return true;
         }
-        else if (t == OpShift && tk.ptr[0] == '>' && depth >= 2) {
+        else if (t == OpShift && tk.ptr[0] == '>') {
+            // The first > of >> may close the outermost list.
             depth -= 2;
-            if (depth == 0)
+            if (depth <= 0)
                 return true;
         }
         else if (t == '(') {

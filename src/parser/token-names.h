@@ -97,6 +97,10 @@ enum TokenCode {
     THREAD_LOCAL = 350,
     CHAR16 = 351,
     CHAR32 = 352,
+    // The keywords of C++20 (concept, requires, consteval, constinit and the
+    // coroutine operators): no rule accepts them, so C++20 code stops with
+    // a parse error at the keyword.
+    Cxx20Keyword = 353,
     SkippedToken = 500
 };
 
