@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "EncodingTestSupport.h"
 #include "ParserTestUtil.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeKinds.h"
@@ -226,5 +227,41 @@ TEST(ParserModern, Cxx20ConstructsAreParseErrors)
         EXPECT_NE(parsed.Errors().find("parse error before"), std::string::npos) << source;
         ASSERT_FALSE(parsed.Defs().empty()) << source;
         EXPECT_EQ(Show(parsed.Defs().back()), "[0 [int] [[after]] ;]") << source;
+    }
+}
+
+// The types that C++11 added have codes of their own; each encoding prints
+// and decodes back to a declaration of the same type.
+TEST(ParserModern, NewerTypesEncodeAndDecode)
+{
+    struct Case {
+        const char* source;
+        const char* printed;   // the declarator's encoded type
+        const char* decoded;   // that type decoded with the declarator's name
+    };
+    const Case cases[] = {
+        {"int&& r = f();", "Oi", "int && r"},
+        {"auto x = 1;", "Da", "auto x"},
+        {"const auto& y = x;", "RCDa", "const auto & y"},
+        {"char16_t a;", "Ds", "char16_t a"},
+        {"char32_t b;", "Di", "char32_t b"},
+        {"decltype(nullptr) n;", "Dn", "decltype(nullptr) n"},
+        {"decltype(a + b) d;", "Dt5a + b", "decltype ( a + b ) d"},
+        {"void f(Ts&&... args);", "FDpO2Ts_v", "void f ( Ts && ... )"},
+        {"void g(const T&&);", "FOC1T_v", "void g ( const T && )"},
+    };
+    for (const Case& c : cases) {
+        ParsedText parsed(c.source);
+        ASSERT_NE(parsed.Def(), nullptr) << c.source << "\n" << parsed.Errors();
+        int n = 0;
+        Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
+        ASSERT_NE(decl, nullptr) << c.source;
+        char* type = decl->GetEncodedType();
+        EXPECT_EQ(ShowEncoding(type), c.printed) << c.source;
+        ASSERT_NE(type, nullptr) << c.source;
+        unsigned char* cursor = reinterpret_cast<unsigned char*>(type);
+        Ptree* tree = Encoding::MakePtree(cursor, static_cast<PtreeDeclarator*>(decl)->Name());
+        EXPECT_EQ(KestrumTest::SourceText(tree), c.decoded) << c.source;
+        EXPECT_EQ(*cursor, '\0') << c.source;
     }
 }
