@@ -9,8 +9,14 @@ namespace Kestrum {
 
 class DynamicMopMetaclassLoader : public MetaclassLoader {
 public:
+    // Loads the plug-in of the named metaclass unless the name is empty or
+    // already registered.
     void LoadMetaclass(const char* name) const;
 };
+
+// The same for the init function of a plug-in, which loads the metaclasses
+// that its own derives from before it is registered.
+void LoadMetaclass(char* name);
 
 }
 

@@ -1,5 +1,6 @@
 // The process-wide metaclass registry, created on first use (possibly during
-// static initialisation) and kept until the process exits.
+// static initialisation) holding the metaclass of metaclasses, and kept until
+// the process exits.
 #ifndef KESTRUM_THEMETACLASSREGISTRY_H
 #define KESTRUM_THEMETACLASSREGISTRY_H
 

@@ -219,6 +219,10 @@ public:
     static char* default_metaclass;
     static char* default_template_metaclass;
 
+protected:
+    // The declarator of the allocated type of a new-expression.
+    static Ptree* NewDeclaratorOf(Ptree* type);
+
 private:
     static void ShowMessage(Msg::Severity severity, Parser* p, const char* msg, Ptree* name,
                             Ptree* where);
@@ -228,7 +232,6 @@ private:
     static Ptree* ReplaceInitializer(PtreeDeclarator* d, Ptree* d2, Ptree* init, Ptree* init2);
     static Ptree* TranslateParameter(bool record, Environment* e, bool translate, bool fill_args,
                                      int number, Ptree* a);
-    static Ptree* NewDeclaratorOf(Ptree* type);
     static Ptree* SplitUserKeyword(Ptree* spec, Ptree*& userkey);
     static Ptree* SkipNewPrefix(Ptree* exp, Ptree*& userkey, Ptree*& scope);
 };

@@ -1,15 +1,26 @@
 // Walker: class specifications, templates and the choice of class
 // metaobjects, with the scopes of class bodies.
 //
-// The base walker chooses no metaobjects (MakeClassMetaobject and the like
-// give null; the class walker makes them). A class is then recorded in its
-// scope with a null metaobject and its specification comes back unchanged.
+// A metaclass is looked for, in this order: the metaclass of metaclasses for
+// the built-in metaclass names, a metaclass declaration for the class, a user
+// keyword written before the class key, the metaclass of the base classes,
+// the default metaclass, and finally plain Class (TemplateClass for class
+// templates).
 #include "Walker.h"
+
+#include <cstring>
+#include <string>
 
 #include "Bind.h"
 #include "Environment.h"
 #include "Class.h"
+#include "Metaclass.h"
 #include "PtreeTypeUtil.h"
+#include "TemplateClass.h"
+#include "TheMetaclassRegistry.h"
+#include "parser/ErrorLog.h"
+#include "parser/MopMsg.h"
+#include "parser/TheErrorLog.h"
 #include "parser/PtreeUtil.h"
 #include "parser/PtreeNodes.h"
 
@@ -69,9 +80,34 @@ Ptree* Walker::TranslateClassSpec(Ptree* spec)
     return TranslateClassSpec(spec, userkey, class_def, metaobject);
 }
 
-Class* Walker::MakeClassMetaobject(Ptree*, Ptree*, Ptree*)
+namespace {
+
+// A metaclass named by the run (the default metaclasses) that cannot be made
+// ends the translation.
+Class* NewDefaultMetaobject(const char* name, Ptree* def, const char* what)
 {
-    return 0;
+    Class* metaobject = TheMetaclassRegistry().New(name, def, 0);
+    if (metaobject == 0)
+        TheErrorLog().Report(MopMsg(Msg::Fatal, std::string(what) + name));
+    return metaobject;
+}
+
+}
+
+Class* Walker::MakeClassMetaobject(Ptree* def, Ptree* userkey, Ptree* class_def)
+{
+    Class* metaobject = LookupMetaclass(def, userkey, class_def, false);
+    if (metaobject == 0 && default_metaclass != 0)
+        metaobject = NewDefaultMetaobject(default_metaclass, class_def,
+                                          "the default metaclass cannot be loaded: ");
+    if (metaobject != 0) {
+        if (!metaobject->AcceptTemplate())
+            return metaobject;
+        ErrorMessage("the specified metaclass is for templates.", 0, def);
+    }
+    metaobject = new Class;
+    metaobject->InitializeInstance(class_def, 0);
+    return metaobject;
 }
 
 Ptree* Walker::TranslateClassSpec(Ptree* spec, Ptree*, Ptree* class_def, Class* metaobject)
@@ -109,9 +145,20 @@ Ptree* Walker::TranslateTemplateClass(Ptree* temp_def, Ptree* class_spec)
     return new PtreeTemplateDecl(First(temp_def), Subst(class_spec2, class_spec, Rest(temp_def)));
 }
 
-Class* Walker::MakeTemplateClassMetaobject(Ptree*, Ptree*, Ptree*)
+Class* Walker::MakeTemplateClassMetaobject(Ptree* def, Ptree* userkey, Ptree* class_def)
 {
-    return 0;
+    Class* metaobject = LookupMetaclass(def, userkey, class_def, true);
+    if (metaobject == 0 && default_template_metaclass != 0)
+        metaobject = NewDefaultMetaobject(default_template_metaclass, def,
+                                          "the default template metaclass cannot be loaded: ");
+    if (metaobject != 0) {
+        if (metaobject->AcceptTemplate())
+            return metaobject;
+        ErrorMessage("the specified metaclass is not for templates.", 0, def);
+    }
+    metaobject = new TemplateClass;
+    metaobject->InitializeInstance(def, 0);
+    return metaobject;
 }
 
 Ptree* Walker::TranslateTemplateFunction(Ptree* temp_def, Ptree* fun)
@@ -129,7 +176,10 @@ Ptree* Walker::TranslateTemplateInstantiation(Ptree* inst_spec)
     return TranslateTemplateInstantiation(inst_spec, userkey, class_spec, metaobject);
 }
 
-// An explicit instantiation must name a known class template.
+// An explicit instantiation names a class template: class_spec is
+// class-key [name < args >] ... The template's own metaobject answers when it
+// takes templates; otherwise an uninitialised TemplateClass does, which only
+// answers AcceptTemplate and TranslateInstantiation.
 Class* Walker::MakeTemplateInstantiationMetaobject(Ptree* full_class_spec, Ptree*,
                                                    Ptree* class_spec)
 {
@@ -139,9 +189,17 @@ Class* Walker::MakeTemplateInstantiationMetaobject(Ptree* full_class_spec, Ptree
     Bind* bind = 0;
     if (name == 0 || !env->Lookup(name, bind) || bind == 0)
         return 0;
-    if (bind->What() != Bind::isTemplateClass)
+    if (bind->What() == Bind::isTemplateClass) {
+        Class* metaobject = bind->ClassMetaobject();
+        if (metaobject != 0) {
+            if (metaobject->AcceptTemplate())
+                return metaobject;
+            ErrorMessage("the specified metaclass is not for templates.", 0, full_class_spec);
+        }
+    } else {
         ErrorMessage("not declarated as a template class?!?", 0, full_class_spec);
-    return 0;
+    }
+    return new TemplateClass;
 }
 
 Ptree* Walker::TranslateTemplateInstantiation(Ptree* inst_spec, Ptree*, Ptree* class_spec,
@@ -155,14 +213,75 @@ Ptree* Walker::TranslateTemplateInstantiation(Ptree* inst_spec, Ptree*, Ptree* c
     return class_spec2;
 }
 
-Class* Walker::LookupMetaclass(Ptree*, Ptree*, Ptree*, bool)
+// class_def is key name bases body; a metaclass declaration has the metaclass
+// name at element 1 and its arguments at element 4; a user keyword is
+// keyword ( arguments ).
+Class* Walker::LookupMetaclass(Ptree* def, Ptree* userkey, Ptree* class_def, bool is_template)
 {
-    return 0;
+    Ptree* class_name = Second(class_def);
+    if (Metaclass::IsBuiltinMetaclass(class_name)) {
+        Class* metaobject = new Metaclass;
+        metaobject->InitializeInstance(def, 0);
+        return metaobject;
+    }
+
+    Ptree* mdecl = env->LookupMetaclass(class_name);
+    if (mdecl != 0) {
+        Ptree* mclass = Second(mdecl);
+        Class* metaobject = TheMetaclassRegistry().New(mclass, def, Nth(mdecl, 4));
+        if (metaobject == 0)
+            ErrorMessage("the metaclass is not loaded: ", mclass, class_def);
+        else if (userkey != 0)
+            ErrorMessage("the metaclass declaration conflicts with the keyword: ", mclass,
+                         class_def);
+        return metaobject;
+    }
+
+    if (userkey != 0) {
+        Ptree* keyword = First(userkey);
+        Ptree* mclass = Environment::LookupClasskeyword(keyword);
+        if (mclass != 0) {
+            Class* metaobject = TheMetaclassRegistry().New(mclass, class_def, Third(userkey));
+            if (metaobject == 0)
+                ErrorMessage("the metaclass associated with the keyword is not loaded: ",
+                             userkey, class_def);
+            return metaobject;
+        }
+        ErrorMessage("invalid keyword: ", userkey, class_def);
+    }
+
+    return LookupBaseMetaclass(def, class_def, is_template);
 }
 
-Class* Walker::LookupBaseMetaclass(Ptree*, Ptree*, bool)
+// A class inherits the metaclass of its first base with a metaobject, without
+// that metaclass's arguments; bases of different metaclasses conflict.
+Class* Walker::LookupBaseMetaclass(Ptree* def, Ptree* class_def, bool is_template)
 {
-    return 0;
+    Ptree* bases = Third(class_def);
+    if (bases == 0)
+        return 0;
+    Class* kept = 0;
+    for (Ptree* rest = Rest(bases); rest != 0; rest = Rest(rest)) {
+        Ptree* spec = rest->Car();
+        rest = rest->Cdr();
+        if (spec == 0)
+            continue;
+        Ptree* name = spec->IsLeaf() ? spec : Last(spec)->Car();
+        Class* metaobject = env->LookupClassMetaobject(name);
+        if (metaobject == 0)
+            continue;
+        if (kept == 0)
+            kept = metaobject;
+        else if (std::strcmp(kept->MetaclassName(), metaobject->MetaclassName()) != 0) {
+            ErrorMessage("inherited metaclasses conflict: ", Second(class_def), class_def);
+            return 0;
+        }
+        if (rest == 0)
+            break;
+    }
+    if (kept == 0 || kept->AcceptTemplate() != is_template)
+        return 0;
+    return TheMetaclassRegistry().New(kept->MetaclassName(), def, 0);
 }
 
 }

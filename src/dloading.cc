@@ -1,15 +1,9 @@
 #include "dloading.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
-#include "DynamicMopMetaclassLoader.h"
 #include "GenericMsg.h"
-#include "Metaclass.h"
-#include "MetacompilerConfiguration.h"
-#include "TheMetaclassRegistry.h"
-#include "parser/Ptree.h"
 #include "parser/ErrorLog.h"
 
 namespace Kestrum {
@@ -58,64 +52,6 @@ void* LookupSymbol(lt_dlhandle handle, const char* symbol)
 std::string generate_symbol(const char* prefix, const std::string& name)
 {
     return std::string(prefix) + "_" + name;
-}
-
-void DynamicMopMetaclassLoader::LoadMetaclass(const char* name) const
-{
-    if (name != nullptr && *name != '\0' && !TheMetaclassRegistry().AlreadyRecorded(name))
-        Metaclass::Load(name, static_cast<int>(std::strlen(name)));
-}
-
-void LoadMetaclass(char* name) { DynamicMopMetaclassLoader().LoadMetaclass(name); }
-
-MetacompilerConfiguration* Metaclass::s_metacompilerConfiguration_ = nullptr;
-
-void Metaclass::SetConfiguration(MetacompilerConfiguration* config) { s_metacompilerConfiguration_ = config; }
-
-namespace {
-
-bool Verbose()
-{
-    return Metaclass::s_metacompilerConfiguration_ != nullptr &&
-           Metaclass::s_metacompilerConfiguration_->VerboseMode();
-}
-
-}  // namespace
-
-void Metaclass::Load(const char* name, int length)
-{
-    if (s_metacompilerConfiguration_ == nullptr || !s_metacompilerConfiguration_->LibtoolPlugins())
-        return;
-    const std::string metaclass(name, length);
-    lt_dlhandle init = LoadSoLib((metaclass + "-init.la").c_str());
-    typedef char* (*InitFunction)();
-    reinterpret_cast<InitFunction>(LookupSymbol(init, generate_symbol("kesx_init", metaclass).c_str()))();
-    lt_dlhandle library = LoadSoLib((metaclass + ".la").c_str());
-    if (Verbose())
-        std::cerr << "Initialize.. ";
-    typedef void (*RegisterFunction)();
-    reinterpret_cast<RegisterFunction>(
-        LookupSymbol(library, generate_symbol("kesx_register", metaclass).c_str()))();
-    if (Verbose())
-        std::cerr << "Done.\n";
-}
-
-void Metaclass::Load(Ptree* name)
-{
-    if (!TheMetaclassRegistry().AlreadyRecorded(name))
-        Load(name->GetPosition(), name->GetLength());
-}
-
-lt_dlhandle Metaclass::LoadSoLib(const char* file)
-{
-    if (Verbose())
-        std::cerr << "Load " << file << ".. ";
-    return Kestrum::LoadSoLib(file);
-}
-
-void* Metaclass::LookupSymbol(lt_dlhandle handle, const char* symbol)
-{
-    return Kestrum::LookupSymbol(handle, symbol);
 }
 
 }

@@ -23,10 +23,6 @@ void* LookupSymbol(lt_dlhandle handle, const char* symbol);
 // The name of a plug-in entry point: prefix, "_", name.
 std::string generate_symbol(const char* prefix, const std::string& name);
 
-// Loads the plug-in of the named metaclass unless it is registered. Plug-in
-// init functions call it for the metaclasses that theirs derives from.
-void LoadMetaclass(char* name);
-
 }
 
 #endif

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "Class.h"
+#include "ClassWalker.h"
 #include "DynamicMopMetaclassLoader.h"
 #include "InfoMsg.h"
 #include "MetacompilerConfiguration.h"
@@ -81,15 +82,21 @@ void ParseKestrum(Program* prog, const MetacompilerConfiguration& config)
 {
     Lex lex(prog, config.WcharSupport(), config.RecognizeKscExtensions());
     Parser parser(&lex, config.ErrorLog());
+    ClassWalker walker(&parser);
     DynamicMopMetaclassLoader loader;
     parser.InstallMetaclassLoader(&loader);
     Ptree* def;
     while (parser.rProgram(def)) {
         if (config.ShowProgram())
             def->Display(std::cout);
-        // TODO: with DoTranslate the class walker translates def here and
-        // prog records its insertions and substitutions; until the walkers
-        // exist every declaration is written back unchanged.
+        if (!config.DoTranslate())
+            continue;
+        Ptree* def2 = walker.Translate(def);
+        Ptree* before = walker.GetInsertedPtree();
+        Ptree* after = walker.GetAppendedPtree();
+        prog->Insert(def, before, after);
+        if (def2 != def)
+            prog->MinimumSubst(def2, def);
     }
     if (parser.SyntaxErrorsFound())
         ReportFatal(config, "parse errors, exiting");

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "parser/Arena.h"
 #include "parser/ErrorLog.h"
 #include "parser/Leaf.h"
 #include "parser/MopMsg.h"
@@ -208,10 +209,7 @@ char* Encoding::Get() const
 {
     if (len == 0)
         return 0;
-    char* s = new char[len + 1];
-    std::memcpy(s, name, len);
-    s[len] = '\0';
-    return s;
+    return Arena::CopyString(reinterpret_cast<const char*>(name), len);
 }
 
 void Encoding::CheckRoom(bool fits, const char* where)

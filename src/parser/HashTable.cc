@@ -1,9 +1,14 @@
 #include "parser/HashTable.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <utility>
+#include <vector>
+
+#include "parser/Arena.h"
 
 namespace Kestrum {
 
@@ -27,13 +32,13 @@ int Probe(unsigned p, int n, int size, int prime2)
 
 }
 
-HashTable::HashTable() : entries(nullptr), Size(251), Prime2(127)
+HashTable::HashTable() : entries(nullptr), Size(251), Prime2(127), used(0)
 {
     MakeTable();
 }
 
 HashTable::HashTable(int size, int prime2)
-    : entries(nullptr), Size(size), Prime2(prime2)
+    : entries(nullptr), Size(size), Prime2(prime2), used(0)
 {
     MakeTable();
 }
@@ -45,6 +50,14 @@ void HashTable::MakeTable()
         entries[i].key = nullptr;
         entries[i].value = nullptr;
     }
+    used = 0;
+}
+
+// Filling one more free slot would take the table past three quarters full,
+// where probe sequences start to get long.
+bool HashTable::OverLoaded() const
+{
+    return static_cast<long long>(used + 1) * 4 > static_cast<long long>(Size) * 3;
 }
 
 bool HashTable::IsFree(const char* key)
@@ -169,9 +182,13 @@ int HashTable::FindSlotToFill(bool check_duplication, const char* key, int len,
     return reusable;
 }
 
+// A key that would fill a free slot of a table past its load limit makes room
+// first; a table that cannot grow goes on filling until every probe meets a
+// live slot.
 int HashTable::AddEntry(bool check_duplication, const char* key, int len,
                         void* value, int* index)
 {
+    bool may_grow = true;
     for (;;) {
         bool duplicate;
         int i = FindSlotToFill(check_duplication, key, len, duplicate);
@@ -180,14 +197,20 @@ int HashTable::AddEntry(bool check_duplication, const char* key, int len,
                 *index = i;
             return -1;
         }
+        if (i >= 0 && may_grow && IsFree(entries[i].key) && OverLoaded()) {
+            may_grow = MakeRoom();
+            continue;
+        }
         if (i >= 0) {
-            entries[i].key = KeyString(key, len);
+            if (IsFree(entries[i].key))
+                ++used;
+            entries[i].key = Arena::CopyString(key, key == nullptr ? 0 : len);
             entries[i].value = value;
             if (index != nullptr)
                 *index = i;
             return i;
         }
-        if (!GrowTable(1000)) {
+        if (!may_grow || !MakeRoom()) {
             std::cerr << "HashTable overflow (key: ";
             std::cerr.write(key, key == nullptr ? 0 : len);
             std::cerr << ")\nPanic...\n";
@@ -213,6 +236,26 @@ int HashTable::AddDupEntry(const char* key, int len, void* value, int* index)
     return AddEntry(false, key, len, value, index);
 }
 
+// The first growth adds 1000 to the second prime, as a table that grew only
+// when full always did; later ones double it, so that a scope of n names is
+// rehashed O(log n) times, not O(n) times.
+int HashTable::GrowthIncrement() const
+{
+    return Prime2 > 1000 ? Prime2 : 1000;
+}
+
+// Probe number at which the probe sequence of the key in slot i reaches it
+// (Size if none does, which only a table whose shape was changed under its
+// entries can give).
+int HashTable::ProbeNumberOf(int i)
+{
+    unsigned p = StringToInt(entries[i].key);
+    int n = 0;
+    while (n < Size && HashFunc(p, n) != i)
+        ++n;
+    return n;
+}
+
 // Replaces the slots by a larger array holding every live entry; on failure
 // (sizes beyond int or no memory) the table stays exactly as it was.
 bool HashTable::GrowTable(int increment)
@@ -223,32 +266,59 @@ bool HashTable::GrowTable(int increment)
     unsigned size = NextPrimeNumber(2 * prime2);
     if (size == 0 || size > static_cast<unsigned>(INT_MAX))
         return false;
-    Entry* grown = new (std::nothrow) Entry[size];
-    if (grown == nullptr)
+    return Rehash(static_cast<int>(size), static_cast<int>(prime2));
+}
+
+// Room for a new key: a table whose taken slots are mostly deleted ones is
+// cleaned at its size, any other grows.
+bool HashTable::MakeRoom()
+{
+    int live = 0;
+    for (int i = 0; i < Size; ++i)
+        if (IsLive(entries[i].key))
+            ++live;
+    if (live * 2 <= Size)
+        return Rehash(Size, Prime2);
+    return GrowTable(GrowthIncrement());
+}
+
+// Moves every live entry into a new array of the given shape, dropping the
+// deleted slots; without memory for it the table stays as it was. Entries
+// move in the order of their probe numbers, so that entries with equal keys
+// are visited in the same order before and after.
+bool HashTable::Rehash(int size, int prime2)
+{
+    Entry* moved = new (std::nothrow) Entry[size];
+    if (moved == nullptr)
         return false;
-    for (unsigned i = 0; i < size; ++i) {
-        grown[i].key = nullptr;
-        grown[i].value = nullptr;
+    for (int i = 0; i < size; ++i) {
+        moved[i].key = nullptr;
+        moved[i].value = nullptr;
     }
+    std::vector<std::pair<int, int>> order;  // probe number, old slot
+    for (int i = 0; i < Size; ++i)
+        if (IsLive(entries[i].key))
+            order.push_back(std::make_pair(ProbeNumberOf(i), i));
+    std::sort(order.begin(), order.end());
     // The step never exceeds prime2 < size and size is prime, so the probe
     // sequence reaches every slot and each entry finds a free one.
-    for (int i = 0; i < Size; ++i) {
-        char* k = entries[i].key;
-        if (!IsLive(k))
-            continue;
+    for (const std::pair<int, int>& o : order) {
+        char* k = entries[o.second].key;
         unsigned p = StringToInt(k);
         for (int n = 0;; ++n) {
-            int j = Probe(p, n, static_cast<int>(size), static_cast<int>(prime2));
-            if (IsFree(grown[j].key)) {
-                grown[j].key = KeyString(k);
-                grown[j].value = entries[i].value;
+            int j = Probe(p, n, size, prime2);
+            if (IsFree(moved[j].key)) {
+                moved[j].key = k;
+                moved[j].value = entries[o.second].value;
                 break;
             }
         }
     }
-    entries = grown;
-    Size = static_cast<int>(size);
-    Prime2 = static_cast<int>(prime2);
+    delete[] entries;
+    entries = moved;
+    Size = size;
+    Prime2 = prime2;
+    used = static_cast<int>(order.size());
     return true;
 }
 

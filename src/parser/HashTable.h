@@ -46,6 +46,8 @@ public:
 
     // Smallest prime not below number (2 below 2); 0 if none fits 32 bits.
     static unsigned NextPrimeNumber(unsigned number);
+    // New heap copies of a key, for callers that keep them (the table
+    // stores its own copies in the arena).
     static char* KeyString(const char* key);
     static char* KeyString(const char* key, int len);
 
@@ -65,8 +67,14 @@ protected:
     Entry* entries;
     int Size;
     int Prime2;
+    int used;  // live and deleted slots
 
 private:
+    bool OverLoaded() const;
+    bool MakeRoom();
+    bool Rehash(int size, int prime2);
+    int GrowthIncrement() const;
+    int ProbeNumberOf(int i);
     int FindSlotToFill(bool check_duplication, const char* key, int len,
                        bool& duplicate);
     int FindLive(const char* key, int len);

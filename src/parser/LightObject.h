@@ -1,12 +1,14 @@
 // Root of the translator's heap objects (trees, scopes, bindings, type
 // descriptors, member lists). Such objects live until the process exits;
-// nothing deletes them.
+// nothing deletes them, so they come from the arena.
 #ifndef KESTRUM_PARSER_LIGHTOBJECT_H
 #define KESTRUM_PARSER_LIGHTOBJECT_H
 
+#include "parser/ArenaObject.h"
+
 namespace Kestrum {
 
-class LightObject {
+class LightObject : public ArenaObject {
 };
 
 }

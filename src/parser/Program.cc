@@ -229,27 +229,53 @@ void Program::CountSourceLine(unsigned pos, int& src_line, unsigned& name,
         src_line = ReadLineDirective(pos, src_line, name, name_length);
 }
 
+// End of the text from pos up to end: the first NUL at or after pos, or end.
+unsigned Program::TextEnd(unsigned pos, unsigned end)
+{
+    unsigned bounded = end < size ? end : size;
+    if (pos < bounded) {
+        const void* nul = std::memchr(buf + pos, '\0', bounded - pos);
+        if (nul != nullptr)
+            return static_cast<unsigned>(static_cast<const char*>(nul) - buf);
+        pos = bounded;
+    }
+    while (pos < end && buf[pos] != '\0')
+        ++pos;
+    return pos;
+}
+
+// Counts the newlines from pos up to stop in the source line counter (and
+// in out_line, when given), reading the line markers that follow them.
+void Program::CountLines(unsigned pos, unsigned stop, int* out_line, int& src_line,
+                         unsigned& name, int& name_length)
+{
+    while (pos < stop) {
+        const void* nl = std::memchr(buf + pos, '\n', stop - pos);
+        if (nl == nullptr)
+            break;
+        pos = static_cast<unsigned>(static_cast<const char*>(nl) - buf) + 1;
+        if (out_line != nullptr)
+            ++*out_line;
+        CountSourceLine(pos, src_line, name, name_length);
+    }
+}
+
+// Copies the text from pos up to end (or the NUL) in one block.
 unsigned Program::CopyText(std::ostream& out, unsigned pos, unsigned end, int& out_line,
                            int& src_line, unsigned& name, int& name_length)
 {
-    while (pos < end && buf[pos] != '\0') {
-        char c = buf[pos++];
-        out.put(c);
-        if (c == '\n') {
-            ++out_line;
-            CountSourceLine(pos, src_line, name, name_length);
-        }
-    }
-    return pos;
+    unsigned stop = TextEnd(pos, end);
+    out.write(buf + pos, stop - pos);
+    CountLines(pos, stop, &out_line, src_line, name, name_length);
+    return stop;
 }
 
 unsigned Program::SkipText(unsigned pos, unsigned end, int& src_line, unsigned& name,
                            int& name_length)
 {
-    while (pos < end && buf[pos] != '\0')
-        if (buf[pos++] == '\n')
-            CountSourceLine(pos, src_line, name, name_length);
-    return pos;
+    unsigned stop = TextEnd(pos, end);
+    CountLines(pos, stop, nullptr, src_line, name, name_length);
+    return stop;
 }
 
 void Program::WriteReturnMarker(std::ostream& out, int src_line, unsigned name,

@@ -80,6 +80,9 @@ private:
     bool MinimumSubst2(Ptree* newtext, Ptree* oldtext);
     bool IsOffset(const char* ptr, unsigned& offset);
     unsigned SkipBlanks(unsigned i);
+    unsigned TextEnd(unsigned pos, unsigned end);
+    void CountLines(unsigned pos, unsigned stop, int* out_line, int& src_line,
+                    unsigned& name, int& name_length);
     unsigned CopyText(std::ostream& out, unsigned pos, unsigned end, int& out_line,
                       int& src_line, unsigned& name, int& name_length);
     unsigned SkipText(unsigned pos, unsigned end, int& src_line, unsigned& name,

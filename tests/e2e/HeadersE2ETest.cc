@@ -98,3 +98,21 @@ TEST(HeadersE2E, ANewerConstructIsRejectedByTheCompilerCheck)
     EXPECT_NE(0, checks.gxx.status);
     EXPECT_NE(std::string::npos, checks.gxx.err.find("non-static data member initializers")) << checks.gxx.err;
 }
+
+// A metaclass source needs one header for the whole protocol: a small
+// metaclass that introspects, changes its class, rewrites calls, registers a
+// keyword and itself, and reports a message, includes only Kestrum.h, and
+// both ksc and g++ accept it.
+TEST(HeadersE2E, AMetaclassSourceNeedsOnlyTheProtocolHeader)
+{
+    Sandbox box;
+    box.CopyFixture("call-counter.cc", "call-counter.cc");
+    const std::string source = box.Read("call-counter.cc");
+    ASSERT_NE(std::string::npos, source.find("#include \"Kestrum.h\"\n"));
+    ASSERT_EQ(1u, std::count(source.begin(), source.end(), '#'));
+    UnitChecks checks = CheckUnit(box, source);
+    EXPECT_EQ(0, checks.ksc.status) << checks.ksc.err;
+    EXPECT_EQ(checks.kscEcho, checks.ksc.err);
+    EXPECT_EQ(0, checks.gxx.status) << checks.gxx.err;
+    EXPECT_EQ("", checks.gxx.err);
+}

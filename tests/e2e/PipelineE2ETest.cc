@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Sandbox.h"
+#include "StandardHeaders.h"
 
 using e2e::Result;
 using e2e::RunOptions;
@@ -84,6 +85,21 @@ TEST(PipelineE2E, TranslationWritesThePreprocessedSourceBack)
     EXPECT_NE(std::string::npos, preprocessed.find("int translated_by_ksc;"));
     EXPECT_NE(std::string::npos, preprocessed.find("\"foo.cc\""));
     EXPECT_EQ(Unchanged(preprocessed, "foo.ii"), box.Read("foo.ii"));
+}
+
+// A large real unit (the standard headers, some 44,000 lines with thousands
+// of line markers) comes back byte for byte, with the closing marker counting
+// every line of it.
+TEST(PipelineE2E, ALargeUnitIsWrittenBackUnchanged)
+{
+    const std::string unit = KscTestSupport::PreprocessCxx98(KscTestSupport::StandardHeadersSource());
+    ASSERT_FALSE(unit.empty());
+    Sandbox box;
+    box.Write("unit.cc", unit);
+    Result r = box.Ksc({"-n", "-E", "unit.cc"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_TRUE(Unchanged(unit, "unit.ii") == box.Read("unit.ii"));
 }
 
 TEST(PipelineE2E, PreprocessorOptionsAndExtensions)

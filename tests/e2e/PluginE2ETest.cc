@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "LibtoolArchive.h"
 #include "Sandbox.h"
 
 using e2e::Result;
@@ -11,8 +12,9 @@ using e2e::Sandbox;
 namespace {
 
 // Builds <name>.so and <name>-init.so from the plug-in fixtures, with the
-// libtool archives that describe them.
-void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base = "")
+// libtool archives that describe them; a failing plug-in's initializer
+// returns false.
+void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base = "", bool failing = false)
 {
     box.CopyFixture("plugin.cc", "plugin.cc");
     box.CopyFixture("plugin-init.cc", "plugin-init.cc");
@@ -22,18 +24,14 @@ void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base 
         init.push_back("-DBASE=" + base);
     Result r = box.Run("g++", init);
     ASSERT_EQ(0, r.status) << r.err;
-    r = box.Run("g++", {"-shared", "-fPIC", "-I", KSC_INCLUDE_DIR, "-DMETACLASS=" + name, "-o", name + ".so",
-                        "plugin.cc"});
+    std::vector<std::string> library = {"-shared", "-fPIC", "-I", KSC_INCLUDE_DIR, "-DMETACLASS=" + name,
+                                        "-o", name + ".so", "plugin.cc"};
+    if (failing)
+        library.push_back("-DFAILING");
+    r = box.Run("g++", library);
     ASSERT_EQ(0, r.status) << r.err;
     for (const std::string& library : {name + "-init", name})
-        box.Write(library + ".la", "# libtool library file\n"
-                                   "dlname='" + library + ".so'\n"
-                                   "library_names='" + library + ".so'\n"
-                                   "old_library=''\n"
-                                   "dependency_libs=''\n"
-                                   "installed=no\n"
-                                   "shouldnotlink=yes\n"
-                                   "libdir=''\n");
+        box.Write(library + ".la", LibtoolArchive(library));
 }
 
 // The names listed by -l.
@@ -53,13 +51,23 @@ std::set<std::string> Listed(const Result& r)
 
 }  // namespace
 
+// The list is the metaclass of metaclasses and every metaclass compiled into
+// ksc (each announced by its registration line), once each, in character
+// order, each name followed by a space; nothing else is written or run.
 TEST(PluginE2E, ListsTheRegisteredMetaclasses)
 {
     Sandbox box;
     Result r = box.Ksc({"-l", "a.cc"});
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ(0u, r.err.find("ksc: loaded metaclasses: ")) << r.err;
-    EXPECT_EQ("\n\n", r.err.substr(r.err.size() - 2));
+    std::set<std::string> names = {"Metaclass"};
+    const std::string prefix = "[MetaclassRegistration(";
+    for (const std::string& line : r.registrations)
+        names.insert(line.substr(prefix.size(), line.size() - prefix.size() - 2));
+    std::string expected = "ksc: loaded metaclasses: ";
+    for (const std::string& name : names)
+        expected += name + " ";
+    EXPECT_EQ(expected + "\n\n", r.err);
+    EXPECT_EQ("", r.out);
     EXPECT_TRUE(box.Files().empty());
 }
 
@@ -123,4 +131,124 @@ TEST(PluginE2E, MissingPluginEndsWithStatusOne)
         EXPECT_EQ('\n', r.err.back());
         EXPECT_EQ(before, box.Files());
     }
+}
+
+// A plug-in whose initializer fails ends the run before any stage starts,
+// as a fatal error does.
+TEST(PluginE2E, FailingInitializerOfAPlugInIsFatal)
+{
+    Sandbox box;
+    BuildPlugin(box, "Broken", "", true);
+    box.Write("a.cc", "int a;\n");
+    Result r = box.Ksc({"--private--libtool-plugins", "-S", "Broken", "-E", "a.cc"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ("[init Broken] [initialize Broken] ksc: MOP error: in Initialize(), the initialization process "
+              "failed.\n\nfatal error\n",
+              r.err);
+    EXPECT_FALSE(box.Exists("a.ksc"));
+    EXPECT_FALSE(box.Exists("a.ii"));
+}
+
+namespace {
+
+// ksc on the source of the metaclass Namer with the given options, in the
+// C++98 dialect of the protocol headers.
+Result TranslateNamer(Sandbox& box, const std::vector<std::string>& options)
+{
+    box.CopyFixture("namer-metaclass.cc", "Namer.cc");
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-d-std=c++98", std::string("-I") + KSC_INCLUDE_DIR, "--", "-std=c++98", "Namer.cc"});
+    return box.Ksc(args);
+}
+
+}  // namespace
+
+// The whole life of a metaclass: its source, translated by ksc with -m,
+// becomes a plug-in (the library and the library of its init file) that a
+// later run loads when a metaclass declaration names it, and the class
+// declared with it is translated by it.
+TEST(PluginE2E, MetaclassSourceBecomesAPlugInThatTranslatesClasses)
+{
+    Sandbox box;
+    Result built = TranslateNamer(box, {"-mNamer", "--private--no-static-initialization"});
+    ASSERT_EQ(0, built.status) << built.err;
+    EXPECT_NE(std::string::npos, built.err.find("EXECUTING: g++ g++ -fPIC -shared -o Namer-init.so Namer-init.cc\n"))
+        << built.err;
+    for (const std::string library : {"Namer", "Namer-init"}) {
+        ASSERT_TRUE(box.Exists(library + ".so")) << library;
+        box.Write(library + ".la", LibtoolArchive(library));
+    }
+
+    box.CopyFixture("named.cc", "named.cc");
+    Result r = box.Ksc({"-v", "--private--libtool-plugins", "-d-std=c++98", "--", "-std=c++98", "named.cc"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("\nLoad Namer-init.la.. Load Namer.la.. Initialize.. Done.\n")) << r.err;
+    for (const std::string& line : r.registrations)
+        EXPECT_EQ(std::string::npos, line.find("Namer")) << line;
+    EXPECT_EQ(std::string::npos, r.err.find("[MetaclassRegistration(Namer)]")) << r.err;
+    Result run = box.Run(box.Path("a.out"), {});
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("Point\n", run.out);
+}
+
+// What the translation of a metaclass source leaves for an outer build
+// driver: the registration object unless told otherwise, and with an outer
+// driver the init file uncompiled, with the two lines that name it.
+TEST(PluginE2E, MetaclassSourceForAnOuterBuildDriver)
+{
+    const struct {
+        std::vector<std::string> options;
+        bool registration;
+        bool externalDriver;
+    } cases[] = {
+        {{"-E"}, true, false},
+        {{"-E", "--private--no-static-initialization"}, false, false},
+        {{"-E", "-mNamer", "--private--external-driver"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.back());
+        Sandbox box;
+        Result r = TranslateNamer(box, c.options);
+        ASSERT_EQ(0, r.status) << r.err;
+        const std::string translated = box.Read("Namer.ii");
+        EXPECT_NE(std::string::npos, translated.find("static Class* _sym1_1(Ptree* def, Ptree* marg)\n{\n"
+                                                     "    Class* c = new Namer;\n"));
+        EXPECT_EQ(c.registration,
+                  translated.find("MetaclassRegistration _sym2_2(\"Namer\", _sym1_1,\n    Namer::Initialize, 0);") !=
+                      std::string::npos);
+        const std::string attention = "#attn-external-driver compile-plugin-init Namer-init.cc Namer-init\n"
+                                      "#attn-external-driver plugin-name Namer\n";
+        EXPECT_EQ(c.externalDriver, r.err.find(attention) != std::string::npos) << r.err;
+        EXPECT_EQ(c.externalDriver, box.Exists("Namer-init.cc"));
+        EXPECT_FALSE(box.Exists("Namer-init.so"));
+        EXPECT_EQ(std::string::npos, r.err.find("-shared"));
+    }
+}
+
+// A faulty metaclass definition is reported at its line and translated all
+// the same; the run succeeds, since none of the reports is fatal.
+TEST(PluginE2E, FaultyMetaclassDefinitionIsReportedAtItsLine)
+{
+    Sandbox box;
+    box.Write("Bad.cc", "class Environment; class Ptree;\n"
+                        "class Class { public: virtual ~Class(); };\n"
+                        "\n"
+                        "class Bad : public Class {\n"
+                        "public:\n"
+                        "    bool Initialize();\n"
+                        "    void Finalize();\n"
+                        "    virtual void f() { }\n"
+                        "};\n");
+    Result r = box.Ksc({"-E", "-mBad", "--private--external-driver", "Bad.cc"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o Bad.ksc -x c++ Bad.cc\n"
+              "Bad.cc:4: Finalize() is obsolete.  Use FinalizeInstance() in Bad\n\n"
+              "Bad.cc:4: Initialize() must be static in Bad\n\n"
+              "#attn-external-driver compile-plugin-init Bad-init.cc Bad-init\n"
+              "#attn-external-driver plugin-name Bad\n"
+              "Bad.cc:4: a metaclass should include at least one not-inlined virtual function: Bad\n\n",
+              r.err);
+    const std::string translated = box.Read("Bad.ii");
+    EXPECT_NE(std::string::npos, translated.find("void kesx_register_Bad()")) << translated;
+    EXPECT_EQ(std::string::npos, translated.find("static bool Initialize() { return 1; }")) << translated;
 }

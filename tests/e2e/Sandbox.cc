@@ -157,6 +157,13 @@ Result Sandbox::Ksc(const std::vector<std::string>& args, const RunOptions& opti
     return result;
 }
 
+Result Sandbox::KscTest(const std::vector<std::string>& args, const RunOptions& options)
+{
+    Result result = Run(KSC_TEST_PATH, args, options);
+    SplitRegistrations(result);
+    return result;
+}
+
 const char* const usageText =
     "Usage: ksc [-w][-l][-s][-V][-v][-E][-m[<file name>]][-c][-n][-p][--regular-c++]\n"
     "\t\t[-I<directory>][-D<macro>[=<def>]][-M<option>[=<value>]]\n"

@@ -44,6 +44,8 @@ public:
     std::set<std::string> Files() const;
 
     Result Ksc(const std::vector<std::string>& args, const RunOptions& options = RunOptions());
+    // The same with ksc-test, the translator with the test metaclasses.
+    Result KscTest(const std::vector<std::string>& args, const RunOptions& options = RunOptions());
     // Runs program (searched in PATH unless it contains a slash).
     Result Run(const std::string& program, const std::vector<std::string>& args,
                const RunOptions& options = RunOptions());

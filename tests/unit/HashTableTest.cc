@@ -254,17 +254,20 @@ TEST(HashTable, DeletedSlotIsReusedWithoutLettingAKeyInTwice)
     EXPECT_EQ("{ca(42), ca(82), }", DumpOf(t));
 }
 
-TEST(HashTable, GrowsWhenFullAndKeepsEveryEntry)
+// A table grows before a new key fills it past three quarters: the first
+// time by 1000 on the second prime, as a full table used to, and later by
+// doubling it.
+TEST(HashTable, GrowsAtThreeQuartersFullAndKeepsEveryEntry)
 {
     struct Case {
         int keys;
         int size;
         int prime2;
     } cases[] = {
-        {251, 251, 127},
-        {252, 2267, 1129},
-        {2267, 2267, 1129},
-        {2268, 4259, 2129},
+        {188, 251, 127},     // 188 / 251 <= 3/4
+        {189, 2267, 1129},   // 189 / 251 > 3/4
+        {1700, 2267, 1129},
+        {1701, 4547, 2267},
     };
     for (const Case& c : cases) {
         Inspectable<HashTable> t;
@@ -278,14 +281,76 @@ TEST(HashTable, GrowsWhenFullAndKeepsEveryEntry)
 TEST(HashTable, BigTableGrowsFromItsOwnSize)
 {
     Inspectable<BigHashTable> t;
-    FillDistinct(t, 0, 2054);
-    EXPECT_EQ(4057, t.SlotCount());
-    EXPECT_EQ(2027, t.SecondPrime());
-    ExpectAllFound(t, 2054);
-    FillDistinct(t, 2054, 4058);
-    EXPECT_EQ(6079, t.SlotCount());
-    EXPECT_EQ(3037, t.SecondPrime());
-    ExpectAllFound(t, 4058);
+    FillDistinct(t, 0, 1539);
+    EXPECT_EQ(2053, t.SlotCount());
+    FillDistinct(t, 1539, 1540);
+    EXPECT_EQ(4111, t.SlotCount());
+    EXPECT_EQ(2053, t.SecondPrime());
+    ExpectAllFound(t, 1540);
+}
+
+// However many names a scope gets, its table stays at most three quarters
+// full, so lookups (found or not) end after a few probes.
+TEST(HashTable, LoadStaysBelowThreeQuartersAsTablesGrow)
+{
+    Inspectable<HashTable> t;
+    const int total = 20000;
+    for (int i = 0; i < total; ++i) {
+        ASSERT_GE(t.AddEntry(KeyNumber(i).c_str(), AsValue(i)), 0) << i;
+        ASSERT_LE(4LL * (i + 1), 3LL * t.SlotCount()) << i;
+    }
+    ExpectAllFound(t, total);
+    void* v = nullptr;
+    EXPECT_FALSE(t.Lookup("absent", &v));
+}
+
+// Removed entries keep their slots until the table makes room: a table whose
+// taken slots are mostly removed ones is cleaned at its size, so adding and
+// removing names neither grows it without end nor uses up its free slots.
+TEST(HashTable, ChurnCleansDeletedSlotsWithoutGrowing)
+{
+    Inspectable<HashTable> t;
+    int kept = 5;
+    t.AddEntry("kept", &kept);
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_GE(t.AddEntry(KeyNumber(i).c_str(), AsValue(i)), 0) << i;
+        ASSERT_TRUE(t.RemoveEntry(KeyNumber(i).c_str())) << i;
+    }
+    EXPECT_EQ(251, t.SlotCount());
+    std::string dump = DumpOf(t);
+    EXPECT_EQ(0u, dump.find("{kept(")) << dump;
+    EXPECT_EQ(1, std::count(dump.begin(), dump.end(), ',')) << dump;
+    void* v = nullptr;
+    EXPECT_FALSE(t.Lookup("key9999", &v));
+    EXPECT_TRUE(t.Lookup("kept", &v));
+    EXPECT_EQ(&kept, v);
+}
+
+// Entries with equal keys are visited in probe order, and growing keeps that
+// order (lookups of overloaded names rely on it).
+TEST(HashTable, GrowthKeepsTheOrderOfEqualKeys)
+{
+    Inspectable<HashTable> t;
+    const int copies = 12;
+    int values[copies];
+    for (int i = 0; i < copies; ++i)
+        ASSERT_GE(t.AddDupEntry("f", 1, &values[i]), 0) << i;
+    auto visited = [&t]() {
+        std::vector<void*> seen;
+        int nth = 0;
+        void* v = nullptr;
+        while (t.LookupEntries("f", 1, &v, nth))
+            seen.push_back(v);
+        return seen;
+    };
+    std::vector<void*> before = visited();
+    ASSERT_EQ(static_cast<size_t>(copies), before.size());
+    for (int i = 0; i < copies; ++i)
+        EXPECT_EQ(&values[i], before[i]) << i;
+
+    FillDistinct(t, 0, 5000);
+    ASSERT_GT(t.SlotCount(), 4000);
+    EXPECT_EQ(before, visited());
 }
 
 TEST(HashTable, GrowthKeepsDuplicatesAndSlotsOfLookup2)
@@ -330,14 +395,19 @@ TEST(HashTable, InvalidIndexIsReportedAndChangesNothing)
     EXPECT_EQ(&b, t.Peek(slot));
 }
 
+// A table that cannot grow goes on filling past its load limit and reports
+// overflow only when every slot is live.
 TEST(HashTable, OverflowWhenTheTableCannotGrow)
 {
     TinyTable t;
-    t.AddEntry("a", nullptr);
-    t.AddEntry("b", nullptr);
-    t.AddEntry("c", nullptr);
-    // A second prime this large leaves no size that fits.
+    // A second prime this large leaves no size that fits. With it the probe
+    // step of a one-character key c is c + 1, which must not be a multiple
+    // of 3 for the probes to reach every slot: "a", "c" and "d" qualify.
     t.ForceSecondPrime(INT_MAX - 100);
+    EXPECT_GE(t.AddEntry("a", nullptr), 0);
+    EXPECT_GE(t.AddEntry("c", nullptr), 0);
+    EXPECT_GE(t.AddEntry("d", nullptr), 0);
+    EXPECT_EQ(3, t.SlotCount());
     int index = -1;
     testing::internal::CaptureStderr();
     EXPECT_EQ(-1, t.AddEntry("dd", 2, nullptr, &index));

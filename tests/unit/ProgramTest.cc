@@ -287,8 +287,43 @@ TEST(Program, WriteAppliesReplacementsWithLineMarkers)
 
 TEST(Program, WriteStopsAtANulInTheText)
 {
-    TextProgram p(std::string("ab\0cd\n", 6));
-    EXPECT_EQ("ab\n# 3 \"out.ii\"\n", Written(p, "out.ii"));
+    struct Case {
+        const char* what;
+        std::string text;
+        unsigned start, end;  // a replacement by "X" when end > 0
+        std::string expected;
+    } cases[] = {
+        {"no replacement", std::string("ab\0cd\n", 6), 0, 0, "ab\n# 3 \"o\"\n"},
+        {"a replacement behind the NUL is written at the NUL", std::string("a\nb\0cd\n", 8), 5, 6,
+         "a\nb\n# 4 \"o\"\nX\n# 2 \"unknown\"\n\n# 8 \"o\"\n"},
+        {"a replaced range across the NUL skips only to the NUL", std::string("a\nbc\0d\ne\n", 10), 3, 8,
+         "a\nb\n# 4 \"o\"\nX\n# 2 \"unknown\"\n\n# 8 \"o\"\n"},
+    };
+    for (const Case& c : cases) {
+        TextProgram p(c.text);
+        if (c.end > 0)
+            p.Replace(p.Text() + c.start, p.Text() + c.end, Gen("X"));
+        EXPECT_EQ(c.expected, Written(p)) << c.what;
+    }
+}
+
+// A long text goes out unchanged, and the line markers it holds still decide
+// the lines named by the markers around a late replacement.
+TEST(Program, WriteCopiesLongTextsWhole)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += (i % 1000 == 0 ? "# " + std::to_string(i) + " \"f.h\"\n" : "int v" + std::to_string(i) + ";\n");
+    std::string tail = "int last;\n";
+    TextProgram p(text + tail);
+    unsigned at = static_cast<unsigned>(text.size()) + 4;
+    p.Replace(p.Text() + at, p.Text() + at + 4, Gen("z"));
+    std::string written = Written(p);
+    ASSERT_EQ(0u, written.compare(0, text.size(), text));
+    // The last marker, "# 19000", precedes 999 more lines.
+    EXPECT_EQ("int \n# 20003 \"o\"\nz\n# 19999 \"f.h\"\n;\n\n# 20008 \"o\"\n",
+              written.substr(text.size()));
+    ExpectOutputMarkersTrue(written, "o");
 }
 
 TEST(Program, ReplaceIgnoresPositionsOutsideTheText)

@@ -8,6 +8,7 @@
 
 #include "FreshProcess.h"
 #include "Bind.h"
+#include "Class.h"
 #include "Environment.h"
 #include "TypeInfo.h"
 #include "Walker.h"
@@ -195,10 +196,14 @@ TEST(WalkerScopes, DeclarationsAreRecordedInTheirScopes)
     Environment* n = top->LookupNamespace0("N", 1);
     ASSERT_NE(nullptr, n);
     EXPECT_EQ(Bind::isVarName, KindOf(n, "inner"));
-    // Classes without metaobject are recorded with none.
+    // A class declared without body is recorded without metaobject; one with
+    // a body and no metaclass of its own gets a plain Class.
     Bind* b = nullptr;
-    ASSERT_TRUE(top->LookupTop("T", 1, b));
+    ASSERT_TRUE(top->LookupTop("S", 1, b));
     EXPECT_EQ(nullptr, b->ClassMetaobject());
+    ASSERT_TRUE(top->LookupTop("T", 1, b));
+    ASSERT_NE(nullptr, b->ClassMetaobject());
+    EXPECT_STREQ("Class", b->ClassMetaobject()->MetaclassName());
 }
 
 TEST(WalkerScopes, NamespaceOpenedAgainReusesItsScope)

@@ -1,0 +1,207 @@
+// ClassBodyWalker: writing one class body.
+//
+// Initializers, declarators without change records and member function
+// bodies are translated by short-lived ClassWalkers sharing this walker's
+// scope. Each helper is bound to the scope while it works, so that the
+// insertions that metaobjects request meanwhile reach the helper's blocks
+// and function body; whatever it does not consume lands around the
+// top-level declaration.
+#include "ClassBodyWalker.h"
+
+#include "ChangedMemberList.h"
+#include "Class.h"
+#include "Environment.h"
+#include "parser/PtreeNodes.h"
+#include "parser/PtreeUtil.h"
+
+namespace Kestrum {
+
+using namespace PtreeUtil;
+
+namespace {
+
+class Helper {
+public:
+    explicit Helper(Walker* owner) : w(owner) { saved = w.ChangeScope(w.env); }
+    ~Helper()
+    {
+        w.RestoreScope(saved);
+        w.HandOverLeftovers();
+    }
+
+    ClassWalker w;
+
+private:
+    Walker::NameScope saved;
+};
+
+}
+
+ClassBodyWalker::ClassBodyWalker(Walker* w, PtreeArray* list)
+    : ClassWalker(w), tspec_list(list)
+{
+}
+
+// { members }: the members as translated, then the appended members, each
+// after its access label, then the appended code.
+Ptree* ClassBodyWalker::TranslateClassBody(Ptree* block, Ptree*, Class* metaobject)
+{
+    Environment* scope = metaobject->GetEnvironment();
+    if (scope == 0)
+        scope = env;
+    NameScope saved = ChangeScope(scope);
+
+    PtreeArray array(8);
+    bool changed = false;
+    for (Ptree* rest = Second(block); rest != 0; rest = rest->Cdr()) {
+        Ptree* p = rest->Car();
+        Ptree* q = Translate(p);
+        if (p != q)
+            changed = true;
+        array.Append(q);
+    }
+    AppendNewMembers(metaobject, array, changed);
+    for (Ptree* code = metaobject->GetAppendedCode(); code != 0; code = code->Cdr()) {
+        array.Append(code->Car());
+        changed = true;
+    }
+
+    RestoreScope(saved);
+    HandOverLeftovers();
+    if (!changed)
+        return block;
+    return new PtreeClassBody(First(block), List(array.All(), Third(block)));
+}
+
+void ClassBodyWalker::AppendNewMembers(Class* metaobject, PtreeArray& array, bool& changed)
+{
+    ChangedMemberList* appended = metaobject->GetAppendedMembers();
+    if (appended == 0)
+        return;
+    for (int i = 0; i < appended->Number(); ++i) {
+        ChangedMemberList::Cmem* m = appended->Get(i);
+        if (m->def == 0)
+            continue;
+        Helper h(this);
+        array.Append(h.w.ConstructAccessSpecifier(m->access));
+        array.Append(h.w.ConstructMember(m));
+        changed = true;
+    }
+}
+
+// Nested classes were translated when the members were recorded.
+Ptree* ClassBodyWalker::TranslateTypespecifier(Ptree* tspec)
+{
+    if (tspec_list != 0)
+        for (unsigned i = 0; i + 1 < tspec_list->Number(); i += 2)
+            if ((*tspec_list)[i] == tspec)
+                return (*tspec_list)[i + 1];
+    return tspec;
+}
+
+// typedef type-specifier declarators ;
+Ptree* ClassBodyWalker::TranslateTypedef(Ptree* def)
+{
+    Ptree* tspec = Second(def);
+    Ptree* tspec2 = TranslateTypespecifier(tspec);
+    if (tspec == tspec2)
+        return def;
+    return new PtreeTypedef(First(def), Cons(tspec2, ListTail(def, 2)));
+}
+
+Ptree* ClassBodyWalker::TranslateMetaclassDecl(Ptree*)
+{
+    return 0;
+}
+
+Ptree* ClassBodyWalker::TranslateDeclarators(Ptree* decls)
+{
+    return Walker::TranslateDeclarators(decls, false);
+}
+
+Ptree* ClassBodyWalker::TranslateAssignInitializer(PtreeDeclarator* decl, Ptree* init)
+{
+    Helper h(this);
+    return h.w.TranslateAssignInitializer(decl, init);
+}
+
+Ptree* ClassBodyWalker::TranslateInitializeArgs(PtreeDeclarator* decl, Ptree* args)
+{
+    Helper h(this);
+    return h.w.TranslateInitializeArgs(decl, args);
+}
+
+Ptree* ClassBodyWalker::TranslateDeclarator(bool record, PtreeDeclarator* decl)
+{
+    return TranslateDeclarator(record, decl, true);
+}
+
+Ptree* ClassBodyWalker::TranslateDeclarator(bool record, PtreeDeclarator* decl, bool append_body)
+{
+    Class* metaobject = env->LookupThis();
+    ChangedMemberList::Cmem* m = metaobject != 0 ? metaobject->GetChangedMember(decl) : 0;
+    if (m != 0) {
+        Ptree* decl2 = MakeMemberDeclarator(record, m, decl);
+        if (decl2 != 0 && m->body != 0 && append_body)
+            return List(decl2, m->body);
+        return decl2;
+    }
+    Helper h(this);
+    return h.w.Walker::TranslateDeclarator(record, decl);
+}
+
+// storage-specifiers type-specifier declarator body, inside the class body.
+// The metaobject is not asked (TranslateMemberFunction is for definitions
+// outside the class); its change record for the member applies.
+Ptree* ClassBodyWalker::TranslateFunctionImplementation(Ptree* def)
+{
+    Ptree* sspec = First(def);
+    Ptree* sspec2 = TranslateStorageSpecifiers2(sspec);
+    Ptree* tspec = Second(def);
+    Ptree* tspec2 = TranslateTypespecifier(tspec);
+    PtreeDeclarator* decl = static_cast<PtreeDeclarator*>(Third(def));
+    Ptree* body = Nth(def, 3);
+    Ptree* decl2;
+    Ptree* body2;
+
+    Environment* class_scope = env;
+    Environment* scope = env->DontRecordDeclarator(decl);
+    if (scope != 0) {
+        NameScope saved = ChangeScope(scope);
+        NewScope();
+        {
+            Helper h(this);
+            if (scope == class_scope) {
+                decl2 = TranslateDeclarator(true, decl, false);
+                Class* metaobject = env->LookupThis();
+                ChangedMemberList::Cmem* m =
+                    metaobject != 0 ? metaobject->GetChangedMember(decl) : 0;
+                if (m != 0 && m->body != 0)
+                    body2 = m->body;
+                else
+                    body2 = h.w.TranslateFunctionBody(body);
+            } else {
+                decl2 = h.w.Walker::TranslateDeclarator(true, decl);
+                body2 = h.w.TranslateFunctionBody(body);
+            }
+        }
+        ExitScope();
+        RestoreScope(saved);
+    } else {
+        NewScope();
+        {
+            Helper h(this);
+            decl2 = h.w.Walker::TranslateDeclarator(true, decl);
+            body2 = h.w.TranslateFunctionBody(body);
+        }
+        ExitScope();
+    }
+
+    if (decl2 == 0)
+        return EmptyDeclaration();
+    if (sspec == sspec2 && tspec == tspec2 && decl == decl2 && body == body2)
+        return def;
+    return new PtreeDeclaration(sspec2, List(tspec2, decl2, body2));
+}
+
+}

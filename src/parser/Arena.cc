@@ -1,0 +1,164 @@
+#include "parser/Arena.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#ifndef KSC_ARENA
+#define KSC_ARENA 1
+#endif
+
+namespace Kestrum {
+
+namespace {
+
+#if KSC_ARENA
+
+// Blocks are 2 MiB and aligned to 2 MiB, so that the kernel can back each one
+// with a single huge page: one page fault per block instead of 512. Without
+// huge pages a block is still faulted in with a single call.
+const std::size_t BlockSize = std::size_t(2) << 20;
+// Larger requests get a block of their own, so that a block is never left
+// mostly empty.
+const std::size_t LargeRequest = BlockSize / 8;
+
+// Objects are carved from the bottom of the current block upwards, strings
+// from the top downwards; the block is used up when the two meet.
+char* low = nullptr;
+char* high = nullptr;
+std::size_t reserved = 0;
+
+char* MapAligned(std::size_t size, std::size_t alignment)
+{
+    std::size_t length = size + alignment;
+    void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+    std::uintptr_t aligned = (start + alignment - 1) & ~(std::uintptr_t(alignment) - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    std::size_t tail = start + length - (aligned + size);
+    if (tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    // Either request may be refused (no transparent huge pages, an older
+    // kernel); the block then fills page by page as it is used.
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+    // The whole block is used anyway: fault it in with one call.
+#ifdef MADV_POPULATE_WRITE
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_POPULATE_WRITE);
+#endif
+    reserved += size;
+    return reinterpret_cast<char*>(aligned);
+}
+
+const std::size_t PageSize = 4096;
+
+// A block of its own for a large or very strictly aligned request; the
+// current block stays in use.
+char* LargeBlock(std::size_t size, std::size_t alignment)
+{
+    std::size_t pages = (size + PageSize - 1) & ~(PageSize - 1);
+    return MapAligned(pages, alignment > PageSize ? alignment : PageSize);
+}
+
+void NewBlock()
+{
+    low = MapAligned(BlockSize, BlockSize);
+    high = low + BlockSize;
+}
+
+std::uintptr_t AlignUp(std::uintptr_t p, std::size_t alignment)
+{
+    return (p + alignment - 1) & ~(std::uintptr_t(alignment) - 1);
+}
+
+#endif
+
+}
+
+void* Arena::Allocate(std::size_t size)
+{
+    return Allocate(size, alignof(void*));
+}
+
+#if KSC_ARENA
+
+void* Arena::Allocate(std::size_t size, std::size_t alignment)
+{
+    if (size == 0)
+        size = 1;
+    if (size >= LargeRequest || alignment > PageSize)
+        return LargeBlock(size, alignment);
+    for (;;) {
+        std::uintptr_t start = AlignUp(reinterpret_cast<std::uintptr_t>(low), alignment);
+        if (low != nullptr && start + size <= reinterpret_cast<std::uintptr_t>(high)) {
+            low = reinterpret_cast<char*>(start + size);
+            return reinterpret_cast<void*>(start);
+        }
+        NewBlock();
+    }
+}
+
+char* Arena::AllocateChars(std::size_t n)
+{
+    if (n >= LargeRequest)
+        return LargeBlock(n, 1);
+    if (low == nullptr || static_cast<std::size_t>(high - low) < n)
+        NewBlock();
+    high -= n;
+    return high;
+}
+
+void Arena::Release(void*) {}
+
+void Arena::Release(void*, std::size_t) {}
+
+bool Arena::Enabled() { return true; }
+
+std::size_t Arena::BytesReserved() { return reserved; }
+
+#else
+
+void* Arena::Allocate(std::size_t size, std::size_t alignment)
+{
+    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return ::operator new(size);
+    return ::operator new(size, std::align_val_t(alignment));
+}
+
+char* Arena::AllocateChars(std::size_t n)
+{
+    return static_cast<char*>(::operator new(n));
+}
+
+void Arena::Release(void* p) { ::operator delete(p); }
+
+void Arena::Release(void* p, std::size_t alignment)
+{
+    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(p);
+    else
+        ::operator delete(p, std::align_val_t(alignment));
+}
+
+bool Arena::Enabled() { return false; }
+
+std::size_t Arena::BytesReserved() { return 0; }
+
+#endif
+
+char* Arena::CopyString(const char* text, std::size_t len)
+{
+    char* s = AllocateChars(len + 1);
+    if (len > 0)
+        std::memcpy(s, text, len);
+    s[len] = '\0';
+    return s;
+}
+
+}

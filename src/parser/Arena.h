@@ -1,0 +1,37 @@
+// Bump allocator for the translator's heap objects (trees, leaves, encodings,
+// scopes, bindings, type descriptors, member lists), which live until the
+// process exits: memory comes from large blocks and is never given back.
+#ifndef KESTRUM_PARSER_ARENA_H
+#define KESTRUM_PARSER_ARENA_H
+
+#include <cstddef>
+
+namespace Kestrum {
+
+class Arena {
+public:
+    // Memory for one object, aligned for any type whose alignment is at most
+    // that of a pointer (the translator's objects hold nothing wider).
+    static void* Allocate(std::size_t size);
+    // Memory for one object with a stricter alignment (a power of two).
+    static void* Allocate(std::size_t size, std::size_t alignment);
+    // Room for n characters, without alignment.
+    static char* AllocateChars(std::size_t n);
+    // A NUL-terminated copy of the first len characters of text.
+    static char* CopyString(const char* text, std::size_t len);
+    // Gives back memory from Allocate: nothing to do with the arena on; the
+    // object simply stays where it is until the process exits.
+    static void Release(void* p);
+    static void Release(void* p, std::size_t alignment);
+
+    // True when objects come from the arena, false when the build falls back
+    // to the ordinary heap (sanitizer builds, so that overflows of single
+    // objects stay visible).
+    static bool Enabled();
+    // Bytes taken from the system for blocks so far.
+    static std::size_t BytesReserved();
+};
+
+}
+
+#endif

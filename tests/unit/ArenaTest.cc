@@ -1,0 +1,126 @@
+#include "parser/Arena.h"
+#include "parser/LightObject.h"
+#include "parser/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using Kestrum::Arena;
+
+namespace {
+
+bool AlignedTo(const void* p, std::size_t alignment)
+{
+    return reinterpret_cast<std::uintptr_t>(p) % alignment == 0;
+}
+
+// A block of memory filled with a pattern that tells blocks apart.
+struct Filled {
+    unsigned char* p;
+    std::size_t size;
+    unsigned char mark;
+};
+
+void Fill(const Filled& f)
+{
+    std::memset(f.p, f.mark, f.size);
+}
+
+bool Intact(const Filled& f)
+{
+    for (std::size_t i = 0; i < f.size; ++i)
+        if (f.p[i] != f.mark)
+            return false;
+    return true;
+}
+
+struct Counted : Kestrum::LightObject {
+    explicit Counted(int& destroyed) : destroyed_(destroyed) {}
+    ~Counted() { ++destroyed_; }
+    int& destroyed_;
+    double payload[3] = {1, 2, 3};
+};
+
+struct Service : Kestrum::Object {
+    long values[5] = {5, 4, 3, 2, 1};
+};
+
+}
+
+// Objects and strings of every size, taken in turn, past the end of several
+// blocks and with requests large enough for a block of their own: each one
+// keeps what was written into it, objects stay aligned for pointers.
+TEST(Arena, AllocationsNeverOverlap)
+{
+    const std::size_t sizes[] = {1, 7, 8, 9, 24, 40, 100, 4096, 70000, 300000};
+    std::vector<Filled> blocks;
+    for (int round = 0; round < 40; ++round) {
+        for (std::size_t size : sizes) {
+            unsigned char mark = static_cast<unsigned char>(blocks.size() * 37 + 1);
+            void* object = Arena::Allocate(size);
+            ASSERT_NE(nullptr, object);
+            EXPECT_TRUE(AlignedTo(object, alignof(void*))) << size;
+            blocks.push_back({static_cast<unsigned char*>(object), size, mark});
+            Fill(blocks.back());
+            char* chars = Arena::AllocateChars(size % 1000 + 1);
+            ASSERT_NE(nullptr, chars);
+            blocks.push_back({reinterpret_cast<unsigned char*>(chars), size % 1000 + 1,
+                              static_cast<unsigned char>(mark + 1)});
+            Fill(blocks.back());
+        }
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        ASSERT_TRUE(Intact(blocks[i])) << "block " << i << " of " << blocks[i].size << " bytes";
+}
+
+TEST(Arena, StricterAlignmentIsHonoured)
+{
+    for (std::size_t alignment : {16u, 64u, 4096u, 8u << 20}) {
+        Arena::AllocateChars(3);  // leave the free space unaligned
+        void* p = Arena::Allocate(24, alignment);
+        EXPECT_TRUE(AlignedTo(p, alignment)) << alignment;
+    }
+}
+
+TEST(Arena, CopyStringCopiesAndTerminates)
+{
+    const char text[] = "operator delete[] and more";
+    struct Case {
+        std::size_t len;
+        const char* expected;
+    } cases[] = {{0, ""}, {8, "operator"}, {17, "operator delete[]"}};
+    for (const Case& c : cases) {
+        char* copy = Arena::CopyString(text, c.len);
+        EXPECT_STREQ(c.expected, copy);
+        EXPECT_NE(text, copy);
+    }
+}
+
+// Objects of both root classes come from the arena when it is on; deleting
+// one runs its destructor, and its memory is not handed out again.
+TEST(Arena, RootClassesAllocateThroughIt)
+{
+    std::size_t before = Arena::BytesReserved();
+    int destroyed = 0;
+    Counted* counted = new Counted(destroyed);
+    Service* service = new Service;
+    EXPECT_EQ(2.0, counted->payload[1]);
+    EXPECT_EQ(1, service->values[4]);
+    EXPECT_TRUE(AlignedTo(counted, alignof(Counted)));
+    EXPECT_TRUE(AlignedTo(service, alignof(Service)));
+    delete counted;
+    EXPECT_EQ(1, destroyed);
+    Counted* again = new Counted(destroyed);
+    if (Arena::Enabled()) {
+        EXPECT_NE(static_cast<void*>(counted), static_cast<void*>(again));
+        EXPECT_GE(Arena::BytesReserved(), before);
+        EXPECT_GT(Arena::BytesReserved(), 0u);
+    } else {
+        EXPECT_EQ(0u, Arena::BytesReserved());
+    }
+    delete service;
+}
