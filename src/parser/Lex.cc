@@ -14,7 +14,7 @@
 namespace Kestrum {
 
 HashTable* Lex::user_keywords = nullptr;
-Ptree* Lex::comments = nullptr;
+ListBuilder Lex::comments;
 
 namespace {
 
@@ -235,14 +235,16 @@ void Lex::TokenFifo::Push(int token, char* pos, int len)
     head = (head + 1) % size;
     if (head != tail)
         return;
-    // Full: continue in a larger ring, the oldest token first.
-    Slot* grown = new Slot[size + InitialFifoSize];
+    // Full: continue in a ring twice as large, the oldest token first, so
+    // that reading n tokens ahead costs time and memory in proportion to n.
+    Slot* grown = new Slot[2 * size];
     for (int i = 0; i < size; ++i)
         grown[i] = ring[(tail + i) % size];
+    delete[] ring;
     ring = grown;
     tail = 0;
     head = size;
-    size += InitialFifoSize;
+    size *= 2;
 }
 
 int Lex::TokenFifo::Pop(char*& pos, int& len)
@@ -347,14 +349,14 @@ char Lex::Ref(unsigned i)
 
 Ptree* Lex::GetComments()
 {
-    Ptree* c = comments;
-    comments = nullptr;
+    Ptree* c = comments.Get();
+    comments = ListBuilder();
     return c;
 }
 
 Ptree* Lex::GetComments2()
 {
-    return comments;
+    return comments.Get();
 }
 
 bool Lex::RecordKeyword(const char* keyword, int token)
@@ -930,7 +932,7 @@ int Lex::ReadComment(char c)
         prev = d;
     }
     Finish(CurrentOffset(), SkippedToken);
-    comments = PtreeUtil::Snoc(comments, new Leaf(TokenPosition(), token_len));
+    comments.Append(new Leaf(TokenPosition(), token_len));
     return SkippedToken;
 }
 

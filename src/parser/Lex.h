@@ -3,6 +3,7 @@
 #ifndef KESTRUM_PARSER_LEX_H
 #define KESTRUM_PARSER_LEX_H
 
+#include "parser/ListBuilder.h"
 #include "parser/Object.h"
 #include "parser/Token.h"
 #include "parser/token-names.h"
@@ -112,7 +113,7 @@ private:
     bool wcharSupport;
 
     static HashTable* user_keywords;
-    static Ptree* comments;
+    static ListBuilder comments;
 };
 
 }

@@ -2,7 +2,11 @@
 // rules for declarations and declaration specifiers.
 #include "parser/Parser.h"
 
+#include <pthread.h>
+
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <string>
 
 #include "parser/Encoding.h"
@@ -10,7 +14,9 @@
 #include "parser/Lex.h"
 #include "parser/MetaclassLoader.h"
 #include "parser/MopMsg.h"
+#include "parser/NestingLimitMsg.h"
 #include "parser/ParseErrorMsg.h"
+#include "parser/ParserMemo.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
 #include "parser/Token.h"
@@ -22,8 +28,13 @@ using namespace PtreeUtil;
 
 Parser::Parser(Lex* lex_, ErrorLog& errorLog)
     : lex(lex_), metaclassLoader_(new NullMetaclassLoader), errorLog_(errorLog),
-      syntaxErrors_(false), inTemplateArgValue_(false)
+      syntaxErrors_(false), nesting_(0), memo_(new ParserMemo), inTemplateArgValue_(false)
 {
+}
+
+Parser::~Parser()
+{
+    delete memo_;
 }
 
 void Parser::InstallMetaclassLoader(MetaclassLoader* loader)
@@ -184,7 +195,102 @@ Ptree* Parser::WrapName(Ptree* name, Encoding& encode)
     return new PtreeName(name, encode.Get());
 }
 
+namespace {
+
+// The stack a definition is parsed on. Nesting up to MaxNesting levels takes
+// a few megabytes, and several times that in an instrumented build; the
+// pages are only committed as the recursion reaches them.
+const size_t ParseStackSize = 512u << 20;
+
+void* RunTask(void* task)
+{
+    (*static_cast<std::function<void()>*>(task))();
+    return nullptr;
+}
+
+// Runs task to its end on a thread of its own with a stack of ParseStackSize
+// bytes, while the calling thread waits; on the calling thread if no such
+// thread can be started.
+void RunOnLargeStack(std::function<void()> task)
+{
+    pthread_attr_t attr;
+    pthread_t thread;
+    bool started = pthread_attr_init(&attr) == 0
+        && pthread_attr_setstacksize(&attr, ParseStackSize) == 0
+        && pthread_create(&thread, &attr, RunTask, &task) == 0;
+    pthread_attr_destroy(&attr);
+    if (started)
+        pthread_join(thread, nullptr);
+    else
+        task();
+}
+
+}
+
+// The recursive rules may go as deep as the input nests, up to MaxNesting
+// levels; the definition is therefore parsed on a stack large enough for
+// that, and exceptions (those of the error log) are passed back.
 bool Parser::rProgram(Ptree*& def)
+{
+    bool result = false;
+    std::exception_ptr failure;
+    RunOnLargeStack([&] {
+        try {
+            result = rProgramOnThisStack(def);
+        }
+        catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+Parser::Nesting::Nesting(Parser* parser) : parser_(parser)
+{
+    if (++parser_->nesting_ <= MaxNesting)
+        return;
+    --parser_->nesting_;
+    Token where;
+    parser_->lex->LookAhead(0, where);
+    char* fname;
+    int fname_len;
+    unsigned line = parser_->LineNumber(where.ptr, fname, fname_len);
+    parser_->tooDeepAt_ = SourceLocation(std::string(fname, fname_len), line);
+    throw TooDeep();
+}
+
+Parser::Nesting::~Nesting()
+{
+    --parser_->nesting_;
+}
+
+// After nesting too deep: the rest of the input is still inside the
+// construct that was given up, so it is skipped whole.
+void Parser::SkipNestedInput()
+{
+    nesting_ = 0;
+    syntaxErrors_ = true;
+    errorLog_.Report(NestingLimitMsg(tooDeepAt_, MaxNesting));
+    Token tk;
+    while (lex->GetToken(tk) != '\0')
+        ;
+    lex->GetComments();
+}
+
+bool Parser::rProgramOnThisStack(Ptree*& def)
+{
+    try {
+        return rProgramLoop(def);
+    }
+    catch (const TooDeep&) {
+        SkipNestedInput();
+        return false;
+    }
+}
+
+bool Parser::rProgramLoop(Ptree*& def)
 {
     while (lex->LookAhead(0) != '\0') {
         if (rDefinition(def))
@@ -200,6 +306,7 @@ bool Parser::rProgram(Ptree*& def)
 
 bool Parser::rDefinition(Ptree*& def)
 {
+    Nesting nesting(this);
     bool res;
     int t = lex->LookAhead(0);
     if (t == ';')
@@ -374,15 +481,30 @@ bool Parser::rOtherDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* 
         return false;
 
     if (cv_q == 0 && isConstructorDecl()) {
+        // A type name followed by a parenthesised declarator, as in
+        // T (f) (int);, looks like a constructor too: when the constructor
+        // reading fails before a body, the name is read again as the type.
+        // If that fails as well, the reading stops where the constructor
+        // reading did.
+        char* pos = lex->Save();
         Encoding ftype_encode;
         Ptree* params;
-        if (!rConstructorDecl(params, ftype_encode))
-            return false;
-        decls = List(new PtreeDeclarator(type_name, params, ftype_encode.Get(),
-                                         type_encode.Get(), type_name));
-        type_name = 0;
+        if (rConstructorDecl(params, ftype_encode)) {
+            decls = List(new PtreeDeclarator(type_name, params, ftype_encode.Get(),
+                                             type_encode.Get(), type_name));
+            int t = lex->LookAhead(0);
+            if (t == ';' || t == '{')
+                return rFunctionBodyOrSemicolon(statement, head, 0, decls);
+            rFunctionBodyOrSemicolon(statement, head, 0, decls);
+        }
+        char* failed_at = lex->Save();
+        lex->Restore(pos);
+        if (rTypeAndDeclarators(statement, type_encode, cv_q, head, type_name))
+            return true;
+        lex->Restore(failed_at);
+        return false;
     }
-    else if (mem_s != 0 && lex->LookAhead(0) == ';') {
+    if (mem_s != 0 && lex->LookAhead(0) == ';') {
         // friend A;
         if (Length(mem_s) != 1 || !First(mem_s)->IsA(FRIEND))
             return false;
@@ -391,8 +513,17 @@ bool Parser::rOtherDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* 
         statement = new PtreeDeclaration(head, List(type_name, semicolon));
         return true;
     }
-    else if (!optTrailingQualifiers(type_name, cv_q, type_encode, true)
-             || !rDeclarators(decls, type_encode, false, false))
+    return rTypeAndDeclarators(statement, type_encode, cv_q, head, type_name);
+}
+
+// The rest of a declaration after its type name: qualifiers, declarators,
+// then `;' or a function body.
+bool Parser::rTypeAndDeclarators(Ptree*& statement, Encoding& type_encode, Ptree* cv_q,
+                                 Ptree* head, Ptree* type_name)
+{
+    Ptree* decls;
+    if (!optTrailingQualifiers(type_name, cv_q, type_encode, true)
+        || !rDeclarators(decls, type_encode, false, false))
         return false;
     return rFunctionBodyOrSemicolon(statement, head, type_name, decls);
 }

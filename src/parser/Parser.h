@@ -13,6 +13,7 @@ class Ptree;
 class Encoding;
 class ErrorLog;
 class MetaclassLoader;
+class ParserMemo;
 struct Token;
 
 class Parser : public Object {
@@ -29,7 +30,16 @@ public:
         num_tdks = 4
     };
 
+    // The deepest nesting of constructs that the parser reads: every
+    // parenthesis, brace, template argument list, parenthesised declarator,
+    // nested class, statement, operand of a prefix operator or right-hand
+    // side of an assignment or conditional counts one level. Deeper input is
+    // reported at the line where the limit is passed, and the rest of the
+    // input is skipped.
+    static const int MaxNesting = 4000;
+
     Parser(Lex* lex, ErrorLog& errorLog);
+    ~Parser();
 
     void InstallMetaclassLoader(MetaclassLoader* loader);
     // The next top-level definition; false at the end of the input.
@@ -44,7 +54,25 @@ public:
     bool SkipTo(int token);
 
 private:
+    // One level of nesting, counted while a recursive rule runs; passing
+    // MaxNesting throws TooDeep.
+    class Nesting {
+    public:
+        explicit Nesting(Parser* parser);
+        ~Nesting();
+
+    private:
+        Nesting(const Nesting&);
+        Nesting& operator=(const Nesting&);
+
+        Parser* parser_;
+    };
+    struct TooDeep {};
+
     // Top level and declarations.
+    bool rProgramOnThisStack(Ptree*& def);
+    bool rProgramLoop(Ptree*& def);
+    void SkipNestedInput();
     bool rDefinition(Ptree*& def);
     bool rNullDeclaration(Ptree*& decl);
     bool rTypedef(Ptree*& def);
@@ -55,6 +83,8 @@ private:
                            Ptree* cv_q);
     bool rOtherDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* mem_s,
                            Ptree* cv_q, Ptree* head);
+    bool rTypeAndDeclarators(Ptree*& statement, Encoding& type_encode, Ptree* cv_q,
+                             Ptree* head, Ptree* type_name);
     bool rConstructorDecl(Ptree*& constructor, Encoding& encode);
     bool isConstructorDecl();
     bool isAutoStorageClass();
@@ -149,6 +179,8 @@ private:
     bool rCastExpr(Ptree*& exp);
     bool rUnaryExpr(Ptree*& exp);
     bool rThrowExpr(Ptree*& exp);
+    bool isGnuComplexPart();
+    bool rGnuComplexPart(Ptree*& exp);
     bool rSizeofExpr(Ptree*& exp);
     bool rTypeidExpr(Ptree*& exp);
     bool isAllocateExpr(int t);
@@ -225,6 +257,7 @@ private:
     bool SkipBalanced(int& i, int open, int close);
     bool SkipAngleBrackets(int& i);
     bool RecoverBrace(Ptree*& braced, Ptree* open);
+    bool isClosingBraceAhead();
     enum BraceKind { kBrace, kBlock, kClassBody };
     bool rBraced(Ptree*& body, ElementRule rule, BraceKind kind);
     bool rCommaList(Ptree*& list, ElementRule rule);
@@ -244,9 +277,16 @@ private:
     MetaclassLoader* metaclassLoader_;
     ErrorLog& errorLog_;
     bool syntaxErrors_;
+    int nesting_;
+    SourceLocation tooDeepAt_;
+    // What backtracking has already found not to parse (ParserMemo.h).
+    ParserMemo* memo_;
     // Inside the value of a template argument, where `{' after a `>' is more
     // likely a class body than a brace list (A<x < y> { ... }).
     bool inTemplateArgValue_;
+
+    Parser(const Parser&);
+    Parser& operator=(const Parser&);
 };
 
 }

@@ -6,7 +6,9 @@
 
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
+#include "parser/ListBuilder.h"
 #include "parser/MetaclassLoader.h"
+#include "parser/ParserMemo.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
 #include "parser/Token.h"
@@ -33,6 +35,7 @@ Ptree* MakeClassSpec(Ptree* userkey, Ptree* keyword, Ptree* rest, Ptree* comment
 
 bool Parser::rClassSpec(Ptree*& spec, Encoding& encode)
 {
+    Nesting nesting(this);
     Ptree* userkey = 0;
     if (lex->LookAhead(0) == UserKeyword && !rUserdefKeyword(userkey))
         return false;
@@ -90,7 +93,7 @@ bool Parser::rBaseSpecifiers(Ptree*& bases)
     Ptree* colon;
     if (!Expect(':', colon))
         return false;
-    bases = List(colon);
+    ListBuilder list(List(colon));
     for (;;) {
         Ptree* base = 0;
         Token tk;
@@ -115,13 +118,14 @@ bool Parser::rBaseSpecifiers(Ptree*& bases)
         Ptree* base_name = WrapName(name, encode);
         if (!optPackExpansion(base_name))   // : Bases...
             return false;
-        bases = Snoc(bases, Snoc(base, base_name));
+        list.Append(Snoc(base, base_name));
+        bases = list.Get();
 
         if (lex->LookAhead(0) != ',')
             return true;
         Ptree* comma;
         Expect(',', comma);
-        bases = Snoc(bases, comma);
+        list.Append(comma);
     }
 }
 
@@ -129,13 +133,38 @@ bool Parser::rBaseSpecifiers(Ptree*& bases)
 // closing brace and stand in [{ nil }] for the whole construct.
 bool Parser::RecoverBrace(Ptree*& braced, Ptree* open)
 {
+    // No closing brace is left: the top level reports the end of the
+    // input inside the braces, once for all the braces still open.
+    if (!isClosingBraceAhead())
+        return false;
     SyntaxError();
     if (!SkipTo('}'))
-        return false;   // the input ended inside the braces
+        return false;
     Ptree* close;
     Expect('}', close);
     braced = List(open, 0, close);
     return true;
+}
+
+// True if a `}' follows somewhere ahead. Once the end of the input has been
+// found to come first, that is remembered for every later position, so
+// that braces left open at the end cost one scan, not one for each.
+bool Parser::isClosingBraceAhead()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    const char* start = tk.ptr;
+    if (memo_->noClosingBraceFrom != 0 && start >= memo_->noClosingBraceFrom)
+        return false;
+    for (int i = 0;; ++i) {
+        int t = lex->LookAhead(i);
+        if (t == '}')
+            return true;
+        if (t == '\0') {
+            memo_->noClosingBraceFrom = start;
+            return false;
+        }
+    }
 }
 
 // `{' members `}' with each member read by `rule'; the comments collected
@@ -146,21 +175,21 @@ bool Parser::rBraced(Ptree*& body, ElementRule rule, BraceKind kind)
     Ptree *open, *close;
     if (!Expect('{', open))
         return false;
-    Ptree* members = 0;
+    ListBuilder members;
     while (lex->LookAhead(0) != '}') {
         Ptree* member;
         if (!(this->*rule)(member))
             return RecoverBrace(body, open);
         lex->GetComments();
-        members = Snoc(members, member);
+        members.Append(member);
     }
     Expect('}', close);
     if (kind == kClassBody)
-        body = new PtreeClassBody(open, members, close);
+        body = new PtreeClassBody(open, members.Get(), close);
     else if (kind == kBlock)
-        body = new PtreeBlock(open, members, close);
+        body = new PtreeBlock(open, members.Get(), close);
     else
-        body = new PtreeBrace(open, members, close);
+        body = new PtreeBrace(open, members.Get(), close);
     return true;
 }
 
@@ -316,6 +345,7 @@ bool Parser::optEnumBase(Ptree*& spec)
 bool Parser::rEnumBody(Ptree*& body)
 {
     body = 0;
+    ListBuilder list;
     for (;;) {
         if (lex->LookAhead(0) == '}')
             return true;
@@ -333,17 +363,20 @@ bool Parser::rEnumBody(Ptree*& body)
             }
             name = List(name, eq, exp);
         }
-        body = Snoc(body, name);
+        list.Append(name);
+        body = list.Get();
         if (lex->LookAhead(0) != ',')
             return true;
         Ptree* comma;
         Expect(',', comma);
-        body = Snoc(body, comma);
+        list.Append(comma);
+        body = list.Get();
     }
 }
 
 bool Parser::rTemplateDecl2(Ptree*& decl, TemplateDeclKind& kind)
 {
+    Nesting nesting(this);
     Token tk;
     if (lex->GetToken(tk) != TEMPLATE)
         return false;
@@ -688,6 +721,7 @@ bool Parser::rMetaclassDecl(Ptree*& decl)
 bool Parser::rMetaArguments(Ptree*& args)
 {
     args = 0;
+    ListBuilder list;
     int depth = 1;
     for (;;) {
         int t = lex->LookAhead(0);
@@ -699,7 +733,8 @@ bool Parser::rMetaArguments(Ptree*& args)
             return true;
         Token tk;
         lex->GetToken(tk);
-        args = Snoc(args, new Leaf(tk));
+        list.Append(new Leaf(tk));
+        args = list.Get();
     }
 }
 

@@ -2,8 +2,12 @@
 // names, template arguments, type names and initializers.
 #include "parser/Parser.h"
 
+#include <vector>
+
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
+#include "parser/ListBuilder.h"
+#include "parser/ParserMemo.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
 #include "parser/Token.h"
@@ -17,6 +21,7 @@ bool Parser::rDeclarators(Ptree*& decls, Encoding& type_encode, bool should_be_d
                           bool is_statement)
 {
     decls = 0;
+    ListBuilder list;
     for (;;) {
         // Every declarator starts from the same base type.
         Encoding encode;
@@ -24,12 +29,14 @@ bool Parser::rDeclarators(Ptree*& decls, Encoding& type_encode, bool should_be_d
         Ptree* d;
         if (!rDeclaratorWithInit(d, encode, should_be_declarator, is_statement))
             return false;
-        decls = Snoc(decls, d);
-        if (lex->LookAhead(0) != ',')
+        list.Append(d);
+        if (lex->LookAhead(0) != ',') {
+            decls = list.Get();
             return true;
+        }
         Ptree* comma;
         Expect(',', comma);
-        decls = Snoc(decls, comma);
+        list.Append(comma);
     }
 }
 
@@ -161,6 +168,7 @@ bool Parser::rDeclarator2(Ptree*& decl, DeclKind kind, bool recursive, Encoding&
         name_encode.Clear();
     }
     else if (t == '(') {
+        Nesting nesting(this);
         Ptree *open, *inner, *close;
         Expect('(', open);
         if (!rDeclarator2(inner, kind, true, recursive_encode, name_encode, true, false,
@@ -248,6 +256,7 @@ bool Parser::rStructuredBinding(Ptree*& names)
 // [ size ] ... spliced onto the declarator.
 bool Parser::rArraySuffixes(Ptree*& d, Encoding& type_encode)
 {
+    ListBuilder list(d);
     while (lex->LookAhead(0) == '[') {
         Ptree *open, *size = 0, *close;
         Expect('[', open);
@@ -256,7 +265,8 @@ bool Parser::rArraySuffixes(Ptree*& d, Encoding& type_encode)
         if (!Expect(']', close))
             return false;
         type_encode.Array();
-        d = Nconc(d, List(open, size, close));
+        list.Splice(List(open, size, close));
+        d = list.Get();
     }
     return true;
 }
@@ -265,6 +275,7 @@ bool Parser::rArraySuffixes(Ptree*& d, Encoding& type_encode)
 // of an object, with what may follow them.
 bool Parser::rFunctionSuffix(Ptree*& d, Encoding& type_encode, bool is_statement)
 {
+    Nesting nesting(this);
     Encoding args_encode;
     Ptree *open, *args, *close;
     bool is_args = true;
@@ -349,12 +360,13 @@ bool Parser::optThrowAndInitializers(Ptree*& d)
 bool Parser::optPtrOperator(Ptree*& ptrs, Encoding& encode)
 {
     ptrs = 0;
+    ListBuilder list;
     for (;;) {
         int t = lex->LookAhead(0);
         if (t == '*' || t == '&' || t == OpLogicalAnd) {
             Ptree* op;
             Expect(t, op);
-            ptrs = Snoc(ptrs, op);
+            list.Append(op);
             if (t == OpLogicalAnd)
                 encode.RvalueReference();
             else
@@ -364,16 +376,18 @@ bool Parser::optPtrOperator(Ptree*& ptrs, Encoding& encode)
             Ptree* op;
             if (!rPtrToMember(op, encode))
                 return false;
-            ptrs = Snoc(ptrs, op);
+            list.Append(op);
         }
-        else
+        else {
+            ptrs = list.Get();
             return true;
+        }
 
         Ptree* cv;
         if (!optCvQualify(cv))
             return false;
         if (cv != 0) {
-            ptrs = Nconc(ptrs, cv);
+            list.Splice(cv);
             encode.CvQualify(cv, 0);
         }
     }
@@ -458,7 +472,7 @@ bool Parser::rArgDeclListOrInit(Ptree*& arglist, bool& is_args, Encoding& encode
 
 bool Parser::rArgDeclList(Ptree*& arglist, Encoding& encode)
 {
-    Ptree* list = 0;
+    ListBuilder list;
     arglist = 0;
     // Becomes false after `...', and when the parameters are too long to
     // encode; the encoding then ends with e (any further arguments).
@@ -471,11 +485,11 @@ bool Parser::rArgDeclList(Ptree*& arglist, Encoding& encode)
         if (t == OpEllipsis) {
             Ptree* dots;
             Expect(OpEllipsis, dots);
-            list = Snoc(list, dots);
+            list.Append(dots);
             // Ts...... is a pack expansion followed by the C ellipsis.
             if (lex->LookAhead(0) == OpEllipsis) {
                 Expect(OpEllipsis, dots);
-                list = Snoc(list, dots);
+                list.Append(dots);
             }
             complete = false;
             break;
@@ -488,22 +502,22 @@ bool Parser::rArgDeclList(Ptree*& arglist, Encoding& encode)
             encode.Append(arg_encode);
         else
             complete = false;
-        list = Snoc(list, d);
+        list.Append(d);
         t = lex->LookAhead(0);
         if (t == ',') {
             Ptree* comma;
             Expect(',', comma);
-            list = Snoc(list, comma);
+            list.Append(comma);
         }
         else if (t != ')' && t != OpEllipsis)
             return false;
     }
     if (!complete)
         encode.EllipsisArg();
-    else if (list == 0)
+    else if (list.Get() == 0)
         encode.Void();
     encode.EndFuncArgs();
-    arglist = list;
+    arglist = list.Get();
     return true;
 }
 
@@ -564,16 +578,16 @@ bool Parser::isTypeofStart()
 // The parts of a possibly qualified name, in declarations (rName) or, with
 // in_expression, in expressions (rVarNameCore): there identifiers are
 // LeafName leaves, `<' starts template arguments only where isTemplateArgs
-// sees them, `::' continues only before another name part, and a `template'
-// keyword is not allowed.
+// sees them or after the keyword `template', and `::' continues only before
+// another name part.
 bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
 {
-    Ptree* parts = 0;
+    ListBuilder parts;
     int length = 0;
     Token tk;
     if (lex->LookAhead(0) == OpScope) {
         lex->GetToken(tk);
-        parts = List(new Leaf(tk));
+        parts.Append(new Leaf(tk));
         encode.GlobalScope();
         ++length;
     }
@@ -586,21 +600,25 @@ bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
             return true;
         }
         lex->GetToken(tk);
-        parts = List(name, new Leaf(tk));
+        parts.Append(name);
+        parts.Append(new Leaf(tk));
         ++length;
     }
 
     for (;;) {
+        // `template' before a part (x.template f<N>(), A::template B<N>)
+        // says that a `<' after it starts template arguments; the keyword
+        // is not kept.
         int t = lex->GetToken(tk);
-        // The template disambiguator: T::template X<U>, also in expressions
-        // after `::'.
-        if (t == TEMPLATE && (!in_expression || parts != 0))
+        bool after_template = t == TEMPLATE;
+        if (after_template)
             t = lex->GetToken(tk);
 
         Ptree* part;
         if (t == Identifier) {
             part = in_expression ? new LeafName(tk) : new Leaf(tk);
-            if (in_expression ? isTemplateArgs() : lex->LookAhead(0) == '<') {
+            if (in_expression && !after_template ? isTemplateArgs()
+                                                 : lex->LookAhead(0) == '<') {
                 if (!rTemplateInstance(part, encode))
                     return false;
             }
@@ -610,7 +628,7 @@ bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
             if (in_expression ? moreVarName() : lex->LookAhead(0) == OpScope) {
                 Ptree* scope;
                 Expect(OpScope, scope);
-                parts = Nconc(parts, List(part, scope));
+                parts.Splice(List(part, scope));
                 continue;
             }
         }
@@ -648,7 +666,12 @@ bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
         else
             return false;
 
-        name = parts == 0 ? part : Snoc(parts, part);
+        if (parts.Get() == 0)
+            name = part;
+        else {
+            parts.Append(part);
+            name = parts.Get();
+        }
         if (length > 1)
             encode.Qualified(length);
         return true;
@@ -676,6 +699,7 @@ void Parser::EncodeDecltype(Ptree* typeof_expr, Encoding& encode)
 // parentheses. The caller's encoding is not extended.
 bool Parser::rTypeofName(Ptree*& name)
 {
+    Nesting nesting(this);
     Token tk;
     lex->GetToken(tk);
     Ptree *open, *inner, *close;
@@ -772,6 +796,7 @@ bool Parser::rOperatorName(Ptree*& name, Encoding& encode)
 
 bool Parser::rCastOperatorName(Ptree*& name, Encoding& encode)
 {
+    Nesting nesting(this);
     Encoding type_encode;
     Ptree *type, *ptrs;
     if (!rTypeSpecifier(type, false, type_encode) || !optPtrOperator(ptrs, type_encode))
@@ -808,11 +833,18 @@ bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode)
 }
 
 // fits becomes false when an argument's encoding could not be added.
+// A list that failed to parse, and the rest of a list from each argument it
+// read on, is remembered as failing: backtracking over nested lists (a type
+// reading, then an expression) would otherwise read the same text again at
+// every level, which multiplies with the nesting.
 bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits)
 {
+    Nesting nesting(this);
     fits = true;
     Token tk;
-    if (lex->GetToken(tk) != '<')
+    lex->LookAhead(0, tk);
+    const char* start = tk.ptr;
+    if (lex->GetToken(tk) != '<' || memo_->failedTemplateArgs.count(start) != 0)
         return false;
     Ptree* open = new Leaf(tk);
     if (lex->LookAhead(0) == '>') {
@@ -827,30 +859,39 @@ bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits)
         return true;
     }
 
-    Ptree* args = 0;
+    std::vector<const char*> read;   // where each argument starts
+    ListBuilder args;
     for (;;) {
+        lex->LookAhead(0, tk);
         Ptree* arg;
+        if (memo_->failedTemplateArgRests.count(tk.ptr) != 0)
+            break;
+        read.push_back(tk.ptr);
         if (!rTemplateArg(arg, encode, fits))
-            return false;
-        args = Snoc(args, arg);
+            break;
+        args.Append(arg);
         switch (lex->GetToken(tk)) {
         case ',':
-            args = Snoc(args, new Leaf(tk));
+            args.Append(new Leaf(tk));
             continue;
         case '>':
-            temp_args = List(open, args, new Leaf(tk));
+            temp_args = List(open, args.Get(), new Leaf(tk));
             return true;
         case OpShift:
             // >> closing two lists: rescan from its second character.
             if (tk.ptr[0] != '>')
-                return false;
+                break;
             lex->GetOnlyClosingBracket(tk);
-            temp_args = List(open, args, new Leaf(tk.ptr, 1));
+            temp_args = List(open, args.Get(), new Leaf(tk.ptr, 1));
             return true;
         default:
-            return false;
+            break;
         }
+        break;
     }
+    memo_->failedTemplateArgs.insert(start);
+    memo_->failedTemplateArgRests.insert(read.begin(), read.end());
+    return false;
 }
 
 // One template argument: a type name if it reads as one up to the end of
@@ -923,16 +964,17 @@ bool Parser::rInitializeExpr(Ptree*& exp)
     if (lex->LookAhead(0) != '{')
         return rExpression(exp);
 
+    Nesting nesting(this);
     Ptree *open, *close;
     Expect('{', open);
-    Ptree* elements = 0;
+    ListBuilder elements;
     while (lex->LookAhead(0) != '}') {
         Ptree* e;
         if (!rInitializeExpr(e))
             return RecoverBrace(exp, open);
         if (!optPackExpansion(e))
             return RecoverBrace(exp, open);
-        elements = Snoc(elements, e);
+        elements.Append(e);
         int t = lex->LookAhead(0);
         if (t == '}')
             break;
@@ -940,10 +982,10 @@ bool Parser::rInitializeExpr(Ptree*& exp)
             return RecoverBrace(exp, open);
         Ptree* comma;
         Expect(',', comma);
-        elements = Snoc(elements, comma);
+        elements.Append(comma);
     }
     Expect('}', close);
-    exp = new PtreeBrace(open, elements, close);
+    exp = new PtreeBrace(open, elements.Get(), close);
     return true;
 }
 
@@ -959,30 +1001,32 @@ bool Parser::optThrowDecl(Ptree*& throw_decl)
     Ptree* open;
     if (!Expect('(', open))
         return false;
-    Ptree* p = List(new LeafReserved(tk), open);
+    ListBuilder p(List(new LeafReserved(tk), open));
     for (;;) {
         int t = lex->LookAhead(0);
         if (t == '\0')
             return false;
         if (t == ')')
             break;
-        Encoding encode;
+        // The specification is read and dropped; its entries are type
+        // names, built-in ones too (throw(int)).
         Ptree* name;
-        if (!rName(name, encode))
+        if (!rTypeName(name))
             return false;
-        p = Snoc(p, name);
+        p.Append(name);
         t = lex->LookAhead(0);
         if (t == ',') {
             Ptree* comma;
             Expect(',', comma);
-            p = Snoc(p, comma);
+            p.Append(comma);
         }
         else if (t != ')')
             return false;
     }
     Ptree* close;
     Expect(')', close);
-    throw_decl = Snoc(p, close);
+    p.Append(close);
+    throw_decl = p.Get();
     return true;
 }
 

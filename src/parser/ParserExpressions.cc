@@ -4,6 +4,8 @@
 
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
+#include "parser/ListBuilder.h"
+#include "parser/ParserMemo.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
 #include "parser/Token.h"
@@ -69,6 +71,7 @@ bool Parser::rExpression(Ptree*& exp)
         exp = left;
         return true;
     }
+    Nesting nesting(this);
     Token tk;
     lex->GetToken(tk);
     Ptree* right;
@@ -84,6 +87,7 @@ bool Parser::rConditionalExpr(Ptree*& exp)
         return false;
     if (lex->LookAhead(0) != '?')
         return true;
+    Nesting nesting(this);
     Ptree *question, *then, *colon, *otherwise;
     Expect('?', question);
     if (!rCommaExpression(then) || !Expect(':', colon) || !rConditionalExpr(otherwise))
@@ -183,9 +187,12 @@ bool Parser::rCastExpr(Ptree*& exp)
     char* pos = lex->Save();
     Ptree *open, *tname, *close, *operand;
     Expect('(', open);
-    if (rTypeName(tname) && Expect(')', close) && rCastExpr(operand)) {
-        exp = new PtreeCastExpr(open, List(tname, close, operand));
-        return true;
+    if (rTypeName(tname) && Expect(')', close)) {
+        Nesting nesting(this);
+        if (rCastExpr(operand)) {
+            exp = new PtreeCastExpr(open, List(tname, close, operand));
+            return true;
+        }
     }
     lex->Restore(pos);
     return rUnaryExpr(exp);
@@ -196,6 +203,7 @@ bool Parser::rUnaryExpr(Ptree*& exp)
     int t = lex->LookAhead(0);
     switch (t) {
     case '*': case '&': case '+': case '-': case '!': case '~': case OpIncDec: {
+        Nesting nesting(this);
         Token tk;
         lex->GetToken(tk);
         Ptree* right;
@@ -220,12 +228,37 @@ bool Parser::rUnaryExpr(Ptree*& exp)
     default:
         if (isAllocateExpr(t))
             return rAllocateExpr(exp);
+        if (isGnuComplexPart())
+            return rGnuComplexPart(exp);
         return rPostfixExpr(exp);
     }
 }
 
+// GNU's operators on complex numbers, __real__ z and __imag__ z, which the
+// lexer returns as identifiers.
+bool Parser::isGnuComplexPart()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    return IsIdentifierText(tk, "__real__") || IsIdentifierText(tk, "__imag__");
+}
+
+// __real__ operand or __imag__ operand: PtreeUnaryExpr[op [operand]].
+bool Parser::rGnuComplexPart(Ptree*& exp)
+{
+    Nesting nesting(this);
+    Token tk;
+    lex->GetToken(tk);
+    Ptree* operand;
+    if (!rCastExpr(operand))
+        return false;
+    exp = new PtreeUnaryExpr(new Leaf(tk), List(operand));
+    return true;
+}
+
 bool Parser::rThrowExpr(Ptree*& exp)
 {
+    Nesting nesting(this);
     Token tk;
     if (lex->GetToken(tk) != THROW)
         return false;
@@ -239,6 +272,7 @@ bool Parser::rThrowExpr(Ptree*& exp)
 
 bool Parser::rSizeofExpr(Ptree*& exp)
 {
+    Nesting nesting(this);
     Token tk;
     if (lex->GetToken(tk) != SIZEOF)
         return false;
@@ -269,6 +303,7 @@ bool Parser::rSizeofExpr(Ptree*& exp)
 
 bool Parser::rTypeidExpr(Ptree*& exp)
 {
+    Nesting nesting(this);
     char* start = lex->Save();
     Token tk;
     if (lex->GetToken(tk) != TYPEID || lex->LookAhead(0) != '(')
@@ -301,6 +336,7 @@ bool Parser::isAllocateExpr(int t)
 
 bool Parser::rAllocateExpr(Ptree*& exp)
 {
+    Nesting nesting(this);
     Ptree* head = 0;
     bool modifier = false;
     int t = lex->LookAhead(0);
@@ -448,6 +484,7 @@ bool Parser::rPostfixExpr(Ptree*& exp)
                 return false;
             break;
         case '(': {
+            Nesting nesting(this);
             Ptree *open, *args, *close;
             Expect('(', open);
             if (!rCallArguments(args) || !Expect(')', close))
@@ -477,6 +514,7 @@ bool Parser::rPostfixExpr(Ptree*& exp)
 // comma expression of a subscript.
 bool Parser::rBracketedCall(Ptree*& exp, int open, int close, bool args)
 {
+    Nesting nesting(this);
     Ptree *op, *list = 0, *cp;
     if (!Expect(open, op))
         return false;
@@ -532,6 +570,7 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
     case '[':
         return rLambdaExpr(exp);
     case '(': {
+        Nesting nesting(this);
         char* pos = lex->Save();
         Ptree *open, *inner, *close;
         Expect('(', open);
@@ -767,16 +806,19 @@ bool Parser::optPackExpansion(Ptree*& e)
 // element followed by `...' is a pack expansion [e ...].
 bool Parser::rCommaList(Ptree*& list, ElementRule rule)
 {
+    ListBuilder elements(list);
     for (;;) {
         Ptree* element;
         if (!(this->*rule)(element) || !optPackExpansion(element))
             return false;
-        list = Snoc(list, element);
+        elements.Append(element);
+        list = elements.Get();
         if (lex->LookAhead(0) != ',')
             return true;
         Ptree* comma;
         Expect(',', comma);
-        list = Snoc(list, comma);
+        elements.Append(comma);
+        list = elements.Get();
     }
 }
 
@@ -879,15 +921,28 @@ bool Parser::SkipBalanced(int& i, int open, int close)
 }
 
 // Steps over a template argument list `<' ... `>' starting at offset i, with
-// `>>' closing two nested lists.
+// `>>' closing two nested lists. A list found not to close is remembered by
+// the position of its `<'; a list around it then cannot close either, unless
+// the inner scan passed a `>>' at its outermost level (which would close the
+// inner and the outer list at once), so such a scan is not remembered. Every
+// `<' of a run like a<b,a<b,... is then scanned over once, not once for each
+// list around it.
 bool Parser::SkipAngleBrackets(int& i)
 {
+    Token tk;
+    lex->LookAhead(i, tk);
+    const char* start = tk.ptr;
+    if (memo_->failedAngles.count(start) != 0)
+        return false;
+    bool passed_shift = false;
     int depth = 0;
     for (;;) {
-        Token tk;
         int t = lex->LookAhead(i++, tk);
-        if (t == '<')
+        if (t == '<') {
+            if (depth > 0 && memo_->failedAngles.count(tk.ptr) != 0)
+                break;
             ++depth;
+        }
         else if (t == '>') {
             if (--depth == 0)
                 return true;
@@ -900,11 +955,16 @@ bool Parser::SkipAngleBrackets(int& i)
         }
         else if (t == '(') {
             if (!SkipBalanced(--i, '(', ')'))
-                return false;
+                break;
         }
         else if (t == '\0' || t == ';' || t == '}' || t == ')' || t == ']')
-            return false;
+            break;
+        else if (t == OpShift && tk.ptr[0] == '>' && depth == 1)
+            passed_shift = true;
     }
+    if (!passed_shift)
+        memo_->failedAngles.insert(start);
+    return false;
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
+#include "parser/ListBuilder.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
 #include "parser/Token.h"
@@ -15,6 +16,7 @@ using namespace PtreeUtil;
 
 bool Parser::rStatement(Ptree*& st)
 {
+    Nesting nesting(this);
     switch (lex->LookAhead(0)) {
     case '{':
         return rCompoundStatement(st);
@@ -340,7 +342,7 @@ bool Parser::rTryStatement(Ptree*& st)
     Ptree* body;
     if (lex->GetToken(tk) != TRY || !rCompoundStatement(body))
         return false;
-    Ptree* handlers = 0;
+    ListBuilder handlers;
     do {
         Token catch_tk;
         Ptree *open, *param, *close, *handler_body;
@@ -355,10 +357,9 @@ bool Parser::rTryStatement(Ptree*& st)
         }
         if (!Expect(')', close) || !rCompoundStatement(handler_body))
             return false;
-        handlers = Snoc(handlers, List(new LeafReserved(catch_tk), open, param, close,
-                                       handler_body));
+        handlers.Append(List(new LeafReserved(catch_tk), open, param, close, handler_body));
     } while (lex->LookAhead(0) == CATCH);
-    st = new PtreeTryStatement(new LeafReserved(tk), Cons(body, handlers));
+    st = new PtreeTryStatement(new LeafReserved(tk), Cons(body, handlers.Get()));
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Sandbox.h"
+#include "StandardHeaders.h"
 
 using e2e::Result;
 using e2e::RunOptions;
@@ -99,16 +102,16 @@ TEST(ParserE2E, FilterModeShowsTreesBeforeTheProgram)
     EXPECT_EQ("[0 [int] [[x]] ;]\n[0 [int] [[y]] ;]\nint x;\nint y;\n\n# 5 \"stdout\"\n", r.out);
 }
 
-// The C++98 standard library headers parse without a single syntax error.
+// Every C++98 header of the standard library parses without a single
+// syntax error, and so does a program using them.
 TEST(ParserE2E, StandardHeadersParse)
 {
-    const char* headers[] = {"iostream", "string", "vector", "list", "map", "set", "deque",
-                             "algorithm", "sstream", "fstream", "iomanip", "memory", "utility",
-                             "functional", "iterator", "stdexcept", "cstdio", "cstdlib",
-                             "cstring", "cmath", "ctime", "cctype", "cassert"};
+    const std::vector<std::string> headers = KscTestSupport::Cxx98Headers();
+    for (const char* expected : {"bitset", "complex", "valarray", "locale", "cwctype"})
+        ASSERT_NE(headers.end(), std::find(headers.begin(), headers.end(), expected)) << expected;
     std::string source;
-    for (const char* header : headers)
-        source += std::string("#include <") + header + ">\n";
+    for (const std::string& header : headers)
+        source += "#include <" + header + ">\n";
     source += "int main() { std::vector<std::string> v; std::cout << v.size() << std::endl; }\n";
 
     Sandbox box;

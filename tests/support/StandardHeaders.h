@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace KscTestSupport {
 
@@ -26,6 +27,21 @@ inline std::string StandardHeadersSource()
     for (const char* h : headers)
         source += std::string("#include <") + h + ">\n";
     return source;
+}
+
+// Every header of the C++98 standard library, the C headers included, that
+// g++ ships and accepts with -std=c++98.
+inline std::vector<std::string> Cxx98Headers()
+{
+    return {"algorithm", "bitset",   "complex",  "deque",    "exception", "fstream",
+            "functional", "iomanip", "ios",      "iosfwd",   "iostream",  "istream",
+            "iterator",  "limits",   "list",     "locale",   "map",       "memory",
+            "new",       "numeric",  "ostream",  "queue",    "set",       "sstream",
+            "stack",     "stdexcept", "streambuf", "string", "typeinfo",  "utility",
+            "valarray",  "vector",   "cassert",  "cctype",   "cerrno",    "cfloat",
+            "ciso646",   "climits",  "clocale",  "cmath",    "csetjmp",   "csignal",
+            "cstdarg",   "cstddef",  "cstdio",   "cstdlib",  "cstring",   "ctime",
+            "cwchar",    "cwctype"};
 }
 
 // The output of g++ -E -std=c++98 on source, or "" when g++ fails.

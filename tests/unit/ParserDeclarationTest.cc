@@ -211,3 +211,60 @@ TEST(ParserDeclarations, CommentsAttachToTheDeclaratorsOfTheNextDeclaration)
     PtreeDeclarator* d = static_cast<PtreeDeclarator*>(PtreeUtil::NthDeclarator(parsed.Def(2), n));
     EXPECT_EQ(d->GetComments(), nullptr);
 }
+
+// A typedef name before a parenthesised declarator looks like a constructor
+// (Fn (f)(...)); the constructor reading fails and the declaration is read
+// again with the name as its type, as C headers write their functions.
+TEST(ParserDeclarations, TypedefNameBeforeAParenthesisedDeclaratorIsTheType)
+{
+    const ShapeCase cases[] = {
+        {"extern Fn (getfn) (S *s, Fn f);",
+         "[[extern] Fn [[[( [getfn] )] ( [[S [* s]] , [Fn [f]]] )]] ;]"},
+        {"extern S *(newS) (void *ud);", "[[extern] S [[* [( [newS] )] ( [[[void] [* ud]]] )]] ;]"},
+        {"T (f) (int) { }", "[0 T [[( [f] )] ( [[[int] [0]]] )] [{\n    0\n    }\n}]]"},
+        // Constructors are read as before.
+        {"X(int);", "[0 0 [[X ( [[[int] [0]]] )]] ;]"},
+        {"X(int) { }", "[0 0 [X ( [[[int] [0]]] )] [{\n    0\n    }\n}]]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+
+    const EncodingCase encodings[] = {
+        {"Fn (getfn) (S *s, Fn f);", "FP1S2Fn_2Fn", "5getfn"},
+        {"S *(newS) (void *ud);", "FPv_P1S", "4newS"},
+    };
+    for (const EncodingCase& c : encodings) {
+        ParsedText parsed(c.source);
+        ASSERT_NE(parsed.Def(), nullptr) << c.source << "\n" << parsed.Errors();
+        int n = 0;
+        Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
+        ASSERT_NE(decl, nullptr) << c.source;
+        EXPECT_TRUE(decl->IsA(ntDeclarator)) << c.source;
+        EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), c.type) << c.source;
+        EXPECT_EQ(ShowEncoding(decl->GetEncodedName()), c.name) << c.source;
+    }
+
+    // When neither reading works, the error is where the constructor
+    // reading stopped.
+    ParsedText bad("X(int a b);\nint ok;");
+    EXPECT_EQ(bad.Errors(), "unknown:1: parse error before `)'\n");
+    ASSERT_EQ(bad.Defs().size(), 1u);
+}
+
+// Forms of the C++98 library headers: `template' before a member template
+// in an expression, GNU's __real__ and __imag__, and an exception
+// specification naming built-in types.
+TEST(ParserDeclarations, LibraryHeaderForms)
+{
+    const ShapeCase cases[] = {
+        {"void B::g() { this->template f<N>(); x.template f<1>(); A::template h<2>(); }",
+         "[0 [void] [[B :: g] ( 0 )] [{\n"
+         "    [[[[this -> [f [< [[N [0]]] >]]] ( 0 )] ;] [[[x . [f [< [1] >]]] ( 0 )] ;] "
+         "[[[A :: [h [< [2] >]]] ( 0 )] ;]]\n"
+         "    }\n}]]"},
+        {"double re(__complex__ double z) { return __real__ z + __imag__ z; }",
+         "[0 [double] [re ( [[[__complex__ double] [z]]] )] [{\n"
+         "    [[return [[__real__ z] + [__imag__ z]] ;]]\n    }\n}]]"},
+        {"void h() throw(int, const char*, std::exception);", "[0 [void] [[h ( 0 )]] ;]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}

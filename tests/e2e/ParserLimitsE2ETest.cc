@@ -1,0 +1,179 @@
+// Hostile and very large inputs: deep nesting ends in a located error, long
+// lists and look-ahead stay linear, and inputs found by fuzzing finish.
+// Every input is generated here; the ctest timeout guards the running time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Sandbox.h"
+
+using e2e::Result;
+using e2e::Sandbox;
+
+namespace {
+
+// The nesting the parser reads at most (Parser::MaxNesting).
+const int maxNesting = 4000;
+
+std::string Repeat(const std::string& text, int n)
+{
+    std::string out;
+    out.reserve(text.size() * n);
+    for (int i = 0; i < n; ++i)
+        out += text;
+    return out;
+}
+
+// ksc -n -p on source: parsing only, no preprocessor. Where the sanitizers
+// are off, the address space of ksc is bounded, so that a run whose memory
+// grows with the square of the input fails instead of passing slowly.
+Result ParseOnly(Sandbox& box, const std::string& source)
+{
+    box.Write("foo.cc", source);
+#if defined(__SANITIZE_ADDRESS__)
+    return box.Ksc({"-n", "-p", "foo.cc"});
+#else
+    return box.Run("/bin/sh", {"-c", std::string("ulimit -v 2000000 && exec ") + KSC_PATH +
+                                         " -n -p foo.cc"});
+#endif
+}
+
+std::string NestingError(int line)
+{
+    return "unknown:" + std::to_string(line) + ": nesting deeper than " +
+           std::to_string(maxNesting) + " levels\nksc: parse errors, exiting\n\nfatal error\n";
+}
+
+// A construct nested n levels deep, each level opening on a line of its own
+// after a first line that opens none; line gives the line where the level
+// past the limit opens, for an n above it.
+struct DeepCase {
+    const char* name;
+    std::string (*source)(int n);
+    int (*line)();
+};
+
+std::string Parens(int n) { return "int x =\n" + Repeat("(\n", n) + "1" + Repeat(")", n) + ";\n"; }
+std::string TemplateArgs(int n) { return "A\n" + Repeat("<B\n", n) + Repeat(">", n) + " x;\n"; }
+std::string TemplateExpr(int n) { return "int x = a\n" + Repeat("<b\n", n) + Repeat(">", n) + "(1);\n"; }
+std::string Classes(int n) { return "\n" + Repeat("struct C {\n", n) + Repeat("};\n", n); }
+std::string Braces(int n) { return "void f()\n" + Repeat("{\n", n) + Repeat("}\n", n); }
+std::string Declarators(int n) { return "int\n" + Repeat("(\n", n) + "x" + Repeat(")", n) + ";\n"; }
+
+// The declaration counts one level, and so does each level of the
+// construct, so level maxNesting of the construct, on line maxNesting + 1,
+// is too deep.
+int OneLevelEach() { return maxNesting + 1; }
+// A function body's own brace opens no level; the block inside it does.
+int AfterBody() { return maxNesting + 2; }
+
+const DeepCase deepCases[] = {
+    {"parentheses", Parens, OneLevelEach},
+    {"template argument lists", TemplateArgs, OneLevelEach},
+    {"template arguments in an expression", TemplateExpr, OneLevelEach},
+    {"nested classes", Classes, OneLevelEach},
+    {"braces", Braces, AfterBody},
+    {"parenthesised declarators", Declarators, OneLevelEach},
+};
+
+}  // namespace
+
+// 2,000 levels of every construct parse; the sizes that used to exhaust the
+// stack now end with the nesting error at the line where the limit is
+// passed, and nothing after it is parsed or reported.
+TEST(ParserLimitsE2E, DeepNestingIsAcceptedOrReportedWhereTheLimitIsPassed)
+{
+    for (const DeepCase& c : deepCases) {
+        Sandbox box;
+        Result ok = ParseOnly(box, c.source(2000));
+        EXPECT_EQ(0, ok.status) << c.name << "\n" << ok.err.substr(0, 500);
+        EXPECT_EQ("", ok.err) << c.name;
+
+        Result limit = ParseOnly(box, c.source(maxNesting - 1));
+        EXPECT_EQ(0, limit.status) << c.name << "\n" << limit.err.substr(0, 500);
+
+        for (int n : {maxNesting + 1, 75000}) {
+            Result deep = ParseOnly(box, c.source(n));
+            EXPECT_EQ(255, deep.status) << c.name << " " << n;
+            EXPECT_EQ(NestingError(c.line()), deep.err) << c.name << " " << n;
+        }
+    }
+}
+
+// The depths at which parsing used to crash: 3,500 parentheses are within
+// the limit, the others pass it.
+TEST(ParserLimitsE2E, FormerCrashesFinish)
+{
+    struct Former {
+        std::string source;
+        int status;
+    };
+    const Former cases[] = {
+        {"int x = " + Repeat("(", 3500) + "1" + Repeat(")", 3500) + ";\n", 0},
+        {"A" + Repeat("<B", 5000) + Repeat(">", 5000) + " x;\n", 255},
+        {"X<" + Repeat("a<b<", 5000) + "c" + Repeat(">>", 5000) + "> x;\n", 255},
+        {Repeat("struct C{", 10500) + Repeat("};", 10500) + "\n", 255},
+        {"void f() " + Repeat("{", 75000) + Repeat("}", 75000) + "\n", 255},
+    };
+    for (const Former& c : cases) {
+        Sandbox box;
+        Result r = ParseOnly(box, c.source);
+        EXPECT_EQ(c.status, r.status) << c.source.substr(0, 40);
+        if (c.status != 0) {
+            EXPECT_EQ(NestingError(1), r.err) << c.source.substr(0, 40);
+        }
+    }
+}
+
+// Long lists, a long comment run and a long look-ahead parse in time and
+// memory linear in their length.
+TEST(ParserLimitsE2E, LongInputsParse)
+{
+    std::string members, statements;
+    for (int i = 0; i < 40000; ++i) {
+        members += "int m" + std::to_string(i) + ";\n";
+        statements += "x = " + std::to_string(i) + ";\n";
+    }
+    const std::string sources[] = {
+        "int a[] = {" + Repeat("1,", 200000) + "1};\n",
+        "void f() {\n" + statements + "}\n",
+        "struct S {\n" + members + "};\n",
+        "enum E {\n" + Repeat("e,\n", 40000) + "};\n",
+        "int x = a < f(" + Repeat("1, ", 40000) + "1);\n",
+        "void g(" + Repeat("int, ", 40000) + "int);\n",
+        "int " + Repeat("v, ", 40000) + "w;\n",
+        Repeat("/* comment */\n", 200000) + "int x;\n",
+    };
+    for (const std::string& source : sources) {
+        Sandbox box;
+        Result r = ParseOnly(box, source);
+        EXPECT_EQ(0, r.status) << source.substr(0, 40) << "\n" << r.err.substr(0, 500);
+        EXPECT_EQ("", r.err) << source.substr(0, 40);
+    }
+}
+
+// Inputs found by fuzzing: `a<b,' repeated backtracked between type and
+// expression readings at every level, and unclosed braces were reported
+// once by every open brace and again at the top.
+TEST(ParserLimitsE2E, FuzzFindingsEndInOneError)
+{
+    struct Finding {
+        std::string source;
+        std::string err;
+    };
+    const Finding findings[] = {
+        {Repeat("a<b,", 24), "unknown:1: parse error before `<'\n"},
+        {Repeat("a<b,", 3000), "unknown:1: parse error before `<'\n"},
+        {"int x = " + Repeat("a<b,", 3000) + "\n", "unknown:1: parse error before `<'\n"},
+        {"void f() {\n  int x;\n", "unknown:3: parse error before `'\n"},
+        {"void f() {\n" + Repeat("{\n", 1000), "unknown:1002: parse error before `'\n"},
+        {"struct A {\n  struct B {\n    int x;\n", "unknown:2: parse error before `{'\n"},
+    };
+    for (const Finding& f : findings) {
+        Sandbox box;
+        Result r = ParseOnly(box, f.source);
+        EXPECT_EQ(255, r.status) << f.source.substr(0, 40);
+        EXPECT_EQ(f.err + "ksc: parse errors, exiting\n\nfatal error\n", r.err) << f.source.substr(0, 40);
+    }
+}
