@@ -638,9 +638,12 @@ bool Parser::rUsing(Ptree*& decl)
         lex->GetToken(tk);
         ns = new LeafNAMESPACE(tk);
     }
+    Token tk2;
+    if (ns == 0 && lex->LookAhead(0, tk2) == CLASS && tk2.len == 8 && tk2.ptr[0] == 't')
+        lex->GetToken(tk2);   // using typename Base::type; the keyword stays in the text
     Encoding encode;
     Ptree *name, *semicolon;
-    if (!rName(name, encode) || !Expect(';', semicolon))
+    if (!rName(name, encode) || !optPackExpansion(name) || !Expect(';', semicolon))
         return false;
     decl = new PtreeUsing(keyword, ns, name, encode.Get(), semicolon);
     return true;

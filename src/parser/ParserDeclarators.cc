@@ -773,7 +773,8 @@ bool Parser::rOperatorName(Ptree*& name, Encoding& encode)
         // A literal operator: operator""_km, or operator "" _km.
         lex->GetToken(tk);
         name = new Leaf(tk);
-        if (lex->LookAhead(0) == Identifier) {
+        int s = lex->LookAhead(0);
+        if (s == Identifier || s == IF) {   // operator""if
             Token suffix;
             lex->GetToken(suffix);
             name = List(name, new Leaf(suffix));

@@ -429,7 +429,13 @@ bool Parser::rAllocateType(Ptree*& atype)
     }
     atype = List(placement, type_part);
 
-    if (lex->LookAhead(0) == '(') {
+    if (lex->LookAhead(0) == '{') {   // new T{args}
+        Ptree* init;
+        if (!rInitializeExpr(init))
+            return false;
+        atype = Snoc(atype, init);
+    }
+    else if (lex->LookAhead(0) == '(') {
         Ptree* init;
         if (!rAllocateInitializer(init))
             return false;

@@ -49,6 +49,8 @@ bool Parser::rStatement(Ptree*& st)
         return rUsing(st);
     case STATIC_ASSERT:
         return rStaticAssert(st);
+    case NAMESPACE:   // namespace a = b::c; in a block
+        return rNamespaceAlias(st);
     case Identifier:
         if (lex->LookAhead(1) == ':')
             return rLabelStatement(st);

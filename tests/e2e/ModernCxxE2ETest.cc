@@ -14,20 +14,19 @@ using e2e::Sandbox;
 
 namespace {
 
-// The C++17 library headers of g++ 12 that ksc reads in every dialect. Not
-// yet read: bitset, complex, execution, functional, future, regex and
-// variant (member templates named after . or ->, GNU's __real__).
+// Every C++17 library header that g++ 12 ships.
 const char* const kHeaders[] = {
-    "algorithm", "any", "array", "atomic", "cassert", "cctype", "cerrno", "cfenv", "cfloat",
-    "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt",
-    "condition_variable", "csetjmp", "csignal", "cstdarg", "cstddef", "cstdint", "cstdio",
-    "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype", "deque", "exception",
-    "filesystem", "forward_list", "fstream", "initializer_list", "iomanip", "ios", "iosfwd",
-    "iostream", "istream", "iterator", "limits", "list", "locale", "map", "memory",
-    "memory_resource", "mutex", "new", "numeric", "optional", "ostream", "queue", "random",
-    "ratio", "scoped_allocator", "set", "shared_mutex", "sstream", "stack", "stdexcept",
-    "streambuf", "string", "string_view", "system_error", "thread", "tuple", "type_traits",
-    "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility", "valarray", "vector",
+    "algorithm", "any", "array", "atomic", "bitset", "cassert", "cctype", "cerrno", "cfenv",
+    "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt",
+    "complex", "condition_variable", "csetjmp", "csignal", "cstdarg", "cstddef", "cstdint",
+    "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype", "deque",
+    "exception", "execution", "filesystem", "forward_list", "fstream", "functional", "future",
+    "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator", "limits",
+    "list", "locale", "map", "memory", "memory_resource", "mutex", "new", "numeric", "optional",
+    "ostream", "queue", "random", "ratio", "regex", "scoped_allocator", "set", "shared_mutex",
+    "sstream", "stack", "stdexcept", "streambuf", "string", "string_view", "system_error",
+    "thread", "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set",
+    "utility", "valarray", "variant", "vector",
 };
 
 std::string UnitIncludingHeaders()
