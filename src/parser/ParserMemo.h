@@ -3,7 +3,7 @@
 #ifndef KESTRUM_PARSER_PARSERMEMO_H
 #define KESTRUM_PARSER_PARSERMEMO_H
 
-#include <unordered_set>
+#include <set>
 
 namespace Kestrum {
 
@@ -13,11 +13,11 @@ public:
 
     // Each set holds the text positions of first tokens.
     // Template argument lists (their `<') that failed to parse.
-    std::unordered_set<const char*> failedTemplateArgs;
+    std::set<const char*> failedTemplateArgs;
     // Arguments from which the rest of a template argument list failed.
-    std::unordered_set<const char*> failedTemplateArgRests;
+    std::set<const char*> failedTemplateArgRests;
     // `<' tokens that the look-ahead found not to close.
-    std::unordered_set<const char*> failedAngles;
+    std::set<const char*> failedAngles;
     // A position from which no `}' is left before the end of the input.
     const char* noClosingBraceFrom;
 };
