@@ -3,6 +3,7 @@
 #include "parser/Parser.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <exception>
@@ -199,8 +200,22 @@ namespace {
 
 // The stack a definition is parsed on. Nesting up to MaxNesting levels takes
 // a few megabytes, and several times that in an instrumented build; the
-// pages are only committed as the recursion reaches them.
+// pages are only committed as the recursion reaches them. The stack is
+// mapped once and serves every parse, one at a time, so that starting the
+// thread costs little.
 const size_t ParseStackSize = 512u << 20;
+
+void* ParseStack()
+{
+    static void* stack = nullptr;
+    if (stack == nullptr) {
+        void* p = mmap(nullptr, ParseStackSize, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (p != MAP_FAILED)
+            stack = p;
+    }
+    return stack;
+}
 
 void* RunTask(void* task)
 {
@@ -208,17 +223,20 @@ void* RunTask(void* task)
     return nullptr;
 }
 
-// Runs task to its end on a thread of its own with a stack of ParseStackSize
-// bytes, while the calling thread waits; on the calling thread if no such
-// thread can be started.
+// Runs task to its end on a thread of its own with the parse stack, while
+// the calling thread waits; on the calling thread if no such thread can be
+// started.
 void RunOnLargeStack(std::function<void()> task)
 {
+    void* stack = ParseStack();
     pthread_attr_t attr;
     pthread_t thread;
-    bool started = pthread_attr_init(&attr) == 0
-        && pthread_attr_setstacksize(&attr, ParseStackSize) == 0
-        && pthread_create(&thread, &attr, RunTask, &task) == 0;
-    pthread_attr_destroy(&attr);
+    bool started = stack != nullptr && pthread_attr_init(&attr) == 0;
+    if (started) {
+        started = pthread_attr_setstack(&attr, stack, ParseStackSize) == 0
+            && pthread_create(&thread, &attr, RunTask, &task) == 0;
+        pthread_attr_destroy(&attr);
+    }
     if (started)
         pthread_join(thread, nullptr);
     else
