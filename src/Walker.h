@@ -57,6 +57,7 @@ public:
     virtual void TypeofArrowMember(Ptree* p, TypeInfo& t);
     virtual void TypeofParen(Ptree* p, TypeInfo& t);
     virtual void TypeofStaticUserStatement(Ptree* p, TypeInfo& t);
+    virtual void TypeofLambda(Ptree* p, TypeInfo& t);
 
     virtual ~Walker();
 
@@ -159,6 +160,11 @@ public:
     virtual Ptree* TranslateArrowMember(Ptree* exp);
     virtual Ptree* TranslateParen(Ptree* exp);
     virtual Ptree* TranslateStaticUserStatement(Ptree* exp);
+    virtual Ptree* TranslateAliasDecl(Ptree* decl);
+    virtual Ptree* TranslateStaticAssert(Ptree* decl);
+    virtual Ptree* TranslateRangeFor(Ptree* s);
+    virtual Ptree* TranslateInitCondition(Ptree* cond);
+    virtual Ptree* TranslateLambda(Ptree* exp);
 
     // Entry points: dispatch through the node's own Translate / Typeof.
     Ptree* Translate(Ptree* p);

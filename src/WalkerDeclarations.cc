@@ -89,6 +89,18 @@ Ptree* Walker::TranslateUsing(Ptree* decl)
     return decl;
 }
 
+// An alias declaration and a static assertion hold types and constant
+// expressions only: nothing in them is translated.
+Ptree* Walker::TranslateAliasDecl(Ptree* decl)
+{
+    return decl;
+}
+
+Ptree* Walker::TranslateStaticAssert(Ptree* decl)
+{
+    return decl;
+}
+
 Ptree* Walker::TranslateEnumSpec(Ptree* spec)
 {
     env->RecordEnumName(spec);

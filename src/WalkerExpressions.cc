@@ -148,6 +148,23 @@ Ptree* Walker::TranslateArrowMember(Ptree* exp)
     return HeadAndParts<PtreeArrowMemberExpr>(this, exp);
 }
 
+// [captures] declarator body: the body is translated in a scope of its own
+// that holds the parameters, as a function body is; the captures and the
+// parameters are kept.
+Ptree* Walker::TranslateLambda(Ptree* exp)
+{
+    Ptree* declarator = Second(exp);
+    Ptree* body = Third(exp);
+    NewScope();
+    if (declarator != 0 && Eq(First(declarator), '('))
+        TranslateArgDeclList2(true, env, false, false, 0, Second(declarator));
+    Ptree* body2 = Translate(body);
+    ExitScope();
+    if (body == body2)
+        return exp;
+    return new PtreeLambdaExpr(First(exp), ShallowSubst(body2, body, Rest(exp)));
+}
+
 Ptree* Walker::TranslateParen(Ptree* exp)
 {
     return Parts<PtreeParenExpr>(this, exp, Second(exp));

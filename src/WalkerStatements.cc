@@ -38,14 +38,44 @@ Ptree* Walker::TranslateClassBody(Ptree* block, Ptree* bases, Class* metaobject)
 }
 
 // if ( cond ) then [else otherwise]: without else element 6 is absent.
+// A condition with an init-statement opens a scope around the whole
+// statement, so that what the init-statement declares ends with it.
 Ptree* Walker::TranslateIf(Ptree* s)
 {
-    return Parts<PtreeIfStatement>(this, s, Third(s), Nth(s, 4), Nth(s, 6));
+    bool scope = Third(s) != 0 && Third(s)->IsA(ntInitCondition);
+    if (scope)
+        NewScope();
+    Ptree* result = Parts<PtreeIfStatement>(this, s, Third(s), Nth(s, 4), Nth(s, 6));
+    if (scope)
+        ExitScope();
+    return result;
 }
 
 Ptree* Walker::TranslateSwitch(Ptree* s)
 {
-    return Parts<PtreeSwitchStatement>(this, s, Third(s), Nth(s, 4));
+    bool scope = Third(s) != 0 && Third(s)->IsA(ntInitCondition);
+    if (scope)
+        NewScope();
+    Ptree* result = Parts<PtreeSwitchStatement>(this, s, Third(s), Nth(s, 4));
+    if (scope)
+        ExitScope();
+    return result;
+}
+
+// init-statement condition: both translated in the caller's scope.
+Ptree* Walker::TranslateInitCondition(Ptree* cond)
+{
+    return WalkerRebuild::HeadAndParts<PtreeInitCondition>(this, cond, Second(cond));
+}
+
+// for ( declaration : range ) body is one scope, like a for statement: the
+// declared variable is visible in the body.
+Ptree* Walker::TranslateRangeFor(Ptree* s)
+{
+    NewScope();
+    Ptree* result = Parts<PtreeRangeForStatement>(this, s, Third(s), Nth(s, 4), Nth(s, 6));
+    ExitScope();
+    return result;
 }
 
 Ptree* Walker::TranslateWhile(Ptree* s)

@@ -157,6 +157,12 @@ void Walker::TypeofParen(Ptree* exp, TypeInfo& t)
     Typeof(Second(exp), t);
 }
 
+// The closure type of a lambda has no name to give.
+void Walker::TypeofLambda(Ptree*, TypeInfo& t)
+{
+    t.Unknown();
+}
+
 void Walker::TypeofStaticUserStatement(Ptree*, TypeInfo& t)
 {
     t.Unknown();

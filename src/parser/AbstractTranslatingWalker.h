@@ -86,6 +86,11 @@ public:
     virtual Ptree* TranslateArrowMember(Ptree* exp) = 0;
     virtual Ptree* TranslateParen(Ptree* exp) = 0;
     virtual Ptree* TranslateStaticUserStatement(Ptree* exp) = 0;
+    virtual Ptree* TranslateAliasDecl(Ptree* decl) = 0;
+    virtual Ptree* TranslateStaticAssert(Ptree* decl) = 0;
+    virtual Ptree* TranslateRangeFor(Ptree* s) = 0;
+    virtual Ptree* TranslateInitCondition(Ptree* cond) = 0;
+    virtual Ptree* TranslateLambda(Ptree* exp) = 0;
     virtual ~AbstractTranslatingWalker() {}
 };
 

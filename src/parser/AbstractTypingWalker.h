@@ -35,6 +35,7 @@ public:
     virtual void TypeofArrowMember(Ptree* p, TypeInfo& t) = 0;
     virtual void TypeofParen(Ptree* p, TypeInfo& t) = 0;
     virtual void TypeofStaticUserStatement(Ptree* p, TypeInfo& t) = 0;
+    virtual void TypeofLambda(Ptree* p, TypeInfo& t) = 0;
     virtual ~AbstractTypingWalker() {}
 };
 

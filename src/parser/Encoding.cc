@@ -385,6 +385,34 @@ void Encoding::CastOperator(const Encoding& type)
 
 void Encoding::PtrOperator(int t) { Insert(t == '*' ? 'P' : 'R'); }
 
+// Codes of the types that C++11 and later added. None of these bytes starts
+// any other code: O is a one-byte type operator like P and R, and D starts a
+// two-byte code whose second byte names the type.
+//   O       rvalue reference (applies to what follows, like R)
+//   Da      auto (a deduced type)
+//   Dn      std::nullptr_t, the type of nullptr
+//   Ds      char16_t
+//   Di      char32_t
+//   Dp      pack expansion of what follows (T... as a parameter)
+//   Dt<n>   decltype(text), the text of the operand as a length-prefixed
+//           block
+void Encoding::RvalueReference() { Insert('O'); }
+
+void Encoding::Auto() { Append("Da", 2); }
+
+void Encoding::PackExpansion() { Insert("Dp", 2); }
+
+void Encoding::NullptrType() { Append("Dn", 2); }
+
+void Encoding::Decltype(Ptree* expression_text)
+{
+    Append("Dt", 2);
+    std::string text = expression_text->ToString();
+    if (static_cast<int>(text.size()) > MaxBlockLength)
+        text = "...";
+    AppendWithLen(text.data(), static_cast<int>(text.size()));
+}
+
 void Encoding::PtrToMember(const Encoding& encode, int n)
 {
     if (encode.unknown)
@@ -515,6 +543,24 @@ Ptree* Encoding::MakePtree(unsigned char*& encoded, Ptree* decl)
             decl = Cons(c == 'P' ? PtreeConstants::star : PtreeConstants::ampersand, decl);
             decl = ParenthesizeBeforeArrayOrFunction(encoded, decl);
             break;
+        case 'O':
+            decl = Cons(new Leaf(const_cast<char*>("&&"), 2), decl);
+            decl = ParenthesizeBeforeArrayOrFunction(encoded, decl);
+            break;
+        case 'D': {
+            unsigned char kind = *encoded;
+            if (kind == '\0')
+                CannotHandleType();
+            ++encoded;
+            if (kind == 'p') {
+                decl = Cons(PtreeConstants::dots, decl);
+                break;
+            }
+            Ptree* type = MakeNewerType(kind, encoded);
+            if (type == 0)
+                CannotHandleType();
+            return List(Snoc(typespec, type), decl);
+        }
         case 'M': {
             Ptree* cls;
             if (*encoded == 'Q') {
@@ -550,6 +596,26 @@ Ptree* Encoding::MakePtree(unsigned char*& encoded, Ptree* decl)
             --encoded;
             return List(Snoc(typespec, MakeLeaf(encoded)), decl);
         }
+    }
+}
+
+// The type named by the byte after D (other than the pack mark p).
+Ptree* Encoding::MakeNewerType(unsigned char kind, unsigned char*& encoded)
+{
+    switch (kind) {
+    case 'a': return new Leaf(const_cast<char*>("auto"), 4);
+    case 'n': return new Leaf(const_cast<char*>("decltype(nullptr)"), 17);
+    case 's': return new Leaf(const_cast<char*>("char16_t"), 8);
+    case 'i': return new Leaf(const_cast<char*>("char32_t"), 8);
+    case 't': {
+        Ptree* text = MakeLeaf(encoded);
+        if (text == 0)
+            return 0;
+        return List(new Leaf(const_cast<char*>("decltype"), 8), PtreeConstants::left_paren, text,
+                    PtreeConstants::right_paren);
+    }
+    default:
+        return 0;
     }
 }
 

@@ -58,6 +58,12 @@ public:
     void Destructor(Ptree* class_name);
     void CastOperator(const Encoding& type);
     void PtrOperator(int t);
+    // Types of C++11 and later (see the table in Encoding.cc).
+    void RvalueReference();
+    void Auto();
+    void PackExpansion();
+    void Decltype(Ptree* expression_text);
+    void NullptrType();
     void PtrToMember(const Encoding& encode, int n);
     void CvQualify(Ptree* cv1, Ptree* cv2);
     void SimpleConst();
@@ -90,6 +96,7 @@ public:
     static Ptree* NameToPtree(char* name, int len);
 
 private:
+    static Ptree* MakeNewerType(unsigned char kind, unsigned char*& encoded);
     void AppendLengthByte(int n, const char* where);
     void InsertBytes(const char* str, int n);
     void CheckRoom(bool fits, const char* where);

@@ -41,10 +41,13 @@ rw_table table[] = {
     {"__restrict__", SkippedToken},
     {"__signed", SIGNED},
     {"__signed__", SIGNED},
+    {"__thread", THREAD_LOCAL},
     {"__typeof", TYPEOF},
     {"__typeof__", TYPEOF},
     {"__unused__", SkippedToken},
     {"__vector", SkippedToken},
+    {"alignas", ATTRIBUTE},
+    {"alignof", SIZEOF},
     {"asm", ATTRIBUTE},
     {"auto", AUTO},
     {"bool", BOOLEAN},
@@ -52,9 +55,19 @@ rw_table table[] = {
     {"case", CASE},
     {"catch", CATCH},
     {"char", CHAR},
+    {"char16_t", CHAR16},
+    {"char32_t", CHAR32},
     {"class", CLASS},
+    {"co_await", Cxx20Keyword},
+    {"co_return", Cxx20Keyword},
+    {"co_yield", Cxx20Keyword},
+    {"concept", Cxx20Keyword},
     {"const", CONST},
+    {"consteval", Cxx20Keyword},
+    {"constexpr", CONSTEXPR},
+    {"constinit", Cxx20Keyword},
     {"continue", CONTINUE},
+    {"decltype", DECLTYPE},
     {"default", DEFAULT},
     {"delete", DELETE},
     {"do", DO},
@@ -74,21 +87,26 @@ rw_table table[] = {
     {"mutable", MUTABLE},
     {"namespace", NAMESPACE},
     {"new", NEW},
+    {"noexcept", NOEXCEPT},
     {"noreturn", SkippedToken},
+    {"nullptr", NULLPTR},
     {"operator", OPERATOR},
     {"private", PRIVATE},
     {"protected", PROTECTED},
     {"public", PUBLIC},
     {"register", REGISTER},
+    {"requires", Cxx20Keyword},
     {"return", RETURN},
     {"short", SHORT},
     {"signed", SIGNED},
     {"sizeof", SIZEOF},
     {"static", STATIC},
+    {"static_assert", STATIC_ASSERT},
     {"struct", STRUCT},
     {"switch", SWITCH},
     {"template", TEMPLATE},
     {"this", THIS},
+    {"thread_local", THREAD_LOCAL},
     {"throw", THROW},
     {"try", TRY},
     {"typedef", TYPEDEF},
@@ -493,19 +511,102 @@ int Lex::ReadLine()
         return ReadSeparator(c, top);
     }
     if (IsLetter(c)) {
-        if (c == 'L') {
-            char d = GetChar();
-            if (d == '\'' && ReadCharConst(top))
-                return WideCharConst;
-            if (d == '"' && ReadStrConst(top))
-                return WideStrConst;
-            file->Rewind(top + 1);
-        }
+        int prefixed = ReadPrefixedLiteral(c, top);
+        if (prefixed != 0)
+            return prefixed;
+        file->Rewind(top + 1);
         return ReadIdentifier(top);
     }
     if (c == '\\') // a stray backslash starts no token
         return Finish(top + 1, UnknownToken);
     return ReadSeparator(c, top);
+}
+
+// A literal with an encoding prefix (L, u8, u, U) or a raw string (R after
+// any of them): the token runs from the prefix through the closing quote
+// and its suffix. 0 when c does not start such a literal; the read position
+// is then anywhere after c. A raw string without an encoding prefix is a
+// StrConst, the others are wide literals.
+int Lex::ReadPrefixedLiteral(char c, unsigned top)
+{
+    if (c != 'L' && c != 'u' && c != 'U' && c != 'R')
+        return 0;
+    bool encoded = c != 'R';
+    bool raw = c == 'R';
+    char d = GetChar();
+    if (c == 'u' && d == '8')
+        d = GetChar();
+    if (!raw && d == 'R') {
+        raw = true;
+        d = GetChar();
+    }
+    if (raw) {
+        if (d != '"' || !ReadRawString())
+            return 0;
+        ReadLiteralSuffix();
+        token_len = static_cast<int>(CurrentOffset() - top);
+        return encoded ? WideStrConst : StrConst;
+    }
+    if (d == '\'' && ReadCharConst(top))
+        return WideCharConst;
+    if (d == '"' && ReadStrConst(top))
+        return WideStrConst;
+    return 0;
+}
+
+// After R": the delimiter, `(', the text and `)' delimiter `"'. False when
+// the delimiter is malformed or the text does not end.
+bool Lex::ReadRawString()
+{
+    const int MaxDelimiter = 16;
+    char delimiter[MaxDelimiter];
+    int length = 0;
+    for (;;) {
+        char c = GetChar();
+        if (c == '(')
+            break;
+        if (c == '\0' || c == ')' || c == '\\' || c == '"' || IsBlank(c) || c == '\n'
+            || length == MaxDelimiter)
+            return false;
+        delimiter[length++] = c;
+    }
+    // Looks for ) delimiter " after each closing parenthesis.
+    for (;;) {
+        char c = GetChar();
+        if (c == '\0')
+            return false;
+        if (c != ')')
+            continue;
+        unsigned after = CurrentOffset();
+        int i = 0;
+        while (i < length && GetChar() == delimiter[i])
+            ++i;
+        if (i == length && GetChar() == '"')
+            return true;
+        file->Rewind(after);
+    }
+}
+
+// A user-defined literal suffix right after a string or character literal,
+// taken into the token: one that starts with an underscore ("x"_id), or the
+// standard library's s and sv. Other letters start a token of their own.
+void Lex::ReadLiteralSuffix()
+{
+    unsigned start = CurrentOffset();
+    char c = GetChar();
+    if (!IsLetter(c) || c == '$') {
+        UngetChar(c);
+        return;
+    }
+    do
+        c = GetChar();
+    while (IsLetterOrDigit(c));
+    UngetChar(c);
+    const char* suffix = file->Read(start);
+    int len = static_cast<int>(CurrentOffset() - start);
+    bool standard = (len == 1 && suffix[0] == 's') || (len == 2 && std::strncmp(suffix, "sv", 2) == 0);
+    if (suffix[0] != '_' && !standard)
+        file->Rewind(start);
 }
 
 // A line that starts with # is a preprocessor line: dropped with its newline.
@@ -547,6 +648,7 @@ bool Lex::ReadCharConst(unsigned top)
 {
     if (!ReadLiteralBody('\''))
         return false;
+    ReadLiteralSuffix();
     token_len = static_cast<int>(CurrentOffset() - top);
     return true;
 }
@@ -565,39 +667,109 @@ bool Lex::ReadStrConst(unsigned top)
         while (IsBlank(c) || c == '\n');
         if (c != '"' || !ReadLiteralBody('"')) {
             file->Rewind(end);
-            token_len = static_cast<int>(end - top);
+            ReadLiteralSuffix();
+            token_len = static_cast<int>(CurrentOffset() - top);
             return true;
         }
     }
 }
 
+// The next character after a run of digits of the kind `digit' accepts, a
+// single quote between two of them separating digits (1'000'000).
+char Lex::SkipDigits(char d, bool (*digit)(char))
+{
+    for (;;) {
+        while (digit(d))
+            d = GetChar();
+        if (d != '\'')
+            return d;
+        char e = GetChar();
+        if (!digit(e)) {
+            UngetChar(e);
+            return d;
+        }
+        d = e;
+    }
+}
+
+namespace {
+
+bool IsBinaryDigit(char c)
+{
+    return c == '0' || c == '1';
+}
+
+}
+
 int Lex::ReadNumber(char c)
 {
     char d = GetChar();
-    if (c == '0' && (d == 'x' || d == 'X')) {
-        do
+    if (c == '0' && (d == 'x' || d == 'X' || d == 'b' || d == 'B')) {
+        bool hex = d == 'x' || d == 'X';
+        d = SkipDigits(GetChar(), hex ? IsHexDigit : IsBinaryDigit);
+        if (hex && d == '.')
+            d = SkipDigits(GetChar(), IsHexDigit);
+        if (hex && (d == 'p' || d == 'P')) {
+            // A hexadecimal floating constant: 0x1.8p-3.
             d = GetChar();
-        while (IsHexDigit(d));
+            if (d == '+' || d == '-')
+                d = GetChar();
+            d = SkipDigits(d, IsDigit);
+            while (IsFloatSuffix(d))
+                d = GetChar();
+        }
         while (IsIntSuffix(d))
             d = GetChar();
         UngetChar(d);
-        return Finish(CurrentOffset(), NumberConst);
+        return FinishNumber();
     }
-    while (IsDigit(d))
-        d = GetChar();
+    d = SkipDigits(d, IsDigit);
     if (IsIntSuffix(d)) {
         do
             d = GetChar();
         while (IsIntSuffix(d));
         UngetChar(d);
-        return Finish(CurrentOffset(), NumberConst);
+        return FinishNumber();
     }
     if (d == '.')
         return ReadFloat();
     UngetChar(d);
     if (d == 'e' || d == 'E')
         return ReadExponentOrEnd();
-    return Finish(CurrentOffset(), NumberConst);
+    return FinishNumber();
+}
+
+namespace {
+
+// The suffixes of the standard library's literal operators that a number may
+// carry without an underscore (10ms, 2.0i).
+const char* const StandardNumberSuffixes[] = {"h", "min", "s", "ms", "us", "ns", "i", "il", "if"};
+
+}
+
+// Ends a number at the read position, with a user-defined literal suffix
+// taken in: one that starts with an underscore, or one of the standard
+// library's. Any other letters after the number start a token of their own.
+int Lex::FinishNumber()
+{
+    unsigned end = CurrentOffset();
+    char c = GetChar();
+    if (!IsLetter(c) || c == '$') {
+        UngetChar(c);
+        return Finish(end, NumberConst);
+    }
+    do
+        c = GetChar();
+    while (IsLetterOrDigit(c));
+    UngetChar(c);
+    unsigned suffix_end = CurrentOffset();
+    const char* suffix = file->Read(end);
+    int len = static_cast<int>(suffix_end - end);
+    bool take = suffix[0] == '_';
+    for (const char* standard : StandardNumberSuffixes)
+        if (int(std::strlen(standard)) == len && std::strncmp(standard, suffix, len) == 0)
+            take = true;
+    return Finish(take ? suffix_end : end, NumberConst);
 }
 
 // The fraction, after the dot.
@@ -607,6 +779,7 @@ int Lex::ReadFloat()
     do
         d = GetChar();
     while (IsDigit(d));
+    d = SkipDigits(d, IsDigit);
     if (d == 'e' || d == 'E') {
         UngetChar(d);
         return ReadExponentOrEnd();
@@ -614,7 +787,7 @@ int Lex::ReadFloat()
     while (IsFloatSuffix(d))
         d = GetChar();
     UngetChar(d);
-    return Finish(CurrentOffset(), NumberConst);
+    return FinishNumber();
 }
 
 // At an e or E: an exponent needs at least one digit, else the number ends
@@ -628,12 +801,11 @@ int Lex::ReadExponentOrEnd()
         d = GetChar();
     if (!IsDigit(d))
         return Finish(before, NumberConst);
-    while (IsDigit(d))
-        d = GetChar();
+    d = SkipDigits(d, IsDigit);
     while (IsFloatSuffix(d))
         d = GetChar();
     UngetChar(d);
-    return Finish(CurrentOffset(), NumberConst);
+    return FinishNumber();
 }
 
 int Lex::ReadIdentifier(unsigned top)
@@ -703,6 +875,8 @@ int Lex::ReadSeparator(char c, unsigned top)
             return Finish(top + 2, OpShift);
         case '/':
             return ReadComment('/');
+        case '[':
+            return SkipAttributeList();
         case '.':
             if (GetChar() == '.')
                 return Finish(top + 3, OpEllipsis);
@@ -720,6 +894,25 @@ int Lex::ReadSeparator(char c, unsigned top)
         return ReadComment('*');
     }
     return Finish(top + 1, IsSingleCharToken(c) ? static_cast<int>(c) : static_cast<int>(UnknownToken));
+}
+
+// An attribute list [[ ... ]] is dropped like a GNU attribute: it does not
+// reach the parser, and its text stays in the buffer. Brackets inside are
+// balanced and literals are stepped over whole.
+int Lex::SkipAttributeList()
+{
+    for (int depth = 2; depth > 0;) {
+        char c = GetChar();
+        if (c == '\0')
+            break;
+        if (c == '[')
+            ++depth;
+        else if (c == ']')
+            --depth;
+        else if ((c == '"' || c == '\'') && !ReadLiteralBody(c))
+            break;
+    }
+    return SkippedToken;
 }
 
 // A comment, from its slash, becomes a leaf of the comment list.

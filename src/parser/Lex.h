@@ -91,6 +91,12 @@ private:
     bool ReadCharConst(unsigned top);
     bool ReadStrConst(unsigned top);
     bool ReadLiteralBody(char quote);
+    int ReadPrefixedLiteral(char c, unsigned top);
+    bool ReadRawString();
+    void ReadLiteralSuffix();
+    int SkipAttributeList();
+    char SkipDigits(char d, bool (*digit)(char));
+    int FinishNumber();
     int ReadNumber(char c);
     int ReadFloat();
     int ReadExponentOrEnd();

@@ -26,7 +26,7 @@ using namespace PtreeUtil;
 
 Parser::Parser(Lex* lex_, ErrorLog& errorLog)
     : lex(lex_), metaclassLoader_(new NullMetaclassLoader), errorLog_(errorLog),
-      syntaxErrors_(false), nesting_(0), memo_(new ParserMemo)
+      syntaxErrors_(false), nesting_(0), memo_(new ParserMemo), inTemplateArgValue_(false)
 {
 }
 
@@ -140,6 +140,10 @@ Ptree* Parser::KeywordLeaf(int token, char* ptr, int len, const char* where)
     case VOLATILE: return new LeafVOLATILE(ptr, len);
     case BOOLEAN: return new LeafBOOLEAN(ptr, len);
     case WCHAR: return new LeafWCHAR(ptr, len);
+    case CONSTEXPR: return new LeafCONSTEXPR(ptr, len);
+    case THREAD_LOCAL: return new LeafTHREAD_LOCAL(ptr, len);
+    case CHAR16: return new LeafCHAR16(ptr, len);
+    case CHAR32: return new LeafCHAR32(ptr, len);
     default:
         InternalError(where);
         return 0;
@@ -297,6 +301,8 @@ bool Parser::rDefinition(Ptree*& def)
         res = rNamespaceSpec(def);
     else if (t == USING)
         res = rUsing(def);
+    else if (t == STATIC_ASSERT)
+        res = rStaticAssert(def);
     else {
         Ptree* comments = lex->GetComments2();
         res = rDeclaration(def);
@@ -350,6 +356,19 @@ bool Parser::rDeclaration(Ptree*& statement)
         if (!optMemberSpec(mem_s))
             return false;
         head = Nconc(head, mem_s);
+    }
+    // Later specifiers in any order (constexpr static inline ...).
+    while (storage_s != 0 || mem_s != 0) {
+        Ptree* more;
+        if (!optMemberSpec(more) || !optStorageSpec(storage_s))
+            return false;
+        if (more != 0)
+            mem_s = more;
+        head = Nconc(head, more);
+        if (storage_s != 0)
+            head = Snoc(head, storage_s);
+        if (more == 0 && storage_s == 0)
+            break;
     }
 
     if (!optCvQualify(cv_q) || !optIntegralTypeOrClassSpec(integral, type_encode))
@@ -505,7 +524,7 @@ bool Parser::rConstructorDecl(Ptree*& constructor, Encoding& encode)
     if (lex->LookAhead(0) == '=') {
         Ptree *eq, *zero;
         Expect('=', eq);
-        if (!Expect(NumberConst, zero))
+        if (!optDefaultOrDelete(zero) || (zero == 0 && !Expect(NumberConst, zero)))
             return false;
         constructor = Nconc(constructor, List(eq, zero));
     }
@@ -536,10 +555,15 @@ bool Parser::optMemberSpec(Ptree*& members)
             if (!rUserdefKeyword(spec))
                 return false;
         }
-        else if (t == FRIEND || t == INLINE || t == VIRTUAL) {
+        else if (t == FRIEND || t == INLINE || t == VIRTUAL || t == CONSTEXPR) {
             Token tk;
             lex->GetToken(tk);
             spec = KeywordLeaf(t, tk.ptr, tk.len, "optMemberSpec()");
+        }
+        else if (isExplicitBeforeSpecifier()) {
+            Token tk;
+            lex->GetToken(tk);
+            spec = new Leaf(tk);
         }
         else
             return true;
@@ -547,10 +571,24 @@ bool Parser::optMemberSpec(Ptree*& members)
     }
 }
 
+// explicit is an identifier to the lexer; before constexpr or inline it is
+// a member specifier (explicit constexpr X(int);). Elsewhere it keeps being
+// read as the type name of the declaration, as it always was.
+bool Parser::isExplicitBeforeSpecifier()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    if (!IsIdentifierText(tk, "explicit"))
+        return false;
+    int t = lex->LookAhead(1);
+    return t == CONSTEXPR || t == INLINE || t == VIRTUAL || t == FRIEND;
+}
+
 bool Parser::optStorageSpec(Ptree*& storage)
 {
     int t = lex->LookAhead(0);
-    if (t == STATIC || t == EXTERN || t == AUTO || t == REGISTER || t == MUTABLE) {
+    if (t == STATIC || t == EXTERN || t == REGISTER || t == MUTABLE || t == THREAD_LOCAL
+        || (t == AUTO && isAutoStorageClass())) {
         Token tk;
         lex->GetToken(tk);
         storage = KeywordLeaf(t, tk.ptr, tk.len, "optStorageSpec()");
@@ -596,6 +634,22 @@ bool Parser::optTrailingQualifiers(Ptree*& type, Ptree* cv_q, Encoding& encode,
     return true;
 }
 
+// auto is a storage class (auto int i;) when a built-in type keyword or a
+// qualifier follows it, or a name followed by a declarator name
+// (auto T t;); otherwise it stands for a deduced type (auto i = 1;).
+bool Parser::isAutoStorageClass()
+{
+    switch (lex->LookAhead(1)) {
+    case CHAR: case INT: case SHORT: case LONG: case SIGNED: case UNSIGNED: case FLOAT:
+    case DOUBLE: case VOID: case BOOLEAN: case WCHAR: case CHAR16: case CHAR32:
+        return true;
+    case Identifier:
+        return lex->LookAhead(2) == Identifier;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 // The letter of a built-in type after one more keyword of its specifier.
@@ -608,6 +662,7 @@ char NextTypeLetter(int token, char type)
     case VOID: return 'v';
     case BOOLEAN: return 'b';
     case WCHAR: return 'w';
+    case CHAR16: case CHAR32: return 'D';
     case INT:
         return (type == 's' || type == 'l' || type == 'j' || type == 'r') ? type : 'i';
     case LONG:
@@ -622,7 +677,8 @@ char NextTypeLetter(int token, char type)
 bool IsBuiltinTypeKeyword(int t)
 {
     return t == CHAR || t == INT || t == SHORT || t == LONG || t == SIGNED || t == UNSIGNED
-        || t == FLOAT || t == DOUBLE || t == VOID || t == BOOLEAN || t == WCHAR;
+        || t == FLOAT || t == DOUBLE || t == VOID || t == BOOLEAN || t == WCHAR || t == CHAR16
+        || t == CHAR32;
 }
 
 }
@@ -659,6 +715,7 @@ bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
 {
     spec = 0;
     char type = 0, sign = 0;
+    Ptree* int128 = 0;
     Token tk;
     for (;;) {
         int t = lex->LookAhead(0, tk);
@@ -677,19 +734,28 @@ bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
             lex->GetToken(tk);
             spec = Snoc(spec, new Leaf(tk));   // leaves the encoding alone
         }
+        else if (IsIdentifierText(tk, "__int128") && int128 == 0 && type == 0
+                 && (sign != 0 || IsBuiltinTypeKeyword(lex->LookAhead(1)))) {
+            // unsigned __int128, and GNU's __int128 unsigned.
+            lex->GetToken(tk);
+            int128 = new Leaf(tk);
+            spec = Snoc(spec, int128);
+        }
         else
             break;
     }
     if (spec != 0) {
+        if (type == 'D') {   // char16_t or char32_t: no sign, two bytes
+            encode.Append('D');
+            encode.Append(PtreeUtil::Last(spec)->Car()->IsA(CHAR16) ? 's' : 'i');
+            return true;
+        }
         if (sign == 'S' && type != 'c')
             sign = 0;
         if (sign != 0)
             encode.Append(sign);
-        if (type == 0 && sign != 0 && IsIdentifierText(tk, "__int128")) {
-            lex->GetToken(tk);
-            Ptree* name = new Leaf(tk);
-            spec = Snoc(spec, name);
-            encode.SimpleName(name);
+        if (int128 != 0) {
+            encode.SimpleName(int128);
             return true;
         }
         encode.Append(type == 0 ? 'i' : type);
@@ -697,6 +763,13 @@ bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
     }
 
     int t = lex->LookAhead(0);
+    if (t == AUTO) {
+        // A deduced type: auto x = 1;
+        lex->GetToken(tk);
+        spec = new LeafAUTO(tk);
+        encode.Auto();
+        return true;
+    }
     if (t == CLASS || t == STRUCT || t == UNION || t == UserKeyword)
         return rClassSpec(spec, encode);
     if (t == ENUM)
@@ -726,6 +799,7 @@ bool Parser::isTypeSpecifier()
     case Identifier: case OpScope: case CONST: case VOLATILE: case CHAR: case INT:
     case SHORT: case LONG: case WCHAR: case SIGNED: case UNSIGNED: case FLOAT:
     case DOUBLE: case VOID: case BOOLEAN: case CLASS: case STRUCT: case UNION: case ENUM:
+    case CHAR16: case CHAR32: case DECLTYPE: case AUTO:
         return true;
     default:
         return false;

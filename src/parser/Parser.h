@@ -86,6 +86,8 @@ private:
                              Ptree* head, Ptree* type_name);
     bool rConstructorDecl(Ptree*& constructor, Encoding& encode);
     bool isConstructorDecl();
+    bool isAutoStorageClass();
+    bool isExplicitBeforeSpecifier();
     bool optMemberSpec(Ptree*& members);
     bool optStorageSpec(Ptree*& storage);
     bool optCvQualify(Ptree*& cv);
@@ -105,11 +107,13 @@ private:
     bool rUserAccessSpec(Ptree*& mem);
     bool rUserdefKeyword(Ptree*& ukey);
     bool rEnumSpec(Ptree*& spec, Encoding& encode);
+    bool optEnumBase(Ptree*& spec);
     bool rEnumBody(Ptree*& body);
     bool rTemplateDecl(Ptree*& decl);
     bool rTemplateDecl2(Ptree*& decl, TemplateDeclKind& kind);
     bool rTempArgList(Ptree*& args);
     bool rTempArgDeclaration(Ptree*& decl);
+    bool isTypenameValueParameter();
     bool optTypeParameterDefault(Ptree*& decl);
     bool rExternTemplateDecl(Ptree*& decl);
     bool rLinkageSpec(Ptree*& spec);
@@ -117,6 +121,8 @@ private:
     bool rNamespaceSpec(Ptree*& spec);
     bool rNamespaceAlias(Ptree*& exp);
     bool rUsing(Ptree*& decl);
+    bool rAliasDeclaration(Ptree*& decl, Ptree* keyword);
+    bool rStaticAssert(Ptree*& decl);
     bool rMetaclassDecl(Ptree*& decl);
     bool rMetaArguments(Ptree*& args);
 
@@ -134,6 +140,11 @@ private:
     bool rSwitchStatement(Ptree*& st);
     bool rWhileStatement(Ptree*& st);
     bool rConditionHeader(Ptree*& header);
+    bool isInitStatementAhead();
+    bool FindInParentheses(int token, int stop, int start);
+    bool isRangeForAhead();
+    bool rRangeForStatement(Ptree*& st, Ptree* keyword);
+    bool optDeclarationHead(Ptree*& head);
     bool rDoStatement(Ptree*& st);
     bool rForStatement(Ptree*& st);
     bool rForHeader(Ptree*& header);
@@ -181,6 +192,13 @@ private:
     bool rMemberAccess(Ptree*& exp);
     bool rPrimaryExpr(Ptree*& exp);
     bool rFunctionArguments(Ptree*& args);
+    bool rInitializerClause(Ptree*& exp);
+    bool optPackExpansion(Ptree*& e);
+    bool rFoldExpr(Ptree*& exp);
+    bool rFoldOperator(Ptree*& parts);
+    bool isFoldExpr();
+    bool rLambdaExpr(Ptree*& exp);
+    bool rLambdaCapture(Ptree*& capture);
     bool rCallArguments(Ptree*& args);
     bool rCallArgument(Ptree*& arg);
     bool rVarName(Ptree*& name);
@@ -199,6 +217,8 @@ private:
     bool rDeclarator2(Ptree*& decl, DeclKind kind, bool recursive, Encoding& type_encode,
                       Encoding& name_encode, bool should_be_declarator, bool is_statement,
                       Ptree*& declared_name);
+    bool rStructuredBinding(Ptree*& names);
+    bool isParenthesizedDeclarator(char* pos, DeclKind kind, Encoding& name_encode);
     bool rArraySuffixes(Ptree*& d, Encoding& type_encode);
     bool rFunctionSuffix(Ptree*& d, Encoding& type_encode, bool is_statement);
     bool optPtrOperator(Ptree*& ptrs, Encoding& encode);
@@ -210,6 +230,7 @@ private:
     bool rName(Ptree*& name, Encoding& encode);
     bool rNameParts(Ptree*& name, Encoding& encode, bool in_expression);
     bool rTypeofName(Ptree*& name);
+    static void EncodeDecltype(Ptree* typeof_expr, Encoding& encode);
     bool isTypeofStart();
     bool optAsmLabel(Ptree*& decl);
     bool rOperatorName(Ptree*& name, Encoding& encode);
@@ -218,10 +239,14 @@ private:
     bool rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits);
     bool rTemplateArg(Ptree*& arg, Encoding& encode, bool& fits);
     bool rTemplateInstance(Ptree*& part, Encoding& encode);
+    bool rTemplateArgValue(Ptree*& exp);
     bool rTypeName(Ptree*& tname, Encoding& type_encode);
     bool rTypeName(Ptree*& tname);
     bool rInitializeExpr(Ptree*& exp);
     bool optThrowDecl(Ptree*& throw_decl);
+    bool rNoexceptSpec(Ptree*& spec);
+    bool optDefaultOrDelete(Ptree*& keyword);
+    static bool IsFunctionDeclarator(Ptree* decl);
     bool rMemberInitializers(Ptree*& init);
     bool rMemberInit(Ptree*& init);
 
@@ -255,6 +280,9 @@ private:
     SourceLocation tooDeepAt_;
     // What backtracking has already found not to parse (ParserMemo.h).
     ParserMemo* memo_;
+    // Inside the value of a template argument, where `{' after a `>' is more
+    // likely a class body than a brace list (A<x < y> { ... }).
+    bool inTemplateArgValue_;
 
     Parser(const Parser&);
     Parser& operator=(const Parser&);

@@ -2,6 +2,8 @@
 // specifications, using and the metaclass declarations.
 #include "parser/Parser.h"
 
+#include <cstring>
+
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
 #include "parser/ListBuilder.h"
@@ -61,8 +63,16 @@ bool Parser::rClassSpec(Ptree*& spec, Encoding& encode)
         Ptree* name;
         if (!rName(name, encode))
             return false;
+        // class A final : B { ... }: the word final stays in the source text
+        // only, as attributes do.
+        lex->LookAhead(0, tk);
+        if (IsIdentifierText(tk, "final") && (lex->LookAhead(1) == ':' || lex->LookAhead(1) == '{'))
+            lex->GetToken(tk);
         t = lex->LookAhead(0);
-        if (t != ':' && t != '{') {
+        // typename T::type never defines a class: a brace after it starts
+        // something else (a function body after a trailing return type).
+        bool typename_key = Eq(keyword, "typename");
+        if ((t != ':' && t != '{') || typename_key) {
             // class A; or an elaborated type such as class A x;
             spec = MakeClassSpec(userkey, keyword, List(name), comments, encode.Get());
             return true;
@@ -108,7 +118,10 @@ bool Parser::rBaseSpecifiers(Ptree*& bases)
         Ptree* name;
         if (!rName(name, encode))
             return false;
-        list.Append(Snoc(base, WrapName(name, encode)));
+        Ptree* base_name = WrapName(name, encode);
+        if (!optPackExpansion(base_name))   // : Bases...
+            return false;
+        list.Append(Snoc(base, base_name));
         bases = list.Get();
 
         if (lex->LookAhead(0) != ',')
@@ -214,6 +227,8 @@ bool Parser::rClassMember(Ptree*& mem)
         return rUserAccessSpec(mem);
     case USING:
         return rUsing(mem);
+    case STATIC_ASSERT:
+        return rStaticAssert(mem);
     default: {
         char* pos = lex->Save();
         Ptree* comments = lex->GetComments2();
@@ -279,6 +294,14 @@ bool Parser::rEnumSpec(Ptree*& spec, Encoding& encode)
     Token tk;
     if (lex->GetToken(tk) != ENUM)
         return false;
+    // A scoped enumeration keeps enum class (or enum struct) in one leaf, so
+    // that its tree has the shape of any other enumeration.
+    int t = lex->LookAhead(0);
+    if (t == CLASS || t == STRUCT) {
+        Token key;
+        lex->GetToken(key);
+        tk.len = int(key.ptr + key.len - tk.ptr);
+    }
     PtreeEnumSpec* enum_spec = new PtreeEnumSpec(new Leaf(tk));
     spec = enum_spec;
     if (lex->LookAhead(0) == Identifier) {
@@ -287,6 +310,8 @@ bool Parser::rEnumSpec(Ptree*& spec, Encoding& encode)
         encode.SimpleName(name);
         enum_spec->encoded_name = encode.Get();
         spec = Snoc(spec, name);
+        if (!optEnumBase(spec))
+            return false;
         if (lex->LookAhead(0) != '{')
             return true;
     }
@@ -294,6 +319,8 @@ bool Parser::rEnumSpec(Ptree*& spec, Encoding& encode)
         encode.NoName();
         enum_spec->encoded_name = encode.Get();
         spec = Snoc(spec, 0);
+        if (!optEnumBase(spec))
+            return false;
     }
 
     Ptree *open, *body = 0, *close;
@@ -304,6 +331,20 @@ bool Parser::rEnumSpec(Ptree*& spec, Encoding& encode)
     if (!Expect('}', close))
         return false;
     spec = Snoc(spec, new PtreeBrace(open, body, close));
+    return true;
+}
+
+// The underlying type of an enumeration, `:' type, appended to the
+// specifier as one element [: type] after the name.
+bool Parser::optEnumBase(Ptree*& spec)
+{
+    if (lex->LookAhead(0) != ':')
+        return true;
+    Ptree *colon, *type;
+    Expect(':', colon);
+    if (!rTypeName(type))
+        return false;
+    spec = Snoc(spec, List(colon, type));
     return true;
 }
 
@@ -377,7 +418,10 @@ bool Parser::rTemplateDecl(Ptree*& decl)
 {
     TemplateDeclKind kind = tdk_unknown;
     Ptree* body;
-    if (!rTemplateDecl2(decl, kind) || !rDeclaration(body))
+    if (!rTemplateDecl2(decl, kind))
+        return false;
+    // An alias template: template<class T> using P = T*;
+    if (lex->LookAhead(0) == USING ? !rUsing(body) : !rDeclaration(body))
         return false;
     switch (kind) {
     case tdk_decl:
@@ -420,8 +464,20 @@ bool Parser::rTempArgDeclaration(Ptree*& decl)
 {
     Token tk1, tk2;
     int t0 = lex->LookAhead(0);
+    if (t0 == CLASS && isTypenameValueParameter())
+        t0 = 0;   // typename A<T>::type N = 0: a value parameter
     if (t0 == CLASS) {
         lex->GetToken(tk1);
+        if (lex->LookAhead(0) == OpEllipsis) {   // typename... Ts
+            Ptree* dots;
+            Expect(OpEllipsis, dots);
+            decl = List(new Leaf(tk1), dots);
+            if (lex->LookAhead(0) == Identifier) {
+                lex->GetToken(tk2);
+                decl = Snoc(decl, new Leaf(tk2));
+            }
+            return true;
+        }
         if (lex->LookAhead(0) == Identifier) {
             lex->GetToken(tk2);
             decl = List(new Leaf(tk1), new Leaf(tk2));
@@ -438,8 +494,18 @@ bool Parser::rTempArgDeclaration(Ptree*& decl)
         TemplateDeclKind kind;
         if (!rTemplateDecl2(decl, kind))
             return false;
-        if (lex->GetToken(tk1) != CLASS || lex->GetToken(tk2) != Identifier)
+        if (lex->GetToken(tk1) != CLASS)
             return false;
+        if (lex->LookAhead(0) == OpEllipsis) {   // template<class> class... Ts
+            Ptree* dots;
+            Expect(OpEllipsis, dots);
+            decl = Snoc(decl, dots);
+        }
+        if (lex->LookAhead(0) != Identifier) {   // unnamed
+            decl = Snoc(decl, new LeafReserved(tk1));
+            return optTypeParameterDefault(decl);
+        }
+        lex->GetToken(tk2);
         Ptree* cspec = new PtreeClassSpec(new LeafReserved(tk1), List(new Leaf(tk2)), 0);
         decl = Snoc(decl, cspec);
         return optTypeParameterDefault(decl);
@@ -447,6 +513,21 @@ bool Parser::rTempArgDeclaration(Ptree*& decl)
 
     Encoding type_encode;
     return rTypedParameter(decl, type_encode, true);
+}
+
+// typename followed by a qualified or template name starts a value
+// parameter whose type is that name.
+bool Parser::isTypenameValueParameter()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    if (tk.len != 8 || std::strncmp(tk.ptr, "typename", 8) != 0)
+        return false;
+    int t = lex->LookAhead(1);
+    if (t == OpScope)
+        return true;
+    int t2 = lex->LookAhead(2);
+    return t == Identifier && (t2 == OpScope || t2 == '<');
 }
 
 bool Parser::rExternTemplateDecl(Ptree*& decl)
@@ -498,6 +579,13 @@ bool Parser::rNamespaceSpec(Ptree*& spec)
     Ptree* name = 0;
     if (lex->LookAhead(0) != '{' && !Expect(Identifier, name))
         return false;
+    // namespace a::b::c { ... }: the qualified name is one leaf.
+    while (name != 0 && lex->LookAhead(0) == OpScope && lex->LookAhead(1) == Identifier) {
+        Token last;
+        lex->GetToken(tk);
+        lex->GetToken(last);
+        name = new Leaf(name->GetPosition(), int(last.ptr + last.len - name->GetPosition()));
+    }
 
     Ptree* body;
     if (lex->LookAhead(0) == '{') {
@@ -551,16 +639,49 @@ bool Parser::rUsing(Ptree*& decl)
     if (lex->GetToken(tk) != USING)
         return false;
     Ptree* keyword = new LeafUSING(tk);
+    if (lex->LookAhead(0) == Identifier && lex->LookAhead(1) == '=')
+        return rAliasDeclaration(decl, keyword);
     Ptree* ns = 0;
     if (lex->LookAhead(0) == NAMESPACE) {
         lex->GetToken(tk);
         ns = new LeafNAMESPACE(tk);
     }
+    Token tk2;
+    if (ns == 0 && lex->LookAhead(0, tk2) == CLASS && tk2.len == 8 && tk2.ptr[0] == 't')
+        lex->GetToken(tk2);   // using typename Base::type; the keyword stays in the text
     Encoding encode;
     Ptree *name, *semicolon;
-    if (!rName(name, encode) || !Expect(';', semicolon))
+    if (!rName(name, encode) || !optPackExpansion(name) || !Expect(';', semicolon))
         return false;
     decl = new PtreeUsing(keyword, ns, name, encode.Get(), semicolon);
+    return true;
+}
+
+// using name = type-name ; as PtreeAliasDecl[using name = type ;], after
+// the keyword.
+bool Parser::rAliasDeclaration(Ptree*& decl, Ptree* keyword)
+{
+    Ptree *name, *eq, *type, *semicolon;
+    Encoding encode;
+    if (!Expect(Identifier, name) || !Expect('=', eq) || !rTypeName(type, encode)
+        || !Expect(';', semicolon))
+        return false;
+    decl = new PtreeAliasDecl(keyword, List(name, eq, type, semicolon));
+    return true;
+}
+
+// static_assert ( expr [, message] ) ; as PtreeStaticAssert[static_assert (
+// [expr , message] ) ;].
+bool Parser::rStaticAssert(Ptree*& decl)
+{
+    Token tk;
+    if (lex->GetToken(tk) != STATIC_ASSERT)
+        return false;
+    Ptree *open, *args = 0, *close, *semicolon;
+    if (!Expect('(', open) || !rCommaList(args, &Parser::rExpression)
+        || !Expect(')', close) || !Expect(';', semicolon))
+        return false;
+    decl = new PtreeStaticAssert(new LeafReserved(tk), List(open, args, close, semicolon));
     return true;
 }
 

@@ -56,14 +56,19 @@ bool Parser::rDeclaratorWithInit(Ptree*& dw, Encoding& type_encode,
     if (!rDeclarator(dw, kDeclarator, false, type_encode, name_encode, should_be_declarator,
                      is_statement))
         return false;
-    if (!optAsmLabel(dw))
+    if (!optAsmLabel(dw) || !SkipGnuAttributes())
         return false;
     int t = lex->LookAhead(0);
     if (t == '=') {
         Expect('=', op);
-        if (!rInitializeExpr(exp))
+        if (!optDefaultOrDelete(exp) || (exp == 0 && !rInitializeExpr(exp)))
             return false;
         dw = Nconc(dw, List(op, exp));
+    }
+    else if (t == '{' && !IsFunctionDeclarator(dw)) {   // T x{1, 2};
+        if (!rInitializeExpr(exp))
+            return false;
+        dw = Snoc(dw, exp);
     }
     else if (t == ':') {   // bit-field width
         Expect(':', op);
@@ -72,6 +77,33 @@ bool Parser::rDeclaratorWithInit(Ptree*& dw, Encoding& type_encode,
         dw = Nconc(dw, List(op, exp));
     }
     return true;
+}
+
+// `default' or `delete' ending a declaration after `=' (X() = default;) as
+// its keyword leaf; null, consuming nothing, before anything else (such as
+// the expression delete p).
+bool Parser::optDefaultOrDelete(Ptree*& keyword)
+{
+    keyword = 0;
+    int t = lex->LookAhead(0);
+    if ((t != DEFAULT && t != DELETE) || lex->LookAhead(1) != ';')
+        return true;
+    Token tk;
+    lex->GetToken(tk);
+    keyword = new LeafReserved(tk);
+    return true;
+}
+
+// A declarator of a function, whose `{' starts its body rather than a
+// brace initializer: its encoded type starts with the parameters.
+bool Parser::IsFunctionDeclarator(Ptree* decl)
+{
+    char* type = decl->GetEncodedType();
+    if (type == 0)
+        return false;
+    while (*type == 'C' || *type == 'V')
+        ++type;
+    return *type == 'F';
 }
 
 // GNU's assembler name after a declarator, __asm ("name"), spliced onto it.
@@ -110,7 +142,32 @@ bool Parser::rDeclarator2(Ptree*& decl, DeclKind kind, bool recursive, Encoding&
         return false;
 
     int t = lex->LookAhead(0);
-    if (t == '(') {
+    // A parameter pack: Ts&&... args. An unnamed parameter before `...' is
+    // read as the C ellipsis (f(int...)), as it always was.
+    if (t == OpEllipsis && (kind != kArgDeclarator || lex->LookAhead(1) == Identifier)) {
+        Ptree* dots;
+        Expect(OpEllipsis, dots);
+        d = Snoc(d, dots);
+        type_encode.PackExpansion();
+        t = lex->LookAhead(0);
+    }
+    if (t == '[' && kind == kDeclarator) {   // a structured binding: auto [a, b]
+        Ptree* names;
+        if (!rStructuredBinding(names))
+            return false;
+        d = Snoc(d, names);
+        declared_name = names;
+        name_encode.Clear();
+        decl = new PtreeDeclarator(d, type_encode.Get(), name_encode.Get(), declared_name);
+        return true;
+    }
+    // An abstract declarator may start with the parameters of a function
+    // type instead: void(int) in function<void(int)>.
+    char* paren_pos = t == '(' && kind != kDeclarator ? lex->Save() : 0;
+    if (t == '(' && paren_pos != 0 && !isParenthesizedDeclarator(paren_pos, kind, name_encode)) {
+        name_encode.Clear();
+    }
+    else if (t == '(') {
         Nesting nesting(this);
         Ptree *open, *inner, *close;
         Expect('(', open);
@@ -154,6 +211,45 @@ bool Parser::rDeclarator2(Ptree*& decl, DeclKind kind, bool recursive, Encoding&
         decl = new PtreeDeclarator(type_encode.Get(), name_encode.Get(), declared_name);
     else
         decl = new PtreeDeclarator(d, type_encode.Get(), name_encode.Get(), declared_name);
+    return true;
+}
+
+// At `(' in an abstract or parameter declarator: whether a parenthesised
+// declarator follows, (*p) or (&), rather than the parameters of a function
+// type. The lexer is back at pos afterwards.
+bool Parser::isParenthesizedDeclarator(char* pos, DeclKind kind, Encoding& name_encode)
+{
+    Token tk;
+    lex->GetToken(tk);
+    Encoding type_encode, inner_name;
+    Ptree *inner, *declared = 0;
+    bool ok = rDeclarator2(inner, kind, true, type_encode, inner_name, true, false, declared)
+              && lex->LookAhead(0) == ')';
+    lex->Restore(pos);
+    (void)name_encode;
+    return ok;
+}
+
+// [ a , b ] of a structured binding, as one list.
+bool Parser::rStructuredBinding(Ptree*& names)
+{
+    Ptree *open, *close, *list = 0;
+    if (!Expect('[', open))
+        return false;
+    for (;;) {
+        Ptree* name;
+        if (!Expect(Identifier, name))
+            return false;
+        list = Snoc(list, name);
+        if (lex->LookAhead(0) != ',')
+            break;
+        Ptree* comma;
+        Expect(',', comma);
+        list = Snoc(list, comma);
+    }
+    if (!Expect(']', close))
+        return false;
+    names = List(open, list, close);
     return true;
 }
 
@@ -219,6 +315,13 @@ bool Parser::optFunctionCv(Ptree*& d, Encoding& args_encode)
         args_encode.CvQualify(cv, 0);
         d = Nconc(d, cv);
     }
+    // A ref-qualifier (void f() &&;) is kept in the tree only.
+    int t = lex->LookAhead(0);
+    if (t == '&' || t == OpLogicalAnd) {
+        Ptree* ref;
+        Expect(t, ref);
+        d = Snoc(d, ref);
+    }
     return true;
 }
 
@@ -229,6 +332,22 @@ bool Parser::optThrowAndInitializers(Ptree*& d)
     Ptree* throw_decl;
     if (!optThrowDecl(throw_decl))
         return false;
+    if (lex->LookAhead(0) == OpArrow) {   // a trailing return type
+        Ptree *arrow, *type;
+        Expect(OpArrow, arrow);
+        if (!rTypeName(type))
+            return false;
+        d = Nconc(d, List(arrow, type));
+    }
+    // override and final are identifiers but for their place here.
+    for (;;) {
+        Token tk;
+        lex->LookAhead(0, tk);
+        if (!IsIdentifierText(tk, "override") && !IsIdentifierText(tk, "final"))
+            break;
+        lex->GetToken(tk);
+        d = Snoc(d, new Leaf(tk));
+    }
     if (lex->LookAhead(0) == ':') {
         Ptree* inits;
         if (!rMemberInitializers(inits))
@@ -244,11 +363,14 @@ bool Parser::optPtrOperator(Ptree*& ptrs, Encoding& encode)
     ListBuilder list;
     for (;;) {
         int t = lex->LookAhead(0);
-        if (t == '*' || t == '&') {
+        if (t == '*' || t == '&' || t == OpLogicalAnd) {
             Ptree* op;
             Expect(t, op);
             list.Append(op);
-            encode.PtrOperator(t);
+            if (t == OpLogicalAnd)
+                encode.RvalueReference();
+            else
+                encode.PtrOperator(t);
         }
         else if (isPtrToMember(0)) {
             Ptree* op;
@@ -364,6 +486,11 @@ bool Parser::rArgDeclList(Ptree*& arglist, Encoding& encode)
             Ptree* dots;
             Expect(OpEllipsis, dots);
             list.Append(dots);
+            // Ts...... is a pack expansion followed by the C ellipsis.
+            if (lex->LookAhead(0) == OpEllipsis) {
+                Expect(OpEllipsis, dots);
+                list.Append(dots);
+            }
             complete = false;
             break;
         }
@@ -446,7 +573,8 @@ bool Parser::isTypeofStart()
 {
     Token tk;
     int t = lex->LookAhead(0, tk);
-    return t == TYPEOF || (IsIdentifierText(tk, "__decltype") && lex->LookAhead(1) == '(');
+    return t == TYPEOF || t == DECLTYPE
+        || (IsIdentifierText(tk, "__decltype") && lex->LookAhead(1) == '(');
 }
 
 // The parts of a possibly qualified name, in declarations (rName) or, with
@@ -465,8 +593,19 @@ bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
         encode.GlobalScope();
         ++length;
     }
-    else if (!in_expression && isTypeofStart())
-        return rTypeofName(name);
+    else if (isTypeofStart()) {
+        // decltype(e), and decltype(e)::member.
+        if (!rTypeofName(name))
+            return false;
+        if (lex->LookAhead(0) != OpScope) {
+            EncodeDecltype(name, encode);
+            return true;
+        }
+        lex->GetToken(tk);
+        parts.Append(name);
+        parts.Append(new Leaf(tk));
+        ++length;
+    }
 
     for (;;) {
         // `template' before a part (x.template f<N>(), A::template B<N>)
@@ -502,6 +641,14 @@ bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
             Ptree* class_name = in_expression ? new LeafName(tk2) : new Leaf(tk2);
             part = List(new Leaf(tk), class_name);
             encode.Destructor(class_name);
+            if (lex->LookAhead(0) == '<' && (!in_expression || isTemplateArgs())) {
+                // p->~X<T>(): the arguments are kept, the encoding names X.
+                Encoding args_encode;
+                Ptree* args;
+                if (!rTemplateArgs(args, args_encode))
+                    return false;
+                part = Snoc(part, args);
+            }
             ++length;
         }
         else if (t == OPERATOR) {
@@ -531,6 +678,23 @@ bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
             encode.Qualified(length);
         return true;
     }
+}
+
+// decltype(nullptr) is std::nullptr_t; another decltype is encoded with the
+// text of its operand where that fits. __typeof__ adds nothing.
+void Parser::EncodeDecltype(Ptree* typeof_expr, Encoding& encode)
+{
+    Ptree* keyword = First(typeof_expr);
+    if (keyword == 0 || !keyword->IsLeaf() || !Eq(keyword, "decltype"))
+        return;
+    Ptree* operand = Third(typeof_expr);
+    if (operand != 0 && operand->IsLeaf() && Eq(operand, "nullptr")) {
+        if (Fits(encode, 2))
+            encode.NullptrType();
+        return;
+    }
+    if (operand != 0 && Fits(encode, 3 + Encoding::MaxBlockLength))
+        encode.Decltype(operand);
 }
 
 // __typeof__(name), or, as GNU allows, a type name or an expression in the
@@ -607,6 +771,19 @@ bool Parser::rOperatorName(Ptree*& name, Encoding& encode)
             encode.AppendWithLen("delete[]", 8);
         return true;
     }
+    if (t == StrConst) {
+        // A literal operator: operator""_km, or operator "" _km.
+        lex->GetToken(tk);
+        name = new Leaf(tk);
+        int s = lex->LookAhead(0);
+        if (s == Identifier || s == IF) {   // operator""if
+            Token suffix;
+            lex->GetToken(suffix);
+            name = List(name, new Leaf(suffix));
+        }
+        encode.AppendWithLen(tk.ptr, tk.len);
+        return true;
+    }
     if (t == '(' || t == '[') {
         int close_token = t == '(' ? ')' : ']';
         Ptree *open, *close;
@@ -678,6 +855,12 @@ bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits)
         temp_args = List(open, new Leaf(tk));
         return true;
     }
+    if (lex->LookAhead(0, tk) == OpShift && tk.ptr[0] == '>') {   // X<Y<>>
+        lex->GetToken(tk);
+        lex->GetOnlyClosingBracket(tk);
+        temp_args = List(open, new Leaf(tk.ptr, 1));
+        return true;
+    }
 
     std::vector<const char*> read;   // where each argument starts
     ListBuilder args;
@@ -732,12 +915,32 @@ bool Parser::rTemplateArg(Ptree*& arg, Encoding& encode, bool& fits)
         }
     }
     lex->Restore(pos);
-    if (!rLogicalOrExpr(arg, true))
+    if (!rTemplateArgValue(arg) || !optPackExpansion(arg))
         return false;
     if (fits && Fits(encode, 1))
         encode.ValueTempParam();
     else
         fits = false;
+    return true;
+}
+
+// A value template argument, a conditional expression whose operands end
+// at a `>' that closes the list: A<n == 0 ? x : y>.
+bool Parser::rTemplateArgValue(Ptree*& exp)
+{
+    bool outer = inTemplateArgValue_;
+    inTemplateArgValue_ = true;
+    bool ok = rLogicalOrExpr(exp, true);
+    inTemplateArgValue_ = outer;
+    if (!ok)
+        return false;
+    if (lex->LookAhead(0) != '?')
+        return true;
+    Ptree *question, *then, *colon, *otherwise;
+    Expect('?', question);
+    if (!rCommaExpression(then) || !Expect(':', colon) || !rTemplateArgValue(otherwise))
+        return false;
+    exp = new PtreeCondExpr(exp, List(question, then, colon, otherwise));
     return true;
 }
 
@@ -772,6 +975,8 @@ bool Parser::rInitializeExpr(Ptree*& exp)
         Ptree* e;
         if (!rInitializeExpr(e))
             return RecoverBrace(exp, open);
+        if (!optPackExpansion(e))
+            return RecoverBrace(exp, open);
         elements.Append(e);
         int t = lex->LookAhead(0);
         if (t == '}')
@@ -790,6 +995,8 @@ bool Parser::rInitializeExpr(Ptree*& exp)
 bool Parser::optThrowDecl(Ptree*& throw_decl)
 {
     throw_decl = 0;
+    if (lex->LookAhead(0) == NOEXCEPT)
+        return rNoexceptSpec(throw_decl);
     if (lex->LookAhead(0) != THROW)
         return true;
     Token tk;
@@ -826,6 +1033,24 @@ bool Parser::optThrowDecl(Ptree*& throw_decl)
     return true;
 }
 
+// noexcept, or noexcept ( constant-expression ): [noexcept] or
+// [noexcept ( expr )].
+bool Parser::rNoexceptSpec(Ptree*& spec)
+{
+    Token tk;
+    if (lex->GetToken(tk) != NOEXCEPT)
+        return false;
+    spec = List(new LeafReserved(tk));
+    if (lex->LookAhead(0) != '(')
+        return true;
+    Ptree *open, *exp, *close;
+    Expect('(', open);
+    if (!rCommaExpression(exp) || !Expect(')', close))
+        return false;
+    spec = Nconc(spec, List(open, exp, close));
+    return true;
+}
+
 bool Parser::rMemberInitializers(Ptree*& init)
 {
     Ptree* colon;
@@ -839,7 +1064,15 @@ bool Parser::rMemberInit(Ptree*& init)
 {
     Encoding encode;
     Ptree *name, *args;
-    if (!rName(name, encode) || !rBracketedCall(args, '(', ')', true))
+    if (!rName(name, encode))
+        return false;
+    if (lex->LookAhead(0) == '{') {   // a_{1, 2}
+        if (!rInitializeExpr(args))
+            return false;
+        init = List(WrapName(name, encode), args);
+        return true;
+    }
+    if (!rBracketedCall(args, '(', ')', true))
         return false;
     init = Cons(WrapName(name, encode), args);
     return true;

@@ -24,8 +24,9 @@ enum BinaryLevel {
     kRelational, kShift, kAdditive, kMultiply, kPm, kNumBinaryLevels
 };
 
-bool IsLevelOperator(int level, int t, bool temp_args)
+bool IsLevelOperator(int level, const Token& tk, bool temp_args)
 {
+    int t = tk.kind;
     switch (level) {
     case kLogicalOr: return t == OpLogicalOr;
     case kLogicalAnd: return t == OpLogicalAnd;
@@ -35,7 +36,8 @@ bool IsLevelOperator(int level, int t, bool temp_args)
     case kEquality: return t == OpEquality;
     // Inside a template argument `>' closes the argument list.
     case kRelational: return t == OpRelational || t == '<' || (t == '>' && !temp_args);
-    case kShift: return t == OpShift;
+    // There `>>' closes two argument lists.
+    case kShift: return t == OpShift && !(temp_args && tk.ptr[0] == '>');
     case kAdditive: return t == '+' || t == '-';
     case kMultiply: return t == '*' || t == '/' || t == '%';
     case kPm: return t == OpMemberPointer;
@@ -73,7 +75,7 @@ bool Parser::rExpression(Ptree*& exp)
     Token tk;
     lex->GetToken(tk);
     Ptree* right;
-    if (!rExpression(right))
+    if (!rInitializerClause(right))   // x = {1, 2}
         return false;
     exp = new PtreeAssignExpr(left, List(new Leaf(tk), right));
     return true;
@@ -150,15 +152,18 @@ bool Parser::rPmExpr(Ptree*& exp)
 }
 
 // One binary level: operands of the next level joined left to right. The
-// template-argument flag matters down to the relational level only.
+// template-argument flag matters down to the shift level only.
 bool Parser::rBinaryExpr(Ptree*& exp, int level, bool temp_args)
 {
     int next = level + 1;
-    bool next_temp_args = next <= kRelational && temp_args;
+    bool next_temp_args = next <= kShift && temp_args;
     if (next == kNumBinaryLevels ? !rCastExpr(exp) : !rBinaryExpr(exp, next, next_temp_args))
         return false;
-    while (IsLevelOperator(level, lex->LookAhead(0), temp_args)) {
-        Token tk;
+    Token tk;
+    for (;;) {
+        lex->LookAhead(0, tk);
+        if (!IsLevelOperator(level, tk, temp_args))
+            break;
         lex->GetToken(tk);
         Ptree* right;
         if (next == kNumBinaryLevels ? !rCastExpr(right)
@@ -209,6 +214,15 @@ bool Parser::rUnaryExpr(Ptree*& exp)
     }
     case SIZEOF:
         return rSizeofExpr(exp);
+    case NOEXCEPT: {   // noexcept(e): the same shape as sizeof(e)
+        Token tk;
+        lex->GetToken(tk);
+        Ptree *open, *operand, *close;
+        if (!Expect('(', open) || !rCommaExpression(operand) || !Expect(')', close))
+            return false;
+        exp = new PtreeSizeofExpr(new LeafReserved(tk), List(open, operand, close));
+        return true;
+    }
     case THROW:
         return rThrowExpr(exp);
     default:
@@ -262,6 +276,14 @@ bool Parser::rSizeofExpr(Ptree*& exp)
     Token tk;
     if (lex->GetToken(tk) != SIZEOF)
         return false;
+    if (lex->LookAhead(0) == OpEllipsis) {   // sizeof...(Ts)
+        Ptree *dots, *open, *name, *close;
+        Expect(OpEllipsis, dots);
+        if (!Expect('(', open) || !Expect(Identifier, name) || !Expect(')', close))
+            return false;
+        exp = new PtreeSizeofExpr(new Leaf(tk), List(dots, open, name, close));
+        return true;
+    }
     if (lex->LookAhead(0) == '(') {
         char* pos = lex->Save();
         Ptree *open, *tname, *close;
@@ -410,7 +432,13 @@ bool Parser::rAllocateType(Ptree*& atype)
     }
     atype = List(placement, type_part);
 
-    if (lex->LookAhead(0) == '(') {
+    if (lex->LookAhead(0) == '{') {   // new T{args}
+        Ptree* init;
+        if (!rInitializeExpr(init))
+            return false;
+        atype = Snoc(atype, init);
+    }
+    else if (lex->LookAhead(0) == '(') {
         Ptree* init;
         if (!rAllocateInitializer(init))
             return false;
@@ -544,29 +572,48 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
         lex->GetToken(tk);
         exp = new LeafThis(tk);
         return true;
+    case NULLPTR:
+        lex->GetToken(tk);
+        exp = new LeafReserved(tk);
+        return true;
     case TYPEID:
         return rTypeidExpr(exp);
+    case '[':
+        return rLambdaExpr(exp);
     case '(': {
         Nesting nesting(this);
+        char* pos = lex->Save();
         Ptree *open, *inner, *close;
         Expect('(', open);
-        if (!rCommaExpression(inner) || !Expect(')', close))
-            return false;
-        exp = new PtreeParenExpr(open, List(inner, close));
-        return true;
+        if (lex->LookAhead(0) != OpEllipsis && rCommaExpression(inner) && Expect(')', close)) {
+            exp = new PtreeParenExpr(open, List(inner, close));
+            return true;
+        }
+        lex->Restore(pos);
+        return isFoldExpr() && rFoldExpr(exp);
     }
     default:
         break;
     }
 
-    // int(3): a functional cast to a built-in type (or class specifier).
+    // int(3): a functional cast to a built-in type (or class specifier), or
+    // to a dependent type: typename T::type(3), typename T::type{}.
     Encoding cast_type_encode;
     Ptree* type;
-    if (!optIntegralTypeOrClassSpec(type, cast_type_encode))
+    Token tk2;
+    if (lex->LookAhead(0, tk2) == CLASS && tk2.len == 8 && tk2.ptr[0] == 't') {
+        Ptree* name;
+        lex->GetToken(tk2);
+        if (!rName(name, cast_type_encode))
+            return false;
+        type = List(new Leaf(tk2), name);
+    }
+    else if (!optIntegralTypeOrClassSpec(type, cast_type_encode))
         return false;
     if (type != 0) {
         Ptree* args;
-        if (!rBracketedCall(args, '(', ')', true))
+        if (lex->LookAhead(0) == '{' ? !rInitializeExpr(args)
+                                     : !rBracketedCall(args, '(', ')', true))
             return false;
         exp = new PtreeFstyleCastExpr(cast_type_encode.Get(), type, args);
         return true;
@@ -574,6 +621,13 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
 
     if (!rVarName(exp))
         return false;
+    if (lex->LookAhead(0) == '{') {   // T{1, 2}: a temporary of a named type
+        Ptree* init;
+        if (!rInitializeExpr(init))
+            return false;
+        exp = new PtreeFuncallExpr(exp, List(init));
+        return true;
+    }
     if (lex->LookAhead(0) != OpScope)
         return true;
     // X::forall(...) { ... }: a user statement on a class.
@@ -585,19 +639,188 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
     return true;
 }
 
+// A fold expression: ( ... op e ), ( e op ... ) or ( e op ... op e2 ), as
+// the list [( [parts] )].
+bool Parser::rFoldExpr(Ptree*& exp)
+{
+    Ptree *open, *close, *parts = 0;
+    if (!Expect('(', open))
+        return false;
+    Token tk;
+    if (lex->LookAhead(0) == OpEllipsis) {
+        lex->GetToken(tk);
+        parts = List(new Leaf(tk));
+        if (!rFoldOperator(parts))
+            return false;
+        Ptree* e;
+        if (!rCastExpr(e))
+            return false;
+        parts = Snoc(parts, e);
+    }
+    else {
+        Ptree* e;
+        if (!rCastExpr(e))
+            return false;
+        parts = List(e);
+        if (!rFoldOperator(parts) || lex->GetToken(tk) != OpEllipsis)
+            return false;
+        parts = Snoc(parts, new Leaf(tk));
+        if (lex->LookAhead(0) != ')') {
+            if (!rFoldOperator(parts) || !rCastExpr(e))
+                return false;
+            parts = Snoc(parts, e);
+        }
+    }
+    if (!Expect(')', close))
+        return false;
+    exp = new PtreeParenExpr(open, List(parts, close));
+    return true;
+}
+
+// Whether the parenthesis at the next token holds `...' at its top level.
+bool Parser::isFoldExpr()
+{
+    return FindInParentheses(OpEllipsis, OpEllipsis, 1);
+}
+
+// The binary operator of a fold expression, appended to parts.
+bool Parser::rFoldOperator(Ptree*& parts)
+{
+    Token tk;
+    switch (lex->GetToken(tk)) {
+    case '+': case '-': case '*': case '/': case '%': case '^': case '&': case '|':
+    case '<': case '>': case '=': case ',': case OpCompoundAssign: case OpShift:
+    case OpEquality: case OpRelational: case OpLogicalAnd: case OpLogicalOr:
+    case OpMemberPointer:
+        parts = Snoc(parts, new Leaf(tk));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// [captures] (params) specifiers -> type { body }, as
+// PtreeLambdaExpr[[ captures ] [( params ) specifiers...] body].
+bool Parser::rLambdaExpr(Ptree*& exp)
+{
+    Ptree *open, *captures = 0, *close;
+    if (!Expect('[', open))
+        return false;
+    while (lex->LookAhead(0) != ']') {
+        Ptree* capture;
+        if (!rLambdaCapture(capture))
+            return false;
+        captures = Snoc(captures, capture);
+        if (lex->LookAhead(0) != ',')
+            break;
+        Ptree* comma;
+        Expect(',', comma);
+        captures = Snoc(captures, comma);
+    }
+    if (!Expect(']', close))
+        return false;
+
+    Ptree* declarator = 0;
+    if (lex->LookAhead(0) == '(') {
+        Ptree *popen, *params = 0, *pclose;
+        Encoding encode;
+        Expect('(', popen);
+        if (lex->LookAhead(0) != ')' && !rArgDeclList(params, encode))
+            return false;
+        if (!Expect(')', pclose))
+            return false;
+        declarator = List(popen, params, pclose);
+    }
+    for (;;) {   // mutable, constexpr and attributes
+        Token tk;
+        int t = lex->LookAhead(0, tk);
+        if (t == CONSTEXPR || t == MUTABLE || IsIdentifierText(tk, "mutable")) {
+            lex->GetToken(tk);
+            declarator = Snoc(declarator, new LeafReserved(tk));
+        }
+        else
+            break;
+    }
+    if (!optThrowAndInitializers(declarator))
+        return false;
+    Ptree* body;
+    if (!rCompoundStatement(body))
+        return false;
+    exp = new PtreeLambdaExpr(List(open, captures, close), List(declarator, body));
+    return true;
+}
+
+// One capture: =, &, this, *this, x, &x, x = e, &x = e, pack....
+bool Parser::rLambdaCapture(Ptree*& capture)
+{
+    Token tk;
+    int t = lex->LookAhead(0);
+    capture = 0;
+    if (t == '&' || t == '=' || t == '*') {
+        lex->GetToken(tk);
+        capture = List(new Leaf(tk));
+        t = lex->LookAhead(0);
+        if (t == ',' || t == ']')
+            return true;
+    }
+    if (t == THIS) {
+        lex->GetToken(tk);
+        capture = Snoc(capture, new LeafThis(tk));
+        return true;
+    }
+    Ptree* name;
+    if (!Expect(Identifier, name))
+        return false;
+    capture = Snoc(capture, name);
+    if (lex->LookAhead(0) == OpEllipsis) {
+        Ptree* dots;
+        Expect(OpEllipsis, dots);
+        capture = Snoc(capture, dots);
+    }
+    if (lex->LookAhead(0) == '=' || lex->LookAhead(0) == '{' || lex->LookAhead(0) == '(') {
+        Ptree *eq = 0, *init;
+        if (lex->LookAhead(0) == '=')
+            Expect('=', eq);
+        if (!rInitializerClause(init))
+            return false;
+        capture = eq == 0 ? Snoc(capture, init) : Nconc(capture, List(eq, init));
+    }
+    return true;
+}
+
 bool Parser::rFunctionArguments(Ptree*& args)
 {
     args = 0;
-    return lex->LookAhead(0) == ')' || rCommaList(args, &Parser::rExpression);
+    return lex->LookAhead(0) == ')' || rCommaList(args, &Parser::rInitializerClause);
 }
 
-// e1 , e2 , ... each read by `rule', appended with the commas to list.
+// An expression or a brace list: f({1, 2}).
+bool Parser::rInitializerClause(Ptree*& exp)
+{
+    if (lex->LookAhead(0) == '{')
+        return rInitializeExpr(exp);
+    return rExpression(exp);
+}
+
+// `...' after an element makes it a pack expansion: e becomes [e ...].
+bool Parser::optPackExpansion(Ptree*& e)
+{
+    if (lex->LookAhead(0) != OpEllipsis)
+        return true;
+    Ptree* dots;
+    Expect(OpEllipsis, dots);
+    e = List(e, dots);
+    return true;
+}
+
+// e1 , e2 , ... each read by `rule', appended with the commas to list. An
+// element followed by `...' is a pack expansion [e ...].
 bool Parser::rCommaList(Ptree*& list, ElementRule rule)
 {
     ListBuilder elements(list);
     for (;;) {
         Ptree* element;
-        if (!(this->*rule)(element))
+        if (!(this->*rule)(element) || !optPackExpansion(element))
             return false;
         elements.Append(element);
         list = elements.Get();
@@ -622,7 +845,8 @@ bool Parser::rCallArguments(Ptree*& args)
 bool Parser::rCallArgument(Ptree*& arg)
 {
     char* pos = lex->Save();
-    if (rExpression(arg) && (lex->LookAhead(0) == ',' || lex->LookAhead(0) == ')'))
+    if (rInitializerClause(arg)
+        && (lex->LookAhead(0) == ',' || lex->LookAhead(0) == ')' || lex->LookAhead(0) == OpEllipsis))
         return true;
     lex->Restore(pos);
     return rTypeName(arg);
@@ -657,8 +881,31 @@ bool Parser::isTemplateArgs()
         return false;
     if (!SkipAngleBrackets(i))
         return false;
-    int t = lex->LookAhead(i);
-    return t == OpScope || t == '(';
+    // A list closed by the first half of `>>' ends where an enclosing one
+    // does: bool = is_pod_v<T>>.
+    if (lex->LookAhead(i - 1) == OpShift)
+        return true;
+    // After the list: a scope, a call, an empty brace list used as a value
+    // (T<U>{}), or a token that cannot start an operand of `>' (a variable
+    // template: is_same_v<T, U>)).
+    switch (lex->LookAhead(i)) {
+    case OpScope: case '(': case ')': case ';': case ',': case ']': case '}':
+    case OpLogicalAnd: case OpLogicalOr: case '?': case ':': case OpEquality: case OpEllipsis:
+        return true;
+    case '{':
+        if (!inTemplateArgValue_)
+            return true;
+        if (lex->LookAhead(i + 1) != '}')
+            return false;
+        switch (lex->LookAhead(i + 2)) {
+        case ')': case ',': case '.': case ']': case OpArrow: case '(':
+            return true;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
 }
 
 // Steps the look-ahead offset i over a balanced list that starts with `open'
@@ -711,9 +958,10 @@ bool Parser::SkipAngleBrackets(int& i)
             if (--depth == 0)
                 return true;
         }
-        else if (t == OpShift && tk.ptr[0] == '>' && depth >= 2) {
+        else if (t == OpShift && tk.ptr[0] == '>') {
+            // The first > of >> may close the outermost list.
             depth -= 2;
-            if (depth == 0)
+            if (depth <= 0)
                 return true;
         }
         else if (t == '(') {

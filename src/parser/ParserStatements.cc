@@ -47,6 +47,10 @@ bool Parser::rStatement(Ptree*& st)
         return rTryStatement(st);
     case USING:   // using-declarations and -directives in blocks
         return rUsing(st);
+    case STATIC_ASSERT:
+        return rStaticAssert(st);
+    case NAMESPACE:   // namespace a = b::c; in a block
+        return rNamespaceAlias(st);
     case Identifier:
         if (lex->LookAhead(1) == ':')
             return rLabelStatement(st);
@@ -141,21 +145,87 @@ bool Parser::rReturnStatement(Ptree*& st)
     return true;
 }
 
-// `(' condition `)' statement, shared by if, switch and while.
+// `(' condition `)' statement, shared by if, switch and while. An if or a
+// switch may start its condition with an init-statement: the condition is
+// then PtreeInitCondition[init-statement condition].
 bool Parser::rConditionHeader(Ptree*& header)
 {
     Ptree *open, *cond, *close, *body;
-    if (!Expect('(', open) || !rCondition(cond) || !Expect(')', close) || !rStatement(body))
+    if (!Expect('(', open))
+        return false;
+    if (isInitStatementAhead()) {
+        Ptree *init, *cond2;
+        if (!rExprStatement(init) || !rCondition(cond2))
+            return false;
+        cond = new PtreeInitCondition(init, List(cond2));
+    }
+    else if (!rCondition(cond))
+        return false;
+    if (!Expect(')', close) || !rStatement(body))
         return false;
     header = List(open, cond, close, body);
     return true;
+}
+
+// Whether a `;' comes before the `)' that closes the parenthesis just
+// read, outside any nested parentheses, brackets and braces.
+bool Parser::isInitStatementAhead()
+{
+    return FindInParentheses(';', ';', 0);
+}
+
+// Whether `token' comes at the top level of the parenthesis just read
+// (looking from offset `start'),
+// before its closing `)' and before `stop' (which may equal token); a
+// `?' ... `:' pair is stepped over when looking for `:'.
+bool Parser::FindInParentheses(int token, int stop, int start)
+{
+    int depth = 0, conditionals = 0;
+    for (int i = start;; ++i) {
+        int t = lex->LookAhead(i);
+        switch (t) {
+        case '\0':
+            return false;
+        case '(': case '[': case '{':
+            ++depth;
+            break;
+        case ')': case ']': case '}':
+            if (depth-- == 0)
+                return false;
+            break;
+        case '?':
+            if (depth == 0)
+                ++conditionals;
+            break;
+        default:
+            break;
+        }
+        if (depth != 0)
+            continue;
+        if (t == ':' && token == ':' && conditionals > 0) {
+            --conditionals;
+            continue;
+        }
+        if (t == token)
+            return true;
+        if (t == stop)
+            return false;
+    }
 }
 
 bool Parser::rIfStatement(Ptree*& st)
 {
     Token tk;
     Ptree* rest;
-    if (lex->GetToken(tk) != IF || !rConditionHeader(rest))
+    if (lex->GetToken(tk) != IF)
+        return false;
+    if (lex->LookAhead(0) == CONSTEXPR) {
+        // if constexpr is one keyword leaf: the statement keeps its shape.
+        Token key;
+        lex->GetToken(key);
+        tk.len = int(key.ptr + key.len - tk.ptr);
+    }
+    if (!rConditionHeader(rest))
         return false;
     if (lex->LookAhead(0) == ELSE) {
         Token tk2;
@@ -226,9 +296,45 @@ bool Parser::rForStatement(Ptree*& st)
 {
     Token tk;
     Ptree *header, *body;
-    if (lex->GetToken(tk) != FOR || !rForHeader(header) || !rStatement(body))
+    if (lex->GetToken(tk) != FOR)
+        return false;
+    if (lex->LookAhead(0) == '(' && isRangeForAhead())
+        return rRangeForStatement(st, new LeafReserved(tk));
+    if (!rForHeader(header) || !rStatement(body))
         return false;
     st = new PtreeForStatement(new LeafReserved(tk), Snoc(header, body));
+    return true;
+}
+
+// After for: whether `(' declaration `:' follows.
+bool Parser::isRangeForAhead()
+{
+    return FindInParentheses(':', ';', 1);
+}
+
+// for ( declaration : range ) statement, after the keyword:
+// PtreeRangeForStatement[for ( declaration : range ) statement], where the
+// declaration is PtreeDeclaration[head type [declarator]].
+bool Parser::rRangeForStatement(Ptree*& st, Ptree* keyword)
+{
+    Ptree *open, *head = 0, *cv_q, *type, *decl, *colon, *range, *close, *body;
+    Encoding type_encode, name_encode;
+    if (!Expect('(', open))
+        return false;
+    if (!optDeclarationHead(head) || !optCvQualify(cv_q)
+        || !optIntegralTypeOrClassSpec(type, type_encode))
+        return false;
+    if (type == 0 && !rName(type, type_encode))
+        return false;
+    if (!optTrailingQualifiers(type, cv_q, type_encode, false))
+        return false;
+    if (!rDeclarator(decl, kDeclarator, false, type_encode, name_encode, true, true))
+        return false;
+    if (!Expect(':', colon) || !rInitializerClause(range) || !Expect(')', close)
+        || !rStatement(body))
+        return false;
+    Ptree* declaration = new PtreeDeclaration(head, List(type, List(decl)));
+    st = new PtreeRangeForStatement(keyword, List(open, declaration, colon, range, close, body));
     return true;
 }
 
@@ -290,13 +396,12 @@ bool Parser::rExprStatement(Ptree*& st)
 
 bool Parser::rDeclarationStatement(Ptree*& statement)
 {
-    Ptree *storage_s, *cv_q, *integral;
+    Ptree *head, *cv_q, *integral;
     Encoding type_encode;
-    if (!optStorageSpec(storage_s) || !optCvQualify(cv_q)
+    if (!optDeclarationHead(head) || !optCvQualify(cv_q)
         || !optIntegralTypeOrClassSpec(integral, type_encode))
         return false;
 
-    Ptree* head = storage_s != 0 ? List(storage_s) : 0;
     if (integral != 0)
         return rIntegralDeclStatement(statement, type_encode, integral, cv_q, head);
 
@@ -304,6 +409,26 @@ bool Parser::rDeclarationStatement(Ptree*& statement)
     if (isImpliedIntDeclaration(cv_q))
         return rConstDeclaration(statement, type_encode, head, cv_q);
     return rOtherDeclStatement(statement, type_encode, cv_q, head);
+}
+
+// The specifiers of a declaration in a block: storage classes and
+// constexpr, in source order (nil when there are none).
+bool Parser::optDeclarationHead(Ptree*& head)
+{
+    head = 0;
+    for (;;) {
+        Ptree* storage;
+        if (lex->LookAhead(0) == CONSTEXPR) {
+            Token tk;
+            lex->GetToken(tk);
+            storage = new LeafCONSTEXPR(tk);
+        }
+        else if (!optStorageSpec(storage))
+            return false;
+        if (storage == 0)
+            return true;
+        head = Snoc(head, storage);
+    }
 }
 
 bool Parser::rIntegralDeclStatement(Ptree*& statement, Encoding& type_encode,

@@ -17,6 +17,8 @@ KESTRUM_DEFINE_TRANSLATED_NODE(PtreeMetaclassDecl, ntMetaclassDecl, TranslateMet
 KESTRUM_DEFINE_TRANSLATED_NODE(PtreeLinkageSpec, ntLinkageSpec, TranslateLinkageSpec)
 KESTRUM_DEFINE_TRANSLATED_NODE(PtreeNamespaceSpec, ntNamespaceSpec, TranslateNamespaceSpec)
 KESTRUM_DEFINE_TRANSLATED_NODE(PtreeNamespaceAlias, ntNamespaceAlias, TranslateNamespaceAlias)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeAliasDecl, ntAliasDecl, TranslateAliasDecl)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeStaticAssert, ntStaticAssert, TranslateStaticAssert)
 KESTRUM_DEFINE_TRANSLATED_NODE(PtreeAccessSpec, ntAccessSpec, TranslateAccessSpec)
 KESTRUM_DEFINE_TRANSLATED_NODE(PtreeAccessDecl, ntAccessDecl, TranslateAccessDecl)
 KESTRUM_DEFINE_TRANSLATED_NODE(PtreeUserAccessSpec, ntUserAccessSpec, TranslateUserAccessSpec)

@@ -28,6 +28,7 @@ KESTRUM_DEFINE_TYPED_NODE(PtreeStaticUserStatementExpr, ntStaticUserStatementExp
 KESTRUM_DEFINE_TYPED_NODE(PtreeThrowExpr, ntThrowExpr, Throw)
 KESTRUM_DEFINE_TYPED_NODE(PtreeTypeidExpr, ntTypeidExpr, Typeid)
 KESTRUM_DEFINE_TYPED_NODE(PtreeTypeofExpr, ntTypeofExpr, Typeof)
+KESTRUM_DEFINE_TYPED_NODE(PtreeLambdaExpr, ntLambdaExpr, Lambda)
 
 PtreeFstyleCastExpr::PtreeFstyleCastExpr(char* encType, Ptree* p, Ptree* q) : NonLeaf(p, q), type(encType) {}
 

@@ -30,6 +30,7 @@ KESTRUM_TYPED_NODE(PtreeStaticUserStatementExpr)
 KESTRUM_TYPED_NODE(PtreeThrowExpr)
 KESTRUM_TYPED_NODE(PtreeTypeidExpr)
 KESTRUM_TYPED_NODE(PtreeTypeofExpr)
+KESTRUM_TYPED_NODE(PtreeLambdaExpr)
 
 // A function-style cast such as T(x), with the encoded type cast to.
 class PtreeFstyleCastExpr : public NonLeaf {

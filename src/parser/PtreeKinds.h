@@ -25,6 +25,7 @@ enum PtreeKind {
     ntUsing = 416,
     ntTemplateInstantiation = 417,
     ntNamespaceAlias = 418,
+    ntAliasDecl = 419,
 
     ntIfStatement = 420,
     ntSwitchStatement = 421,
@@ -40,6 +41,9 @@ enum PtreeKind {
     ntLabelStatement = 431,
     ntExprStatement = 432,
     ntTryStatement = 433,
+    ntRangeForStatement = 434,
+    ntStaticAssert = 435,
+    ntInitCondition = 436,
 
     ntCommaExpr = 450,
     ntAssignExpr = 451,
@@ -61,7 +65,8 @@ enum PtreeKind {
     ntStaticUserStatementExpr = 467,
     ntThrowExpr = 468,
     ntTypeidExpr = 469,
-    ntTypeofExpr = 470
+    ntTypeofExpr = 470,
+    ntLambdaExpr = 471
 };
 
 }

@@ -18,5 +18,7 @@ KESTRUM_DEFINE_TRANSLATED_NODE(PtreeDefaultStatement, ntDefaultStatement, Transl
 KESTRUM_DEFINE_TRANSLATED_NODE(PtreeLabelStatement, ntLabelStatement, TranslateLabel)
 KESTRUM_DEFINE_TRANSLATED_NODE(PtreeExprStatement, ntExprStatement, TranslateExprStatement)
 KESTRUM_DEFINE_TRANSLATED_NODE(PtreeTryStatement, ntTryStatement, TranslateTry)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeRangeForStatement, ntRangeForStatement, TranslateRangeFor)
+KESTRUM_DEFINE_TRANSLATED_NODE(PtreeInitCondition, ntInitCondition, TranslateInitCondition)
 
 }

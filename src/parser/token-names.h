@@ -87,6 +87,20 @@ enum TokenCode {
     WideStrConst = 342,
     WideCharConst = 343,
     WCHAR = 344,
+    // Keywords of C++11 and later. alignas is read like an attribute and
+    // alignof like sizeof, so they have no codes of their own.
+    NULLPTR = 345,
+    CONSTEXPR = 346,
+    DECLTYPE = 347,
+    NOEXCEPT = 348,
+    STATIC_ASSERT = 349,
+    THREAD_LOCAL = 350,
+    CHAR16 = 351,
+    CHAR32 = 352,
+    // The keywords of C++20 (concept, requires, consteval, constinit and the
+    // coroutine operators): no rule accepts them, so C++20 code stops with
+    // a parse error at the keyword.
+    Cxx20Keyword = 353,
     SkippedToken = 500
 };
 

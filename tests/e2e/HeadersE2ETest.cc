@@ -87,14 +87,14 @@ TEST(HeadersE2E, EveryHeaderParsesAsClassicCxx)
     EXPECT_EQ("", checks.gxx.err);
 }
 
-// The same two checks reject a header that slips into newer C++: an in-class
-// member initialiser is a syntax error for both.
-TEST(HeadersE2E, ANewerConstructIsRejectedByBothChecks)
+// A header that slips into newer C++ is caught by the compiler check: ksc
+// itself reads C++11 and later, so an in-class member initialiser passes
+// its parse but not g++ in the C++98 dialect.
+TEST(HeadersE2E, ANewerConstructIsRejectedByTheCompilerCheck)
 {
     Sandbox box;
     UnitChecks checks = CheckUnit(box, UnitIncluding({"parser/Ptree.h"}) + "struct Newer { int count{0}; };\n");
-    EXPECT_EQ(255, checks.ksc.status);
-    EXPECT_NE(std::string::npos, checks.ksc.err.find("unit.cc:2: parse error before")) << checks.ksc.err;
+    EXPECT_EQ(0, checks.ksc.status) << checks.ksc.err;
     EXPECT_NE(0, checks.gxx.status);
     EXPECT_NE(std::string::npos, checks.gxx.err.find("non-static data member initializers")) << checks.gxx.err;
 }

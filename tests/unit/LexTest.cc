@@ -171,6 +171,60 @@ TEST(Lex, Numbers)
     });
 }
 
+// Literals of C++11 to C++17: digit separators, binary and hexadecimal
+// floating constants, user-defined literal suffixes (those that start with
+// an underscore or are the standard library's; other letters stay a token of
+// their own, as 12ab does), encoding prefixes and raw strings.
+TEST(Lex, NewerLiterals)
+{
+    ExpectScans({
+        {"1'000'000 0x7fff'ffff 0b1010 0B1'0u 1'5.2'5e1'0", {Num("1'000'000"), Num("0x7fff'ffff"),
+                                                          Num("0b1010"), Num("0B1'0u"),
+                                                          Num("1'5.2'5e1'0")}},
+        {"1' 'a'", {Num("1"), {CharConst, "' '"}, Id("a"), Unknown("'")}},
+        {"0x1.8p-3 0x1p4f", {Num("0x1.8p-3"), Num("0x1p4f")}},
+        {"12_km 1.5_m 10ms 2s 3.0if 12ab", {Num("12_km"), Num("1.5_m"), Num("10ms"), Num("2s"),
+                                            Num("3.0if"), Num("12"), Id("ab")}},
+        {"\"abc\"s \"x\"_id \"a\" s 'c'_ch", {{StrConst, "\"abc\"s"}, {StrConst, "\"x\"_id"},
+                                           {StrConst, "\"a\""}, Id("s"), {CharConst, "'c'_ch"}}},
+        {"u8\"a\" u\"b\" U\"c\" u'd' U'e' u8'f'", {{WideStrConst, "u8\"a\""},
+                                                  {WideStrConst, "u\"b\""},
+                                                  {WideStrConst, "U\"c\""},
+                                                  {WideCharConst, "u'd'"}, {WideCharConst, "U'e'"},
+                                                  {WideCharConst, "u8'f'"}}},
+        {"u8 u8x U R", {Id("u8"), Id("u8x"), Id("U"), Id("R")}},
+        {"R\"(a\"b\\)\" R\"x(a)\"b)x\"", {{StrConst, "R\"(a\"b\\)\""}, {StrConst, "R\"x(a)\"b)x\""}}},
+        {"R\"(line\n# not a directive\n)\";", {{StrConst, "R\"(line\n# not a directive\n)\""}, Ch(';')}},
+        {"LR\"(w)\" u8R\"(v)\"_s", {{WideStrConst, "LR\"(w)\""}, {WideStrConst, "u8R\"(v)\"_s"}}},
+        // A raw string that does not end, or a malformed delimiter, is no
+        // literal: R is then an identifier.
+        {"R\"(abc", {Id("R"), Unknown("\""), Ch('('), Id("abc")}},
+        {"R\"a b(x)a b\"", {Id("R"), {StrConst, "\"a b(x)a b\""}}},
+    });
+}
+
+// The keywords of C++11 and later have codes of their own; alignas is read
+// like an attribute and alignof like sizeof; override and final stay
+// identifiers; [[...]] attribute lists vanish with everything inside.
+TEST(Lex, NewerKeywordsAndAttributes)
+{
+    ExpectScans({
+        {"nullptr constexpr decltype noexcept static_assert thread_local char16_t char32_t",
+         {{NULLPTR, "nullptr"}, {CONSTEXPR, "constexpr"}, {DECLTYPE, "decltype"},
+          {NOEXCEPT, "noexcept"}, {STATIC_ASSERT, "static_assert"}, {THREAD_LOCAL, "thread_local"},
+          {CHAR16, "char16_t"}, {CHAR32, "char32_t"}}},
+        {"alignas(16) int x; alignof(int)", {{INT, "int"}, Id("x"), Ch(';'), {SIZEOF, "alignof"},
+                                             Ch('('), {INT, "int"}, Ch(')')}},
+        {"override final nullptr_t constexpr_x", {Id("override"), Id("final"), Id("nullptr_t"),
+                                                  Id("constexpr_x")}},
+        {"[[nodiscard]] int [[gnu::aligned(8), deprecated(\"]]\")]] y;",
+         {{INT, "int"}, Id("y"), Ch(';')}},
+        {"a[b[1]] [ [x] ]", {Id("a"), Ch('['), Id("b"), Ch('['), Num("1"), Ch(']'), Ch(']'),
+                            Ch('['), Ch('['), Id("x"), Ch(']'), Ch(']')}},
+        {"[[unterminated", {}},
+    });
+}
+
 TEST(Lex, CharacterAndStringLiterals)
 {
     ExpectScans({

@@ -146,6 +146,11 @@ public:
     KESTRUM_RECORD_T(TranslateArrowMember)
     KESTRUM_RECORD_T(TranslateParen)
     KESTRUM_RECORD_T(TranslateStaticUserStatement)
+    KESTRUM_RECORD_T(TranslateAliasDecl)
+    KESTRUM_RECORD_T(TranslateStaticAssert)
+    KESTRUM_RECORD_T(TranslateRangeFor)
+    KESTRUM_RECORD_T(TranslateInitCondition)
+    KESTRUM_RECORD_T(TranslateLambda)
 
     KESTRUM_RECORD_Y(TypeofPtree)
     KESTRUM_RECORD_Y(TypeofComma)
@@ -172,6 +177,7 @@ public:
     KESTRUM_RECORD_Y(TypeofArrowMember)
     KESTRUM_RECORD_Y(TypeofParen)
     KESTRUM_RECORD_Y(TypeofStaticUserStatement)
+    KESTRUM_RECORD_Y(TypeofLambda)
 
 #undef KESTRUM_RECORD_T
 #undef KESTRUM_RECORD_Y

@@ -1,0 +1,267 @@
+// Tree shapes, kinds and encodings of the constructs of C++11 to C++17, and
+// the parse errors that C++20 constructs give.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EncodingTestSupport.h"
+#include "ParserTestUtil.h"
+#include "parser/PtreeDeclarator.h"
+#include "parser/PtreeKinds.h"
+#include "parser/token-names.h"
+
+using namespace Kestrum;
+
+namespace {
+
+struct ModernCase {
+    const char* source;
+    const char* display;
+    int kind;   // What() of the definition or statement
+};
+
+// The single statement of `void f() { <statement> }'.
+Ptree* OnlyStatement(const std::string& statement, std::string& errors)
+{
+    ParsedText* parsed = new ParsedText("void f() {\n" + statement + "\n}");
+    errors = parsed->Errors();
+    if (parsed->Def() == 0)
+        return 0;
+    std::vector<Ptree*> body = BodyStatements(parsed->Def());
+    return body.size() == 1 ? body[0] : 0;
+}
+
+}  // namespace
+
+TEST(ParserModern, Declarations)
+{
+    const ModernCase cases[] = {
+        {"constexpr int f() noexcept { return 1; }",
+         "[[constexpr] [int] [f ( 0 )] [{\n    [[return 1 ;]]\n    }\n}]]",
+         ntDeclaration},
+        {"static constexpr inline int n = 2;",
+         "[[static constexpr inline] [int] [[n = 2]] ;]",
+         ntDeclaration},
+        {"inline constexpr bool b = noexcept(f());",
+         "[[inline constexpr] [bool] [[b = [noexcept ( [f ( 0 )] )]]] ;]",
+         ntDeclaration},
+        {"int&& r = g();",
+         "[0 [int] [[&& r = [g ( 0 )]]] ;]",
+         ntDeclaration},
+        {"void f(int&& a, const T& b) && noexcept(true);",
+         "[0 [void] [[f ( [[[int] [&& a]] , [[const T] [& b]]] ) &&]] ;]",
+         ntDeclaration},
+        {"X() = default;",
+         "[0 0 [[X ( 0 ) = default]] ;]",
+         ntDeclaration},
+        {"X(const X&) = delete;",
+         "[0 0 [[X ( [[[const X] [&]]] ) = delete]] ;]",
+         ntDeclaration},
+        {"void g() = delete;",
+         "[0 [void] [[g ( 0 ) = delete]] ;]",
+         ntDeclaration},
+        {"auto f(int a) -> decltype(a + 1);",
+         "[0 auto [[f ( [[[int] [a]]] ) -> [[decltype ( [a + 1] )] [0]]]] ;]",
+         ntDeclaration},
+        {"template<class T> X(T) -> X<T>;",
+         "[template < [[class T]] > [0 0 [[X ( [[T [0]]] ) -> [[X [< [[T [0]]] >]] [0]]]] ;]]",
+         ntTemplateDecl},
+        {"using V = std::vector<int>;",
+         "[using V = [[std :: [vector [< [[[int] [0]]] >]]] [0]] ;]",
+         ntAliasDecl},
+        {"template<class T> using P = T*;",
+         "[template < [[class T]] > [using P = [T [*]] ;]]",
+         ntTemplateDecl},
+        {"static_assert(sizeof(int) == 4, \"int\");",
+         "[static_assert ( [[[sizeof ( [[int] [0]] )] == 4] , \"int\"] ) ;]",
+         ntStaticAssert},
+        {"enum class E : unsigned char { a, b };",
+         "[0 [enum class E [: [[unsigned char] [0]]] [{\n    [a , b]\n    }\n}]] ;]",
+         ntDeclaration},
+        {"enum F : int;",
+         "[0 [enum F [: [[int] [0]]]] ;]",
+         ntDeclaration},
+        {"template<typename... Ts> void f(Ts&&... args);",
+         "[template < [[typename ... Ts]] > [0 [void] [[f ( [[Ts [&& ... args]]] )]] ;]]",
+         ntTemplateDecl},
+        {"template<int... Ns, template<class> class... Ms> struct S;",
+         "[template < [[[int] [... Ns]] , [template < [[class]] > ... [class Ms]]] > [0 [struct S] ;]]",
+         ntTemplateDecl},
+        {"int n = sizeof...(Ts);",
+         "[0 [int] [[n = [sizeof ... ( Ts )]]] ;]",
+         ntDeclaration},
+        {"struct A final : B<Ts>... { void f() override; virtual void g() final; };",
+         "[0 [struct A [: [[[B [< [[Ts [0]]] >]] ...]]] [{\n    [[0 [void] [[f ( 0 ) override]] ;] [[virtual] [void] [[g ( 0 ) final]] ;]]\n    }\n}]] ;]",
+         ntDeclaration},
+        {"namespace a::b::c { int x; }",
+         "[namespace a::b::c [{\n    [[0 [int] [[x]] ;]]\n    }\n}]]",
+         ntNamespaceSpec},
+        {"int v{1};",
+         "[0 [int] [[v [{\n    [1]\n    }\n}]]] ;]",
+         ntDeclaration},
+        {"S s = S{1, 2};",
+         "[0 S [[s = [S [{\n    [1 , 2]\n    }\n}]]]] ;]",
+         ntDeclaration},
+        {"X<Y<int>> z;",
+         "[0 [X [< [[[Y [< [[[int] [0]]] >]] [0]]] >]] [[z]] ;]",
+         ntDeclaration},
+        {"std::function<void(int)> fn;",
+         "[0 [std :: [function [< [[[void] [( [[[int] [0]]] )]]] >]]] [[fn]] ;]",
+         ntDeclaration},
+        {"char16_t c = u'x';",
+         "[0 [char16_t] [[c = u'x']] ;]",
+         ntDeclaration},
+        {"decltype(nullptr) p = nullptr;",
+         "[0 [decltype ( nullptr )] [[p = nullptr]] ;]",
+         ntDeclaration},
+        {"struct C { int m = 1; int n{2}; C() : m{3}, n(4) {} explicit constexpr C(int) {} };",
+         "[0 [struct C 0 [{\n    [[0 [int] [[m = 1]] ;] [0 [int] [[n [{\n        [2]\n        }\n    }]]] ;] [0 0 [C ( 0 ) [: [m [{\n        [3]\n        }\n    }]] , [n ( [4] )]]] [{\n        0\n        }\n    }]] [[explicit constexpr] 0 [C ( [[[int] [0]]] )] [{\n        0\n        }\n    }]]]\n    }\n}]] ;]",
+         ntDeclaration},
+        {"template<class... Ts> auto sum(Ts... ts) { return (ts + ...); }",
+         "[template < [[class ... Ts]] > [0 auto [sum ( [[Ts [... ts]]] )] [{\n    [[return [( [ts + ...] )] ;]]\n    }\n}]]]",
+         ntTemplateDecl},
+        {"template<class... Ts> auto all(Ts... ts) { return (... && ts); }",
+         "[template < [[class ... Ts]] > [0 auto [all ( [[Ts [... ts]]] )] [{\n    [[return [( [... && ts] )] ;]]\n    }\n}]]]",
+         ntTemplateDecl},
+        {"template<class... Ts> auto sum0(Ts... ts) { return (ts + ... + 0); }",
+         "[template < [[class ... Ts]] > [0 auto [sum0 ( [[Ts [... ts]]] )] [{\n    [[return [( [ts + ... + 0] )] ;]]\n    }\n}]]]",
+         ntTemplateDecl},
+        {"typename T::type t = typename T::type{};",
+         "[0 [typename [T :: type]] [[t = [[typename [T :: type]] { 0 }]]] ;]",
+         ntDeclaration},
+        {"int x = is_same_v<A, B> ? 1 : 2;",
+         "[0 [int] [[x = [[is_same_v [< [[A [0]] , [B [0]]] >]] ? 1 : 2]]] ;]",
+         ntDeclaration},
+        {"X<N == 0 ? 1 : 2> x2;",
+         "[0 [X [< [[[N == 0] ? 1 : 2]] >]] [[x2]] ;]",
+         ntDeclaration},
+        {"unsigned long long operator\"\"_km(unsigned long long);",
+         "[0 [unsigned long long] [[[operator \"\"_km] ( [[[unsigned long long] [0]]] )]] ;]",
+         ntDeclaration},
+        {"thread_local int tl;",
+         "[[thread_local] [int] [[tl]] ;]",
+         ntDeclaration},
+    };
+    for (const ModernCase& c : cases) {
+        ParsedText parsed(c.source);
+        ASSERT_NE(parsed.Def(), nullptr) << c.source << "\n" << parsed.Errors();
+        EXPECT_EQ(parsed.Defs().size(), 1u) << c.source;
+        EXPECT_EQ(Show(parsed.Def()), c.display) << c.source;
+        EXPECT_EQ(parsed.Def()->What(), c.kind) << c.source;
+        EXPECT_EQ(parsed.Errors(), "") << c.source;
+    }
+}
+
+TEST(ParserModern, Statements)
+{
+    const ModernCase cases[] = {
+        {"auto x = 1;",
+         "[0 auto [[x = 1]] ;]",
+         ntDeclaration},
+        {"auto& [a, b] = pair;",
+         "[0 auto [[& [\\[ [a , b] \\]] = pair]] ;]",
+         ntDeclaration},
+        {"for (auto& e : v) total += e;",
+         "[for ( [0 auto [[& e]]] : v ) [[total += e] ;]]",
+         ntRangeForStatement},
+        {"for (const std::pair<int, int>& p : m) { }",
+         "[for ( [0 [const [std :: [pair [< [[[int] [0]] , [[int] [0]]] >]]]] [[& p]]] : m ) [{\n    0\n    }\n}]]",
+         ntRangeForStatement},
+        {"if constexpr (N > 0) f(); else g();",
+         "[if constexpr ( [N > 0] ) [[f ( 0 )] ;] else [[g ( 0 )] ;]]",
+         ntIfStatement},
+        {"if (int x = f(); x > 0) return;",
+         "[if ( [[0 [int] [[x = [f ( 0 )]]] ;] [x > 0]] ) [return ;]]",
+         ntIfStatement},
+        {"switch (auto c = get(); c) { default: break; }",
+         "[switch ( [[0 auto [[c = [get ( 0 )]]] ;] c] ) [{\n    [[default : [break ;]]]\n    }\n}]]",
+         ntSwitchStatement},
+        {"auto l = [&, x](int a) mutable -> int { return a + x; };",
+         "[0 auto [[l = [[\\[ [[&] , [x]] \\]] [( [[[int] [a]]] ) mutable -> [[int] [0]]] [{\n    [[return [a + x] ;]]\n    }\n}]]]] ;]",
+         ntDeclaration},
+        {"std::sort(v.begin(), v.end(), [](const T& a, const T& b) { return a < b; });",
+         "[[[std :: sort] ( [[[v . begin] ( 0 )] , [[v . end] ( 0 )] , [[\\[ 0 \\]] [( [[[const T] [& a]] , [[const T] [& b]]] )] [{\n    [[return [a < b] ;]]\n    }\n}]]] )] ;]",
+         ntExprStatement},
+        {"f({1, 2}, {});",
+         "[[f ( [[{\n    [1 , 2]\n    }\n}] , [{\n    0\n    }\n}]] )] ;]",
+         ntExprStatement},
+        {"constexpr int k = 3;",
+         "[[constexpr] [int] [[k = 3]] ;]",
+         ntDeclaration},
+        {"static_assert(true);",
+         "[static_assert ( [true] ) ;]",
+         ntStaticAssert},
+        {"using U = int;",
+         "[using U = [[int] [0]] ;]",
+         ntAliasDecl},
+        {"p->~Node<T>();",
+         "[[[p -> [~ Node [< [[T [0]]] >]]] ( 0 )] ;]",
+         ntExprStatement},
+    };
+    for (const ModernCase& c : cases) {
+        std::string errors;
+        Ptree* st = OnlyStatement(c.source, errors);
+        ASSERT_NE(st, nullptr) << c.source << "\n" << errors;
+        EXPECT_EQ(Show(st), c.display) << c.source;
+        EXPECT_EQ(st->What(), c.kind) << c.source;
+        EXPECT_EQ(errors, "") << c.source;
+    }
+}
+
+// C++20 is not read: each of its constructs is a parse error, reported and
+// recovered from like any other.
+TEST(ParserModern, Cxx20ConstructsAreParseErrors)
+{
+    const char* sources[] = {
+        "template<class T> concept C = true;",
+        "template<class T> requires C<T> void f(T);",
+        "auto operator<=>(const A&) const = default;",
+        "consteval int f();",
+        "task g() { co_await h(); }",
+        "task g() { co_return 1; }",
+        "constinit int c = 1;",
+    };
+    for (const char* source : sources) {
+        ParsedText parsed(std::string(source) + "\nint after;");
+        EXPECT_TRUE(parsed.SyntaxErrors()) << source;
+        EXPECT_NE(parsed.Errors().find("parse error before"), std::string::npos) << source;
+        ASSERT_FALSE(parsed.Defs().empty()) << source;
+        EXPECT_EQ(Show(parsed.Defs().back()), "[0 [int] [[after]] ;]") << source;
+    }
+}
+
+// The types that C++11 added have codes of their own; each encoding prints
+// and decodes back to a declaration of the same type.
+TEST(ParserModern, NewerTypesEncodeAndDecode)
+{
+    struct Case {
+        const char* source;
+        const char* printed;   // the declarator's encoded type
+        const char* decoded;   // that type decoded with the declarator's name
+    };
+    const Case cases[] = {
+        {"int&& r = f();", "Oi", "int && r"},
+        {"auto x = 1;", "Da", "auto x"},
+        {"const auto& y = x;", "RCDa", "const auto & y"},
+        {"char16_t a;", "Ds", "char16_t a"},
+        {"char32_t b;", "Di", "char32_t b"},
+        {"decltype(nullptr) n;", "Dn", "decltype(nullptr) n"},
+        {"decltype(a + b) d;", "Dt5a + b", "decltype ( a + b ) d"},
+        {"void f(Ts&&... args);", "FDpO2Ts_v", "void f ( Ts && ... )"},
+        {"void g(const T&&);", "FOC1T_v", "void g ( const T && )"},
+    };
+    for (const Case& c : cases) {
+        ParsedText parsed(c.source);
+        ASSERT_NE(parsed.Def(), nullptr) << c.source << "\n" << parsed.Errors();
+        int n = 0;
+        Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
+        ASSERT_NE(decl, nullptr) << c.source;
+        char* type = decl->GetEncodedType();
+        EXPECT_EQ(ShowEncoding(type), c.printed) << c.source;
+        ASSERT_NE(type, nullptr) << c.source;
+        unsigned char* cursor = reinterpret_cast<unsigned char*>(type);
+        Ptree* tree = Encoding::MakePtree(cursor, static_cast<PtreeDeclarator*>(decl)->Name());
+        EXPECT_EQ(KestrumTest::SourceText(tree), c.decoded) << c.source;
+        EXPECT_EQ(*cursor, '\0') << c.source;
+    }
+}
