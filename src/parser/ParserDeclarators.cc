@@ -95,12 +95,18 @@ bool Parser::optDefaultOrDelete(Ptree*& keyword)
 }
 
 // A declarator of a function, whose `{' starts its body rather than a
-// brace initializer: its encoded type starts with the parameters.
+// brace initializer: its encoded type starts with the parameters. A type too
+// long to encode is unknown; then a parameter list among the declarator's
+// elements (name ( args ) ...) marks a function.
 bool Parser::IsFunctionDeclarator(Ptree* decl)
 {
     char* type = decl->GetEncodedType();
-    if (type == 0)
+    if (type == 0) {
+        for (Ptree* p = decl; p != 0 && !p->IsLeaf(); p = p->Cdr())
+            if (Eq(p->Car(), '('))
+                return true;
         return false;
+    }
     while (*type == 'C' || *type == 'V')
         ++type;
     return *type == 'F';

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ParserTestUtil.h"
+#include "parser/PtreeBrace.h"
 #include "parser/PtreeDeclarator.h"
 
 using namespace Kestrum;
@@ -108,4 +109,12 @@ TEST(ParserExtensions, OverlongEncodingsAreUnknown)
     EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), "null");
     // The name itself is short and keeps its encoding.
     EXPECT_EQ(ShowEncoding(decl->GetEncodedName()), "1f");
+
+    // A function whose type is unknown still has its body after it: the
+    // `{' is not taken for a brace initializer.
+    ParsedText longDefinition("int f(" + params + ")\n{\n    int x = 0;\n    return x;\n}\n");
+    ASSERT_EQ(longDefinition.Defs().size(), 1u) << longDefinition.Errors();
+    EXPECT_EQ(longDefinition.Errors(), "");
+    EXPECT_EQ(longDefinition.Def()->What(), ntDeclaration);
+    EXPECT_NE(dynamic_cast<PtreeBlock*>(PtreeUtil::Nth(longDefinition.Def(), 3)), nullptr);
 }
