@@ -1017,7 +1017,7 @@ bool Parser::optThrowDecl(Ptree*& throw_decl)
             return false;
         if (t == ')')
             break;
-        // The specification is read and dropped; its entries are type
+        // The exception list is read and dropped; its entries are type
         // names, built-in ones too (throw(int)).
         Ptree* name;
         if (!rTypeName(name))

@@ -275,7 +275,7 @@ public:
 };
 
 // A metaclass for class templates; an explicit instantiation is written as
-// the specification the metaobject returns.
+// the class text the metaobject returns.
 class Boxer : public TemplateClass {
 public:
     char* MetaclassName() { return const_cast<char*>("Boxer"); }
