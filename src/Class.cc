@@ -301,16 +301,24 @@ ClassArray* Class::AllClasses()
     return class_list;
 }
 
-int Class::Subclasses(Ptree* name, ClassArray& subclasses)
+// Fills classes with the metaobjects for which is_subclass answers true for
+// name; returns their count.
+int Class::CollectSubclasses(Ptree* name, bool (Class::*is_subclass)(Ptree*),
+                             ClassArray& classes)
 {
-    subclasses.Clear();
+    classes.Clear();
     if (class_list != 0)
         for (unsigned i = 0; i < class_list->Number(); ++i) {
             Class* c = class_list->Ref(i);
-            if (c->IsSubclassOf(name))
-                subclasses.Append(c);
+            if ((c->*is_subclass)(name))
+                classes.Append(c);
         }
-    return static_cast<int>(subclasses.Number());
+    return static_cast<int>(classes.Number());
+}
+
+int Class::Subclasses(Ptree* name, ClassArray& subclasses)
+{
+    return CollectSubclasses(name, &Class::IsSubclassOf, subclasses);
 }
 
 int Class::Subclasses(ClassArray& subclasses)
@@ -320,14 +328,7 @@ int Class::Subclasses(ClassArray& subclasses)
 
 int Class::ImmediateSubclasses(Ptree* name, ClassArray& subclasses)
 {
-    subclasses.Clear();
-    if (class_list != 0)
-        for (unsigned i = 0; i < class_list->Number(); ++i) {
-            Class* c = class_list->Ref(i);
-            if (c->IsImmediateSubclassOf(name))
-                subclasses.Append(c);
-        }
-    return static_cast<int>(subclasses.Number());
+    return CollectSubclasses(name, &Class::IsImmediateSubclassOf, subclasses);
 }
 
 int Class::ImmediateSubclasses(ClassArray& subclasses)

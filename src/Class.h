@@ -340,6 +340,8 @@ private:
 
     void Construct(Environment* e, Ptree* name);
     static void ClearFields(Class* c);
+    static int CollectSubclasses(Ptree* name, bool (Class::*is_subclass)(Ptree*),
+                                 ClassArray& classes);
     // A heap copy of text that lives as long as the trees (null for null).
     static char* CopyText(const char* text);
     static void ReportUsedKeyword(const char* operation);

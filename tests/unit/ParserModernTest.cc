@@ -20,16 +20,6 @@ struct ModernCase {
     int kind;   // What() of the definition or statement
 };
 
-// The single statement of `void f() { <statement> }'.
-Ptree* OnlyStatement(const std::string& statement, std::string& errors)
-{
-    ParsedText* parsed = new ParsedText("void f() {\n" + statement + "\n}");
-    errors = parsed->Errors();
-    if (parsed->Def() == 0)
-        return 0;
-    std::vector<Ptree*> body = BodyStatements(parsed->Def());
-    return body.size() == 1 ? body[0] : 0;
-}
 
 }  // namespace
 
@@ -200,7 +190,7 @@ TEST(ParserModern, Statements)
     };
     for (const ModernCase& c : cases) {
         std::string errors;
-        Ptree* st = OnlyStatement(c.source, errors);
+        Ptree* st = ParseStatement(c.source, errors);
         ASSERT_NE(st, nullptr) << c.source << "\n" << errors;
         EXPECT_EQ(Show(st), c.display) << c.source;
         EXPECT_EQ(st->What(), c.kind) << c.source;

@@ -19,16 +19,6 @@ struct StatementCase {
 
 const char kEmptyBlock[] = "[{\n    0\n    }\n}]";
 
-// The single statement of `void f() { <statement> }'.
-Ptree* ParseStatement(const std::string& statement, std::string& errors)
-{
-    ParsedText* parsed = new ParsedText("void f() {\n" + statement + "\n}");
-    errors = parsed->Errors();
-    if (parsed->Def() == 0)
-        return 0;
-    std::vector<Ptree*> body = BodyStatements(parsed->Def());
-    return body.size() == 1 ? body[0] : 0;
-}
 
 void ExpectStatements(const StatementCase* cases, size_t n)
 {

@@ -115,6 +115,18 @@ inline std::vector<Ptree*> BodyStatements(Ptree* def)
     return result;
 }
 
+// The single statement of `void f() { <statement> }', or null; errors gets
+// what the parser reported. The parsed text lives until the test ends.
+inline Ptree* ParseStatement(const std::string& statement, std::string& errors)
+{
+    ParsedText* parsed = new ParsedText("void f() {\n" + statement + "\n}");
+    errors = parsed->Errors();
+    if (parsed->Def() == 0)
+        return 0;
+    std::vector<Ptree*> body = BodyStatements(parsed->Def());
+    return body.size() == 1 ? body[0] : 0;
+}
+
 }
 
 #endif
