@@ -12,6 +12,7 @@
 #include "parser/Parser.h"
 
 using namespace Kestrum;
+using TestKit::TextProgram;
 
 namespace {
 
@@ -90,7 +91,7 @@ BENCHMARK(BM_ParseSynthetic)->RangeMultiplier(4)->Range(16, 4096)->Complexity(be
 void BM_ParseStandardHeaders(benchmark::State& state)
 {
     static const std::string text =
-        KscTestSupport::PreprocessCxx98(KscTestSupport::StandardHeadersSource());
+        TestKit::PreprocessCxx98(TestKit::StandardHeadersSource());
     if (text.empty()) {
         state.SkipWithError("g++ -E failed");
         return;

@@ -21,7 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "FileText.h"
 #include "StandardHeaders.h"
+
+using TestKit::ReadFile;
+using TestKit::WriteFile;
 
 namespace {
 
@@ -142,20 +146,6 @@ struct Best {
     }
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path.c_str(), std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream f(path.c_str(), std::ios::binary);
-    f << text;
-}
-
 std::string Cc1plus()
 {
     std::string path;
@@ -243,7 +233,7 @@ int main(int argc, char** argv)
     // Another ksc executable may be named, to compare builds.
     const std::string ksc = argc >= 2 ? argv[1] : KSC_EXECUTABLE;
     const std::string cc1plus = Cc1plus();
-    const std::string headers = KscTestSupport::PreprocessCxx98(KscTestSupport::StandardHeadersSource());
+    const std::string headers = TestKit::PreprocessCxx98(TestKit::StandardHeadersSource());
     if (headers.empty() || cc1plus.empty()) {
         std::cerr << "TranslateBench: g++ could not preprocess the standard headers or has no cc1plus\n";
         return 1;

@@ -4,57 +4,38 @@
 #include <string>
 #include <vector>
 
+#include "ParsedText.h"
 #include "StandardHeaders.h"
-#include "TextProgram.h"
 #include "Walker.h"
-#include "parser/CerrErrorLog.h"
-#include "parser/Lex.h"
-#include "parser/Parser.h"
 #include "parser/Ptree.h"
 
 using namespace Kestrum;
 
 namespace {
 
-struct Unit {
-    Parser* parser;
-    std::vector<Ptree*> decls;
-};
-
 // Preprocesses and parses the headers once for all benchmarks.
-Unit& StandardHeaders()
+const TestKit::ParsedText& StandardHeaders()
 {
-    static Unit* unit = 0;
-    if (unit != 0)
-        return *unit;
-    unit = new Unit();
-    const std::string text =
-        KscTestSupport::PreprocessCxx98(KscTestSupport::StandardHeadersSource());
-    if (!text.empty()) {
-        Lex* lex = new Lex(new TextProgram(text, "headers.cc"), true, true);
-        unit->parser = new Parser(lex, *new CerrErrorLog());
-        Ptree* def;
-        while (unit->parser->rProgram(def))
-            unit->decls.push_back(def);
-    }
-    return *unit;
+    static const TestKit::ParsedText unit(
+        TestKit::PreprocessCxx98(TestKit::StandardHeadersSource()));
+    return unit;
 }
 
 void BM_WalkUnchangedStandardHeaders(benchmark::State& state)
 {
-    Unit& unit = StandardHeaders();
-    if (unit.decls.empty()) {
+    const TestKit::ParsedText& unit = StandardHeaders();
+    if (unit.Defs().empty()) {
         state.SkipWithError("the standard headers could not be preprocessed or parsed");
         return;
     }
     for (auto _ : state) {
-        Walker w(unit.parser);
+        Walker w(unit.GetParser());
         size_t unchanged = 0;
-        for (Ptree* def : unit.decls)
+        for (Ptree* def : unit.Defs())
             unchanged += w.Translate(def) == def;
         benchmark::DoNotOptimize(unchanged);
     }
-    state.counters["declarations"] = static_cast<double>(unit.decls.size());
+    state.counters["declarations"] = static_cast<double>(unit.Defs().size());
 }
 
 }

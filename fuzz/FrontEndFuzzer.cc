@@ -17,6 +17,7 @@
 #include "parser/Ptree.h"
 
 using namespace Kestrum;
+using TestKit::TextProgram;
 
 namespace {
 

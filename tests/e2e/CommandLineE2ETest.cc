@@ -2,8 +2,7 @@
 
 #include "Sandbox.h"
 
-using e2e::Result;
-using e2e::Sandbox;
+using namespace TestKit;
 
 namespace {
 
@@ -31,11 +30,11 @@ TEST(CommandLineE2E, EndsBeforeAnyStage)
         {{"-V"}, 0, versionText},
         {{"-V", "-x"}, 0, versionText},
         {{"-v", "-V", "a.cc", "b.cc"}, 0, versionText},
-        {{"-x", "-V"}, 1, e2e::usageText},
-        {{"-x"}, 1, e2e::usageText},
-        {{"a.cc", "-d"}, 1, e2e::usageText},
-        {{"-gdwarf", "a.cc"}, 1, e2e::usageText},
-        {{"-"}, 1, e2e::usageText},
+        {{"-x", "-V"}, 1, TestKit::usageText},
+        {{"-x"}, 1, TestKit::usageText},
+        {{"a.cc", "-d"}, 1, TestKit::usageText},
+        {{"-gdwarf", "a.cc"}, 1, TestKit::usageText},
+        {{"-"}, 1, TestKit::usageText},
         {{"-c", "bar.o"}, 0, "Kestrum: no source file.\n"},
         {{"-E", "bar.o", "baz.o"}, 0, "Kestrum: no source file.\n"},
         {{"-p", "bar.o"}, 0, "Kestrum: no source file.\n"},

@@ -2,8 +2,7 @@
 
 #include "Sandbox.h"
 
-using e2e::Result;
-using e2e::Sandbox;
+using namespace TestKit;
 
 namespace {
 

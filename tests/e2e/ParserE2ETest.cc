@@ -7,9 +7,7 @@
 #include "Sandbox.h"
 #include "StandardHeaders.h"
 
-using e2e::Result;
-using e2e::RunOptions;
-using e2e::Sandbox;
+using namespace TestKit;
 
 // ksc -n -p -s shows the tree of every top-level declaration, in the
 // bracketed form, and stops after parsing.
@@ -106,7 +104,7 @@ TEST(ParserE2E, FilterModeShowsTreesBeforeTheProgram)
 // syntax error, and so does a program using them.
 TEST(ParserE2E, StandardHeadersParse)
 {
-    const std::vector<std::string> headers = KscTestSupport::Cxx98Headers();
+    const std::vector<std::string> headers = TestKit::Cxx98Headers();
     for (const char* expected : {"bitset", "complex", "valarray", "locale", "cwctype"})
         ASSERT_NE(headers.end(), std::find(headers.begin(), headers.end(), expected)) << expected;
     std::string source;

@@ -7,9 +7,7 @@
 #include "Sandbox.h"
 #include "StandardHeaders.h"
 
-using e2e::Result;
-using e2e::RunOptions;
-using e2e::Sandbox;
+using namespace TestKit;
 
 namespace {
 
@@ -93,7 +91,7 @@ TEST(PipelineE2E, TranslationWritesThePreprocessedSourceBack)
 // every line of it.
 TEST(PipelineE2E, ALargeUnitIsWrittenBackUnchanged)
 {
-    const std::string unit = KscTestSupport::PreprocessCxx98(KscTestSupport::StandardHeadersSource());
+    const std::string unit = TestKit::PreprocessCxx98(TestKit::StandardHeadersSource());
     ASSERT_FALSE(unit.empty());
     Sandbox box;
     box.Write("unit.cc", unit);

@@ -6,8 +6,7 @@
 #include "LibtoolArchive.h"
 #include "Sandbox.h"
 
-using e2e::Result;
-using e2e::Sandbox;
+using namespace TestKit;
 
 namespace {
 

@@ -6,9 +6,7 @@
 
 #include "Sandbox.h"
 
-using e2e::Result;
-using e2e::RunOptions;
-using e2e::Sandbox;
+using namespace TestKit;
 
 namespace {
 

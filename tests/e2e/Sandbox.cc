@@ -12,25 +12,18 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "FileText.h"
+
 namespace fs = std::filesystem;
 
-namespace e2e {
+namespace TestKit {
 
 namespace {
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
+// Writes text to path, or throws when it cannot.
 void Spill(const std::string& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out)
+    if (!WriteFile(path, text))
         throw std::runtime_error("cannot write " + path);
 }
 
@@ -94,12 +87,12 @@ Sandbox::~Sandbox()
 
 void Sandbox::CopyFixture(const std::string& fixture, const std::string& name)
 {
-    Write(name, Slurp(std::string(E2E_FIXTURES) + "/" + fixture));
+    Write(name, ReadFile(std::string(E2E_FIXTURES) + "/" + fixture));
 }
 
 void Sandbox::Write(const std::string& name, const std::string& text) { Spill(Path(name), text); }
 
-std::string Sandbox::Read(const std::string& name) const { return Slurp(Path(name)); }
+std::string Sandbox::Read(const std::string& name) const { return ReadFile(Path(name)); }
 
 bool Sandbox::Exists(const std::string& name) const { return fs::exists(Path(name)); }
 
@@ -152,8 +145,8 @@ Result Sandbox::Run(const std::string& program, const std::vector<std::string>& 
         throw std::runtime_error("waitpid failed");
     Result result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = Slurp(out.Path());
-    result.err = Slurp(err.Path());
+    result.out = ReadFile(out.Path());
+    result.err = ReadFile(err.Path());
     return result;
 }
 
@@ -203,4 +196,4 @@ const char* const usageText =
     " Other options\n"
     "    --regular-c++  Inhibit the extended syntax\n";
 
-}  // namespace e2e
+}  // namespace TestKit

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace TestKit {
 
 struct Result {
     int status = -1;  // exit status; 128 + signal number when killed
@@ -58,6 +58,6 @@ private:
 // The usage text that ksc writes for an unknown option.
 extern const char* const usageText;
 
-}  // namespace e2e
+}  // namespace TestKit
 
 #endif

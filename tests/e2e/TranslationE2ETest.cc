@@ -10,19 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "FileText.h"
 #include "Sandbox.h"
 
-using e2e::Result;
-using e2e::Sandbox;
+using namespace TestKit;
 
 namespace {
 
 std::string ReadFixture(const std::string& name)
 {
-    std::ifstream in(std::string(E2E_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFile(std::string(E2E_FIXTURES) + "/" + name);
 }
 
 // The name without its extension.

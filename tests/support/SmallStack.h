@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace KscTestSupport {
+namespace TestKit {
 
 // Runs body on a new thread whose stack holds stack_bytes, and waits for it.
 // Returns false when the thread could not be started.
@@ -35,6 +35,6 @@ inline bool RunWithSmallStack(const std::function<void()>& body, size_t stack_by
     return true;
 }
 
-}  // namespace KscTestSupport
+}  // namespace TestKit
 
 #endif

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace KscTestSupport {
+namespace TestKit {
 
 // A translation unit that includes every header of the list.
 inline std::string StandardHeadersSource()
@@ -72,6 +72,6 @@ inline std::string PreprocessCxx98(const std::string& source)
     return text;
 }
 
-}  // namespace KscTestSupport
+}  // namespace TestKit
 
 #endif

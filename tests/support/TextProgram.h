@@ -1,5 +1,5 @@
-// A source buffer holding a given text, for tests and benchmarks of the
-// front end.
+// A source buffer holding a given text in memory, for the tests,
+// benchmarks and fuzzer of the front end.
 #ifndef KESTRUM_TESTS_TEXTPROGRAM_H
 #define KESTRUM_TESTS_TEXTPROGRAM_H
 
@@ -8,9 +8,9 @@
 
 #include "parser/Program.h"
 
-namespace Kestrum {
+namespace TestKit {
 
-class TextProgram : public Program {
+class TextProgram : public Kestrum::Program {
 public:
     explicit TextProgram(const std::string& text, const char* name = "unknown") : Program(name)
     {
@@ -31,6 +31,6 @@ public:
     }
 };
 
-}
+}  // namespace TestKit
 
 #endif

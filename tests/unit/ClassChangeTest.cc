@@ -17,8 +17,11 @@
 #include "parser/PtreeUtil.h"
 #include "TypeInfo.h"
 #include "parser/token-names.h"
+#include "FreshProcess.h"
+#include "PtreeTestSupport.h"
 
-using namespace MopTest;
+using namespace Kestrum;
+using namespace TestKit;
 
 TEST(ClassChange, AppendBaseClassBuildsTheClause)
 {
@@ -53,10 +56,10 @@ TEST(ClassChange, AppendBaseClassBuildsTheClause)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.change();
-        EXPECT_EQ(c.clause, Text(c.cls->GetBaseClasses()));
+        EXPECT_EQ(c.clause, FoldedSourceText(c.cls->GetBaseClasses()));
     }
     // The written clause itself is left as it was.
-    EXPECT_EQ(": public X", Text(based->BaseClasses()));
+    EXPECT_EQ(": public X", FoldedSourceText(based->BaseClasses()));
 
     plain->RemoveBaseClasses();
     EXPECT_EQ(nullptr, plain->GetBaseClasses());
@@ -90,10 +93,10 @@ TEST(ClassChange, HeadChangesAreRecorded)
     h->AddClassSpecifier(Word("first"));
     h->AddClassSpecifier(Word("second"));
     h->RemoveClass();
-    EXPECT_EQ("H2", Text(h->GetNewName()));
-    EXPECT_EQ("second", Text(h->GetClassSpecifier()));
+    EXPECT_EQ("H2", FoldedSourceText(h->GetNewName()));
+    EXPECT_EQ("second", FoldedSourceText(h->GetClassSpecifier()));
     EXPECT_TRUE(h->IsRemoved());
-    EXPECT_EQ("H", Text(h->Name()));
+    EXPECT_EQ("H", FoldedSourceText(h->Name()));
 }
 
 // Each change operation warns once the class was written, and still records
@@ -143,13 +146,13 @@ TEST(ClassChange, ChangesAfterTranslateClassWarn)
         c.change();
         EXPECT_EQ(c.warnings, capture.Text());
     }
-    EXPECT_EQ(": public B", Text(w->GetBaseClasses()));
+    EXPECT_EQ(": public B", FoldedSourceText(w->GetBaseClasses()));
     MemberList* list = w->GetMemberList();
     EXPECT_NE(nullptr, w->GetChangedMember(list->Ref(0)->declarator));
     ChangedMemberList::Cmem* removed = w->GetChangedMember(list->Ref(1)->declarator);
     ASSERT_NE(nullptr, removed);
     EXPECT_TRUE(removed->removed);
-    EXPECT_EQ("int early; int late;", Text(w->GetAppendedCode()));
+    EXPECT_EQ("int early; int late;", FoldedSourceText(w->GetAppendedCode()));
     ASSERT_NE(nullptr, w->GetAppendedMembers());
     EXPECT_EQ(1, w->GetAppendedMembers()->Number());
 }
@@ -182,7 +185,7 @@ TEST(ClassChange, ChangeRecordsKeyedByDeclarator)
 
     ChangedMemberList::Cmem* ra = r->GetChangedMember(list->Ref(0)->declarator);
     ASSERT_NE(nullptr, ra);
-    EXPECT_EQ("renamed", Text(ra->name));
+    EXPECT_EQ("renamed", FoldedSourceText(ra->name));
     EXPECT_FALSE(ra->removed);
     EXPECT_EQ(PRIVATE, ra->access);
     EXPECT_EQ(list->Ref(0)->definition, ra->def);
@@ -190,9 +193,9 @@ TEST(ClassChange, ChangeRecordsKeyedByDeclarator)
     ChangedMemberList::Cmem* rf = r->GetChangedMember(list->Ref(1)->declarator);
     ASSERT_NE(nullptr, rf);
     EXPECT_EQ(nullptr, rf->name);
-    EXPECT_EQ("long", Text(rf->args));
-    EXPECT_EQ("{ }", Text(rf->body));
-    EXPECT_EQ(": x(0)", Text(rf->init));
+    EXPECT_EQ("long", FoldedSourceText(rf->args));
+    EXPECT_EQ("{ }", FoldedSourceText(rf->body));
+    EXPECT_EQ(": x(0)", FoldedSourceText(rf->init));
     EXPECT_EQ(PUBLIC, rf->access);
 
     // b and c share a declaration; only c's declarator has a record.
@@ -212,7 +215,7 @@ TEST(ClassChange, ChangeRecordsKeyedByDeclarator)
     ASSERT_NE(nullptr, appended);
     ASSERT_EQ(3, appended->Number());
     EXPECT_EQ(PROTECTED, appended->Get(0)->access);
-    EXPECT_EQ("again", Text(appended->Get(0)->name));
+    EXPECT_EQ("again", FoldedSourceText(appended->Get(0)->name));
     EXPECT_EQ(PUBLIC, appended->Get(1)->access);
     EXPECT_EQ(nullptr, appended->Get(2)->def);
     EXPECT_EQ(PUBLIC, appended->Get(2)->access);
@@ -221,7 +224,7 @@ TEST(ClassChange, ChangeRecordsKeyedByDeclarator)
 
     r->AppendMember(Word("int x;"));
     r->AppendMember(Word("int y;"));
-    EXPECT_EQ("int x; int y;", Text(r->GetAppendedCode()));
+    EXPECT_EQ("int x; int y;", FoldedSourceText(r->GetAppendedCode()));
 }
 
 // Records beyond the first sixteen live in grown storage and keep their
@@ -280,7 +283,7 @@ TEST(ClassChange, ArgumentsNameUnnamedParameters)
             SCOPED_TRACE(c.member);
             Member m;
             ASSERT_TRUE(f->LookupMember(c.member, m));
-            EXPECT_EQ(c.arguments, Text(m.Arguments()));
+            EXPECT_EQ(c.arguments, FoldedSourceText(m.Arguments()));
             ChangedMemberList::Cmem record;
             Member::Copy(&m, &record);
             EXPECT_EQ(c.filled, record.arg_name_filled);
@@ -294,40 +297,40 @@ TEST(ClassChange, MemberFunctionDefinitionOutsideTheClass)
                          "void A::f(int n) { x = n; }\n"
                          "inline A::A(int v) : x(v) { }\n");
     Class* a = parsed["A"];
-    Ptree* impl = parsed.unit.decls[1];
-    Ptree* decl = WalkerTest::FindKind(impl, ntDeclarator);
+    Ptree* impl = parsed.Defs()[1];
+    Ptree* decl = FindKind(impl, ntDeclarator);
     ASSERT_NE(nullptr, decl);
     MemberFunction f(a, impl, decl);
     EXPECT_TRUE(f.IsFunctionImplementation());
-    EXPECT_EQ("{ x = n ; }", Text(f.FunctionBody()));
-    EXPECT_EQ("int n", Text(f.ArgumentList()));
-    EXPECT_EQ("n", Text(f.Arguments()));
+    EXPECT_EQ("{ x = n ; }", FoldedSourceText(f.FunctionBody()));
+    EXPECT_EQ("int n", FoldedSourceText(f.ArgumentList()));
+    EXPECT_EQ("n", FoldedSourceText(f.Arguments()));
     EXPECT_FALSE(f.IsInline());
     EXPECT_EQ(nullptr, f.MemberInitializers());
     EXPECT_EQ(a, f.Supplier());
     f.SetName(Word("g2"));
-    EXPECT_EQ("A :: g2", Text(f.NewName()));
+    EXPECT_EQ("A :: g2", FoldedSourceText(f.NewName()));
     f.SetQualifiedName(Word("B::h"));
-    EXPECT_EQ("B::h", Text(f.NewName()));
+    EXPECT_EQ("B::h", FoldedSourceText(f.NewName()));
 
     ChangedMemberList::Cmem record;
     Member::Copy(&f, &record);
     EXPECT_EQ(decl, record.declarator);
     EXPECT_EQ(impl, record.def);
 
-    Ptree* ctor_impl = parsed.unit.decls[2];
-    MemberFunction ctor(a, ctor_impl, WalkerTest::FindKind(ctor_impl, ntDeclarator));
+    Ptree* ctor_impl = parsed.Defs()[2];
+    MemberFunction ctor(a, ctor_impl, FindKind(ctor_impl, ntDeclarator));
     EXPECT_TRUE(ctor.IsConstructor());
     EXPECT_TRUE(ctor.IsInline());
-    EXPECT_EQ(": x ( v )", Text(ctor.MemberInitializers()));
+    EXPECT_EQ(": x ( v )", FoldedSourceText(ctor.MemberInitializers()));
 
     // A member of the class itself: its name is replaced as given.
     Member g;
     ASSERT_TRUE(a->LookupMember("g", g));
     EXPECT_FALSE(g.IsFunctionImplementation());
-    EXPECT_EQ("{ return 1 ; }", Text(g.FunctionBody()));
+    EXPECT_EQ("{ return 1 ; }", FoldedSourceText(g.FunctionBody()));
     g.SetName(Word("h"));
-    EXPECT_EQ("h", Text(g.NewName()));
+    EXPECT_EQ("h", FoldedSourceText(g.NewName()));
     Member x;
     ASSERT_TRUE(a->LookupMember("x", x));
     EXPECT_EQ(nullptr, x.FunctionBody());

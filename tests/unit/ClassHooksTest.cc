@@ -22,8 +22,11 @@
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
 #include "parser/token-names.h"
+#include "FreshProcess.h"
+#include "PtreeTestSupport.h"
 
-using namespace MopTest;
+using namespace Kestrum;
+using namespace TestKit;
 using PtreeUtil::List;
 
 namespace {
@@ -55,7 +58,7 @@ struct HookCase {
 TEST(ClassHooks, DefaultsRebuildWithTranslatedParts)
 {
     ParsedClasses parsed("int i;");
-    Renamer renamer(parsed.unit.parser);
+    Renamer renamer(parsed.GetParser());
     Environment* env = renamer.env;
     Class c;
     Ptree* x = Word("x");
@@ -131,7 +134,7 @@ TEST(ClassHooks, DefaultsRebuildWithTranslatedParts)
         SCOPED_TRACE(hc.name);
         Ptree* result = hc.hook(c, env);
         ASSERT_NE(nullptr, result);
-        EXPECT_EQ(hc.text, Text(result));
+        EXPECT_EQ(hc.text, FoldedSourceText(result));
         if (hc.kind != 0) {
             EXPECT_EQ(hc.kind, result->What());
         }
@@ -150,11 +153,11 @@ TEST(ClassHooks, DefaultsRebuildWithTranslatedParts)
 TEST(ClassHooks, UnsupportedUserKeywordsAndStatementsAreErrors)
 {
     ParsedClasses parsed("int obj, kw, rest, nw;");
-    Renamer renamer(parsed.unit.parser);
+    Renamer renamer(parsed.GetParser());
     Environment* env = renamer.env;
-    Ptree* obj = WalkerTest::FindLeaf(parsed.unit.decls[0], "obj");
-    Ptree* kw = WalkerTest::FindLeaf(parsed.unit.decls[0], "kw");
-    Ptree* nw = WalkerTest::FindLeaf(parsed.unit.decls[0], "nw");
+    Ptree* obj = FindLeaf(parsed.Defs()[0], "obj");
+    Ptree* kw = FindLeaf(parsed.Defs()[0], "kw");
+    Ptree* nw = FindLeaf(parsed.Defs()[0], "nw");
     Class c;
     {
         CerrCapture capture;
@@ -170,24 +173,24 @@ TEST(ClassHooks, UnsupportedUserKeywordsAndStatementsAreErrors)
         CerrCapture capture;
         Ptree* result = c.TranslateNew(env, kw, nw, nullptr, List(Word("S"), nullptr), nullptr);
         EXPECT_EQ("unit.cc:1: unsupported user keyword: kw\n\n", capture.Text());
-        EXPECT_EQ("kw nw S", Text(result));
+        EXPECT_EQ("kw nw S", FoldedSourceText(result));
     }
 }
 
 TEST(ClassHooks, HelpersUseTheWalkerOfTheEnvironment)
 {
     ParsedClasses parsed("struct S { void f(int x); };\nint k;\nvoid S::f(int x) { x; }\nvoid g() { k; }\n");
-    Renamer renamer(parsed.unit.parser);
+    Renamer renamer(parsed.GetParser());
     Environment* env = renamer.env;
     EXPECT_EQ(nullptr, Class::TranslateExpression(env, nullptr));
     EXPECT_EQ(0, renamer.calls);
-    EXPECT_EQ("R", Text(Class::TranslateExpression(env, Word("x"))));
+    EXPECT_EQ("R", FoldedSourceText(Class::TranslateExpression(env, Word("x"))));
     TypeInfo t;
     t.SetInt();
     EXPECT_EQ(nullptr, Class::TranslateExpression(env, nullptr, t));
     EXPECT_EQ(UndefType, t.WhatIs());
     // Typed in the scope that declares k.
-    Ptree* k = WalkerTest::FindLeaf(parsed.unit.decls[3], "k");
+    Ptree* k = FindLeaf(parsed.Defs()[3], "k");
     EXPECT_EQ(k, Class::TranslateExpression(parsed.Top(), k, t));
     EXPECT_EQ(IntType, t.IsBuiltInType());
     EXPECT_EQ(nullptr, Class::TranslateArguments(env, nullptr));
@@ -196,9 +199,9 @@ TEST(ClassHooks, HelpersUseTheWalkerOfTheEnvironment)
 
     Member f;
     ASSERT_TRUE(parsed["S"]->LookupMember("f", f));
-    Ptree* body = PtreeUtil::Nth(parsed.unit.decls[2], 3);
-    EXPECT_EQ("{ x ; }", Text(body));
-    EXPECT_EQ("{ R ; }", Text(parsed["S"]->TranslateFunctionBody(env, f, body)));
+    Ptree* body = PtreeUtil::Nth(parsed.Defs()[2], 3);
+    EXPECT_EQ("{ x ; }", FoldedSourceText(body));
+    EXPECT_EQ("{ R ; }", FoldedSourceText(parsed["S"]->TranslateFunctionBody(env, f, body)));
 
     struct Strip {
         Ptree* name;
@@ -209,7 +212,7 @@ TEST(ClassHooks, HelpersUseTheWalkerOfTheEnvironment)
         {nullptr, ""},
     };
     for (const Strip& s : strips)
-        EXPECT_EQ(s.stripped, Text(Class::StripClassQualifier(s.name)));
+        EXPECT_EQ(s.stripped, FoldedSourceText(Class::StripClassQualifier(s.name)));
 }
 
 TEST(ClassHooks, InsertionWithoutClassWalkerWarns)
@@ -254,18 +257,18 @@ TEST(ClassHooks, InsertionGoesToTheClassWalker)
     public:
         explicit Receiver(Parser* p) : Walker(p) {}
         bool IsClassWalker() { return true; }
-        void InsertBeforeStatement(Ptree* p) { seen.push_back("before statement " + Text(p)); }
-        void AppendAfterStatement(Ptree* p) { seen.push_back("after statement " + Text(p)); }
-        void InsertBeforeToplevel(Ptree* p) { seen.push_back("before toplevel " + Text(p)); }
-        void AppendAfterToplevel(Ptree* p) { seen.push_back("after toplevel " + Text(p)); }
+        void InsertBeforeStatement(Ptree* p) { seen.push_back("before statement " + FoldedSourceText(p)); }
+        void AppendAfterStatement(Ptree* p) { seen.push_back("after statement " + FoldedSourceText(p)); }
+        void InsertBeforeToplevel(Ptree* p) { seen.push_back("before toplevel " + FoldedSourceText(p)); }
+        void AppendAfterToplevel(Ptree* p) { seen.push_back("after toplevel " + FoldedSourceText(p)); }
         bool InsertDeclaration(Ptree* d, Class* c, Ptree* key, void* data)
         {
-            seen.push_back("declaration " + Text(d) + " " + Text(c->Name()) + " " + Text(key));
+            seen.push_back("declaration " + FoldedSourceText(d) + " " + FoldedSourceText(c->Name()) + " " + FoldedSourceText(key));
             return data != nullptr;
         }
         void* LookupClientData(Class* c, Ptree* key)
         {
-            seen.push_back("lookup " + Text(c->Name()) + " " + Text(key));
+            seen.push_back("lookup " + FoldedSourceText(c->Name()) + " " + FoldedSourceText(key));
             return c;
         }
         Ptree* ConstructClass(Class* c) { return List(Word("class"), c->Name()); }
@@ -277,7 +280,7 @@ TEST(ClassHooks, InsertionGoesToTheClassWalker)
         std::vector<std::string> seen;
     };
     ParsedClasses parsed("struct S { int m; };");
-    Receiver receiver(parsed.unit.parser);
+    Receiver receiver(parsed.GetParser());
     Environment* env = receiver.env;
     Class* s = parsed["S"];
     Member m;
@@ -355,8 +358,8 @@ TEST(ClassHooks, RegisterMetaclassBindsAClassKeyword)
             Class::RegisterMetaclass("observed_class", "Observer");
             EXPECT_EQ("[Class::RegisterMetaclass(observed_class,Observer]\n", capture.Text());
         }
-        EXPECT_EQ("Observer", Text(Environment::LookupClasskeyword(Word("observed_class"))));
-        ParsedUnit unit("observed_class class K { int k; };");
+        EXPECT_EQ("Observer", FoldedSourceText(Environment::LookupClasskeyword(Word("observed_class"))));
+        ParsedText unit("observed_class class K { int k; };");
         EXPECT_FALSE(unit.SyntaxErrors());
         CerrCapture capture;
         EXPECT_THROW(Class::RegisterMetaclass("observed_class", "Other"), FatalErrorException);
@@ -453,7 +456,7 @@ TEST(ClassHooks, SharedConstantNodes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ASSERT_NE(nullptr, c.node);
-        EXPECT_EQ(c.text, Text(c.node));
+        EXPECT_EQ(c.text, FoldedSourceText(c.node));
         EXPECT_EQ(c.leaf, c.node->IsLeaf());
         if (c.kind != 0) {
             EXPECT_EQ(c.kind, c.node->What());

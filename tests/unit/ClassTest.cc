@@ -15,8 +15,11 @@
 #include "TemplateClass.h"
 #include "TypeInfo.h"
 #include "parser/PtreeKinds.h"
+#include "FreshProcess.h"
+#include "PtreeTestSupport.h"
 
-using namespace MopTest;
+using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 
@@ -52,9 +55,9 @@ TEST(Class, NamesBasesAndMembersAsWritten)
                          "class D : public A, virtual protected B, Missing { int m; };\n");
     Class* d = parsed["D"];
     ASSERT_NE(nullptr, d);
-    EXPECT_EQ("D", Text(d->Name()));
-    EXPECT_EQ(": public A , virtual protected B , Missing", Text(d->BaseClasses()));
-    EXPECT_EQ("int m ;", Text(d->Members()));
+    EXPECT_EQ("D", FoldedSourceText(d->Name()));
+    EXPECT_EQ(": public A , virtual protected B , Missing", FoldedSourceText(d->BaseClasses()));
+    EXPECT_EQ("int m ;", FoldedSourceText(d->Members()));
     EXPECT_EQ(ntClassSpec, d->Definition()->What());
     EXPECT_EQ(d->BaseClasses(), d->GetBaseClasses());
     EXPECT_EQ("Class", std::string(d->MetaclassName()));
@@ -63,7 +66,7 @@ TEST(Class, NamesBasesAndMembersAsWritten)
     const char* names[] = {"A", "B", "Missing"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(names[i], Text(d->NthBaseClassName(i)));
+        EXPECT_EQ(names[i], FoldedSourceText(d->NthBaseClassName(i)));
         EXPECT_EQ(i < 2 ? parsed[names[i]] : nullptr, d->NthBaseClass(i));
     }
     EXPECT_EQ(nullptr, d->NthBaseClassName(3));
@@ -73,7 +76,7 @@ TEST(Class, NamesBasesAndMembersAsWritten)
 
     TypeInfo t;
     ASSERT_TRUE(d->LookupMemberType(Word("m"), t));
-    EXPECT_EQ("int", Text(t.MakePtree(nullptr)));
+    EXPECT_EQ("int", FoldedSourceText(t.MakePtree(nullptr)));
     EXPECT_FALSE(d->LookupMemberType(Word("nothing"), t));
 }
 
@@ -86,10 +89,10 @@ TEST(Class, UserKeywordIsNotPartOfTheDefinition)
         ParsedClasses parsed("persistent class P : Q { int p; };");
         Class* p = parsed["P"];
         ASSERT_NE(nullptr, p);
-        EXPECT_EQ("P", Text(p->Name()));
+        EXPECT_EQ("P", FoldedSourceText(p->Name()));
         EXPECT_EQ(ntClassSpec, p->Definition()->What());
-        EXPECT_EQ("class P : Q { int p ; }", Text(p->Definition()));
-        EXPECT_EQ(": Q", Text(p->GetBaseClasses()));
+        EXPECT_EQ("class P : Q { int p ; }", FoldedSourceText(p->Definition()));
+        EXPECT_EQ(": Q", FoldedSourceText(p->GetBaseClasses()));
         EXPECT_EQ((std::vector<std::string>{"p"}), MemberNames(p));
         Member m;
         ASSERT_TRUE(p->LookupMember("p", m));
@@ -175,9 +178,9 @@ TEST(Class, TemplateClassKeepsTheTemplateDeclaration)
     ASSERT_NE(nullptr, box);
     TemplateClass* t = dynamic_cast<TemplateClass*>(box);
     ASSERT_NE(nullptr, t);
-    EXPECT_EQ("Box", Text(t->Name()));
-    EXPECT_EQ("class T , int n", Text(t->TemplateArguments()));
-    EXPECT_EQ(parsed.unit.decls[1], t->TemplateDefinition());
+    EXPECT_EQ("Box", FoldedSourceText(t->Name()));
+    EXPECT_EQ("class T , int n", FoldedSourceText(t->TemplateArguments()));
+    EXPECT_EQ(parsed.Defs()[1], t->TemplateDefinition());
     EXPECT_EQ(ntClassSpec, t->Definition()->What());
     EXPECT_STREQ("TemplateClass", t->MetaclassName());
     EXPECT_TRUE(t->AcceptTemplate());
@@ -201,10 +204,10 @@ TEST(Class, MetaobjectWithoutSourceText)
     Class* made[] = {new Class(parsed.Top(), buffer), new Class(parsed.Top(), Word("Made"))};
     buffer[0] = 'X';
     for (Class* c : made) {
-        EXPECT_EQ("Made", Text(c->Name()));
-        EXPECT_EQ("class Made { }", Text(c->Definition()));
+        EXPECT_EQ("Made", FoldedSourceText(c->Name()));
+        EXPECT_EQ("class Made { }", FoldedSourceText(c->Definition()));
         EXPECT_EQ(ntClassSpec, c->Definition()->What());
-        EXPECT_EQ(SemanticTest::N("Made"), c->Definition()->GetEncodedName());
+        EXPECT_EQ(N("Made"), c->Definition()->GetEncodedName());
         EXPECT_EQ(nullptr, c->BaseClasses());
         EXPECT_EQ(nullptr, c->GetBaseClasses());
         EXPECT_EQ(nullptr, c->Members());
@@ -229,15 +232,15 @@ TEST(Class, QualifiedNamesResolveThroughClassMetaobjects)
     ASSERT_NE(nullptr, b);
     ASSERT_NE(nullptr, parsed["A"]);
 
-    Ptree* c_name = WalkerTest::FindKind(parsed.unit.decls[3], ntName);
+    Ptree* c_name = FindKind(parsed.Defs()[3], ntName);
     ASSERT_NE(nullptr, c_name);
-    EXPECT_EQ("A :: B :: c", Text(c_name));
+    EXPECT_EQ("A :: B :: c", FoldedSourceText(c_name));
     TypeInfo t;
     ASSERT_TRUE(parsed.Top()->Lookup(c_name, t));
     EXPECT_EQ(IntType, t.IsBuiltInType());
     EXPECT_EQ(b->GetEnvironment(), parsed.Top()->IsMember(c_name));
 
-    Ptree* p = WalkerTest::FindKind(parsed.unit.decls[1], ntDeclarator);
+    Ptree* p = FindKind(parsed.Defs()[1], ntDeclarator);
     ASSERT_NE(nullptr, p);
     TypeInfo pt;
     pt.Set(p->GetEncodedType(), parsed.Top());
@@ -246,9 +249,9 @@ TEST(Class, QualifiedNamesResolveThroughClassMetaobjects)
     Class* found = nullptr;
     ASSERT_TRUE(pt.IsClass(found));
     EXPECT_EQ(b, found);
-    EXPECT_EQ("A :: B", Text(pt.FullTypeName()));
+    EXPECT_EQ("A :: B", FoldedSourceText(pt.FullTypeName()));
 
-    Ptree* l = WalkerTest::FindKind(parsed.unit.decls[2], ntDeclarator);
+    Ptree* l = FindKind(parsed.Defs()[2], ntDeclarator);
     ASSERT_NE(nullptr, l);
     TypeInfo lt;
     lt.Set(l->GetEncodedType(), parsed.Top());

@@ -11,16 +11,14 @@
 #include "parser/PtreeUtil.h"
 
 using namespace Kestrum;
-using SemanticTest::Word;
-using WalkerTest::ParsedUnit;
-using WalkerTest::Text;
+using namespace TestKit;
 
 // Every class gets a plain Class metaobject, whose hooks all rebuild what
 // they are given; the walker keeps the input whenever the rebuilt node is
 // equivalent, so nothing is replaced at all.
 TEST(ClassWalker, DefaultMetaobjectsKeepEveryNode)
 {
-    ParsedUnit unit(
+    ParsedText unit(
         "class P { public: int x; int* q; P() : x(0), q(0) {} void set(int v) { x = v; ++x; x++; set2(); }\n"
         "  void set2() { this->x = 1; } int operator[](int i) { return i; } P operator+(P o) { return o; } };\n"
         "void f(P* p, P& r, P v) {\n"
@@ -28,9 +26,9 @@ TEST(ClassWalker, DefaultMetaobjectsKeepEveryNode)
         "  int i = v[2]; P w = v; P* n = new P; delete n; -v.x; *p->q = i;\n"
         "}\n");
     ASSERT_FALSE(unit.SyntaxErrors());
-    ClassWalker w(unit.parser);
-    for (Ptree* decl : unit.decls) {
-        EXPECT_EQ(decl, w.Translate(decl)) << Text(decl);
+    ClassWalker w(unit.GetParser());
+    for (Ptree* decl : unit.Defs()) {
+        EXPECT_EQ(decl, w.Translate(decl)) << FoldedSourceText(decl);
         EXPECT_EQ(nullptr, w.GetInsertedPtree());
         EXPECT_EQ(nullptr, w.GetAppendedPtree());
     }
@@ -41,8 +39,8 @@ TEST(ClassWalker, DefaultMetaobjectsKeepEveryNode)
 // statements, then top-level code. Each hand-over empties the buffers.
 TEST(ClassWalker, InsertionsAreHandedOverInOrder)
 {
-    ParsedUnit unit("int x;\n");
-    ClassWalker w(unit.parser);
+    WalkedText<ClassWalker> unit("int x;\n");
+    ClassWalker& w = unit.walker;
     Class* metaobject = new Class;
     w.InsertBeforeStatement(Word("s1"));
     w.InsertBeforeToplevel(Word("t1"));
@@ -57,8 +55,8 @@ TEST(ClassWalker, InsertionsAreHandedOverInOrder)
     w.AppendAfterToplevel(Word("t2"));
     w.AppendAfterStatement(Word("s2"));
 
-    EXPECT_EQ("t1 d1 d2 d3 s1", Text(w.GetInsertedPtree()));
-    EXPECT_EQ("s2 t2", Text(w.GetAppendedPtree()));
+    EXPECT_EQ("t1 d1 d2 d3 s1", FoldedSourceText(w.GetInsertedPtree()));
+    EXPECT_EQ("s2 t2", FoldedSourceText(w.GetAppendedPtree()));
     EXPECT_EQ(nullptr, w.GetInsertedPtree());
     EXPECT_EQ(nullptr, w.GetAppendedPtree());
     EXPECT_EQ(nullptr, w.LookupClientData(metaobject, Word("key")));
@@ -88,13 +86,13 @@ TEST(ClassWalker, CheckMemberEquivComparesTwoLevels)
 // dropped, and a list without any comes back as itself.
 TEST(ClassWalker, StorageSpecifiersLoseUserModifiers)
 {
-    ParsedUnit unit("int x;\n");
-    ClassWalker w(unit.parser);
+    WalkedText<ClassWalker> unit("int x;\n");
+    ClassWalker& w = unit.walker;
     Ptree* tail = PtreeUtil::List(Word("inline"));
     Ptree* list = PtreeUtil::Cons(Word("static"),
                                   PtreeUtil::Cons(new PtreeUserdefKeyword(Word("kt_mod")), tail));
     Ptree* list2 = w.TranslateStorageSpecifiers2(list);
-    EXPECT_EQ("static inline", Text(list2));
+    EXPECT_EQ("static inline", FoldedSourceText(list2));
     EXPECT_EQ(tail, list2->Cdr());
     EXPECT_EQ(tail, w.TranslateStorageSpecifiers2(tail));
 }
@@ -125,10 +123,10 @@ public:
 
 TEST(ClassWalker, RequestsFromInlineMemberFunctionsLand)
 {
-    ParsedUnit unit("class M { void f() { M m; m.f(); } };\n");
+    WalkedText<MarkingWalker> unit("class M { void f() { M m; m.f(); } };\n");
     ASSERT_FALSE(unit.SyntaxErrors());
-    MarkingWalker w(unit.parser);
-    Ptree* result = w.Translate(unit.decls[0]);
-    EXPECT_EQ("class M { void f ( ) { int declared; M m ; before(); m . f ( ) ; } } ;", Text(result));
-    EXPECT_EQ("int top;", Text(w.GetInsertedPtree()));
+    MarkingWalker& w = unit.walker;
+    Ptree* result = w.Translate(unit.Defs()[0]);
+    EXPECT_EQ("class M { void f ( ) { int declared; M m ; before(); m . f ( ) ; } } ;", FoldedSourceText(result));
+    EXPECT_EQ("int top;", FoldedSourceText(w.GetInsertedPtree()));
 }

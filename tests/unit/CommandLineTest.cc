@@ -13,6 +13,7 @@
 #include "parser/ErrorLog.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 

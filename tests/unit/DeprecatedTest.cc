@@ -7,9 +7,10 @@
 #include "PtreeTestSupport.h"
 #include "parser/deprecated.h"
 #include "parser/token-names.h"
+#include "CerrCapture.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace TestKit;
 
 TEST(Deprecated, WarnsOncePerName)
 {
@@ -38,7 +39,7 @@ TEST(Deprecated, PtreeMembersWarnOnceAndForward)
         const char* name;
         const char* replacement;
     };
-    auto text = Text;
+    auto text = Bracketed;
     auto yes = [](bool v) { return std::string(v ? "true" : "false"); };
     const Case cases[] = {
         {[&] { return yes(Ptree::Eq(a, 'a')); }, "true", "Ptree::Eq(Ptree* p, char c)",

@@ -13,6 +13,7 @@
 #include "parser/TheErrorLog.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "driver.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 

@@ -10,17 +10,11 @@
 #include "parser/NonLeaf.h"
 #include "parser/PtreeConstants.h"
 #include "CerrCapture.h"
-#include "EncodingTestSupport.h"
+#include "EncodingBytes.h"
 #include "PtreeTestSupport.h"
 
 using namespace Kestrum;
-using KestrumTest::Cursor;
-using KestrumTest::Enc;
-using KestrumTest::L;
-using KestrumTest::Len;
-using KestrumTest::Lst;
-using KestrumTest::Printed;
-using KestrumTest::SourceText;
+using namespace TestKit;
 
 namespace {
 
@@ -464,7 +458,7 @@ TEST(EncodingDecoder, MakePtreeRebuildsDeclarations)
         std::string bytes = Enc(c.encoded);
         unsigned char* cursor = Cursor(bytes);
         Ptree* tree = Encoding::MakePtree(cursor, c.name == 0 ? 0 : L(c.name));
-        EXPECT_EQ(c.source, SourceText(tree)) << c.encoded;
+        EXPECT_EQ(c.source, FoldedSourceText(tree)) << c.encoded;
         EXPECT_EQ(bytes.size(), static_cast<size_t>(cursor - Cursor(bytes))) << c.encoded;
     }
 }
@@ -489,7 +483,7 @@ TEST(EncodingDecoder, MakePtreeBuildsSpecifiersAndDeclaratorLists)
     };
     for (const Case& c : cases) {
         std::string bytes = Enc(c.encoded);
-        EXPECT_EQ(c.bracketed, Printed(Declaration(bytes, c.name))) << c.encoded;
+        EXPECT_EQ(c.bracketed, Bracketed(Declaration(bytes, c.name))) << c.encoded;
     }
 }
 
@@ -556,7 +550,7 @@ TEST(EncodingDecoder, DamagedEncodingsAreNotReadPastTheirEnd)
         std::string bytes = Enc(c.encoded);
         unsigned char* cursor = Cursor(bytes);
         Ptree* tree = Encoding::MakePtree(cursor, L("p"));
-        EXPECT_EQ(c.source, SourceText(tree)) << c.encoded;
+        EXPECT_EQ(c.source, FoldedSourceText(tree)) << c.encoded;
         EXPECT_EQ('\0', *cursor) << c.encoded;
         EXPECT_EQ(bytes.size(), static_cast<size_t>(cursor - Cursor(bytes))) << c.encoded;
     }
@@ -586,7 +580,7 @@ TEST(EncodingDecoder, MakeLeafReadsOneSimpleName)
     EXPECT_EQ(Cursor(bytes) + 4, cursor);
     EXPECT_EQ(nullptr, Encoding::MakeLeaf(cursor));
     EXPECT_EQ(Cursor(bytes) + 5, cursor);
-    EXPECT_EQ("x", SourceText(Encoding::MakeLeaf(cursor)));
+    EXPECT_EQ("x", FoldedSourceText(Encoding::MakeLeaf(cursor)));
     EXPECT_EQ('\0', *cursor);
 }
 
@@ -607,7 +601,7 @@ TEST(EncodingDecoder, MakeQnameReadsTheComponents)
     for (const Case& c : cases) {
         std::string bytes = Enc(c.afterQ);
         unsigned char* cursor = Cursor(bytes);
-        EXPECT_EQ(c.bracketed, Printed(Encoding::MakeQname(cursor))) << c.afterQ;
+        EXPECT_EQ(c.bracketed, Bracketed(Encoding::MakeQname(cursor))) << c.afterQ;
         EXPECT_EQ(c.consumed, static_cast<size_t>(cursor - Cursor(bytes))) << c.afterQ;
     }
     std::string bytes = Enc("{2}{1}A{1}B");
@@ -646,7 +640,7 @@ TEST(EncodingDecoder, NameToPtreeRebuildsDeclaredNames)
         std::string text = c.name;
         Ptree* tree = Encoding::NameToPtree(&text[0], c.len);
         ASSERT_NE(nullptr, tree) << c.name;
-        EXPECT_EQ(c.bracketed, Printed(tree)) << c.name;
+        EXPECT_EQ(c.bracketed, Bracketed(tree)) << c.name;
     }
 }
 

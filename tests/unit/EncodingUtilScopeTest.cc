@@ -5,7 +5,7 @@
 #include "SemanticTestSupport.h"
 
 using namespace Kestrum;
-using namespace SemanticTest;
+using namespace TestKit;
 
 namespace {
 

@@ -3,10 +3,9 @@
 #include <string>
 
 #include "EncodingUtil.h"
-#include "EncodingTestSupport.h"
+#include "EncodingBytes.h"
 
-using KestrumTest::Cursor;
-using KestrumTest::Len;
+using namespace TestKit;
 using namespace Kestrum;
 
 TEST(EncodingUtil, GetTemplateArgumentsFindsTheArgumentBlock)

@@ -11,7 +11,7 @@
 #include "PtreeTypeUtil.h"
 
 using namespace Kestrum;
-using namespace SemanticTest;
+using namespace TestKit;
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST(EnvironmentParsed, TypesOfParsedDeclarations)
             t.Dereference();
         EXPECT_EQ(t.WhatIs(), c.id);
         EXPECT_EQ(t.IsBuiltInType(), c.builtin);
-        EXPECT_EQ(Text(t.FullTypeName()), c.full_name);
+        EXPECT_EQ(SourceText(t.FullTypeName()), c.full_name);
     }
 }
 
@@ -190,7 +190,7 @@ TEST(EnvironmentParsed, OverloadsNamespacesAndUsing)
     EXPECT_TRUE(TypeOfName(file, "Hue").IsEnum(spec));
     ASSERT_NE(spec, nullptr);
     EXPECT_TRUE(spec->IsA(ntEnumSpec));
-    EXPECT_EQ(Text(PtreeUtil::Second(spec)), "Color");
+    EXPECT_EQ(SourceText(PtreeUtil::Second(spec)), "Color");
 }
 
 TEST(EnvironmentParsed, DeclarationsMadeFromParsedTypes)
@@ -208,7 +208,7 @@ TEST(EnvironmentParsed, DeclarationsMadeFromParsedTypes)
     };
     for (const Case& c : cases) {
         TypeInfo t = TypeOfName(file, c.name);
-        EXPECT_EQ(Text(t.MakePtree(Word("v"))), c.declaration) << c.name;
+        EXPECT_EQ(SourceText(t.MakePtree(Word("v"))), c.declaration) << c.name;
     }
 }
 
@@ -222,7 +222,7 @@ TEST(EnvironmentParsed, LineNumbersThroughTheWalkersParser)
         "long c;\n");
     ASSERT_EQ(parsed->Errors(), "");
     ASSERT_EQ(parsed->Defs().size(), 3u);
-    Walker* walker = new Walker(&parsed->GetParser());
+    Walker* walker = new Walker(parsed->GetParser());
     Environment* scope = new Environment(new Environment(walker));
 
     struct Case {
@@ -231,16 +231,16 @@ TEST(EnvironmentParsed, LineNumbersThroughTheWalkersParser)
         const char* file;
     };
     const Case cases[] = {
-        {PtreeUtil::Second(parsed->Def(1)), 3, "unknown"},
-        {parsed->Def(1), 3, "unknown"},
-        {PtreeUtil::First(PtreeUtil::Third(parsed->Def(0))), 1, "unknown"},
+        {PtreeUtil::Second(parsed->Def(1)), 3, "unit.cc"},
+        {parsed->Def(1), 3, "unit.cc"},
+        {PtreeUtil::First(PtreeUtil::Third(parsed->Def(0))), 1, "unit.cc"},
         {parsed->Def(2), 40, "lib/header.h"},
     };
     for (const Case& c : cases) {
         int line = -1;
         Ptree* file = scope->GetLineNumber(c.where, line);
-        EXPECT_EQ(line, c.line) << Text(c.where);
-        EXPECT_EQ(Text(file), c.file) << Text(c.where);
+        EXPECT_EQ(line, c.line) << SourceText(c.where);
+        EXPECT_EQ(SourceText(file), c.file) << SourceText(c.where);
     }
     int line = -1;
     EXPECT_EQ(scope->GetLineNumber(nullptr, line), nullptr);

@@ -5,9 +5,10 @@
 #include "SemanticTestSupport.h"
 #include "TypeInfo.h"
 #include "parser/ErrorLog.h"
+#include "CerrCapture.h"
 
 using namespace Kestrum;
-using namespace SemanticTest;
+using namespace TestKit;
 
 namespace {
 
@@ -695,8 +696,8 @@ TEST(EnvironmentRecording, ClassKeywordsAreRegisteredOnce)
     EXPECT_TRUE(Environment::RecordClasskeyword(Keep("persistent"), Keep("PersistentClass")));
     EXPECT_FALSE(Environment::RecordClasskeyword(Keep("distribute"), Keep("Other")));
 
-    EXPECT_EQ(Text(Environment::LookupClasskeyword(Word("distribute"))), "DistributeClass");
-    EXPECT_EQ(Text(Environment::LookupClasskeyword(Word("persistent"))), "PersistentClass");
+    EXPECT_EQ(SourceText(Environment::LookupClasskeyword(Word("distribute"))), "DistributeClass");
+    EXPECT_EQ(SourceText(Environment::LookupClasskeyword(Word("persistent"))), "PersistentClass");
     EXPECT_EQ(Environment::LookupClasskeyword(Word("DistributeClass")), nullptr);
     EXPECT_EQ(Environment::LookupClasskeyword(Word("distribut")), nullptr);
     EXPECT_EQ(Environment::LookupClasskeyword(nullptr), nullptr);

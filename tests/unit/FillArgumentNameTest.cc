@@ -7,15 +7,11 @@
 #include "parser/Leaf.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeUtil.h"
-#include "EncodingTestSupport.h"
+#include "EncodingBytes.h"
 #include "PtreeTestSupport.h"
 
 using namespace Kestrum;
-using KestrumTest::Enc;
-using KestrumTest::L;
-using KestrumTest::Lst;
-using KestrumTest::Printed;
-using KestrumTest::SourceText;
+using namespace TestKit;
 
 namespace {
 
@@ -70,10 +66,10 @@ TEST(FillArgumentName, NamesUnnamedParametersWhereTheNameBelongs)
     };
     for (const Case& c : cases) {
         Ptree* arg = PtreeUtil::Cons(c.type, PtreeUtil::Cons(c.declarator, c.rest));
-        std::string before = Printed(arg);
+        std::string before = Bracketed(arg);
         Ptree* filled = PtreeTypeUtil::FillArgumentName(arg, c.declarator, 3);
-        EXPECT_EQ(c.source, SourceText(filled)) << c.what;
-        EXPECT_EQ(before, Printed(arg)) << c.what << ": the parameter itself is not changed";
+        EXPECT_EQ(c.source, FoldedSourceText(filled)) << c.what;
+        EXPECT_EQ(before, Bracketed(arg)) << c.what << ": the parameter itself is not changed";
         EXPECT_EQ(c.type, filled->Car()) << c.what;
     }
 }
@@ -86,10 +82,10 @@ TEST(FillArgumentName, GivesTheDeclaratorTheNameAndItsEncoding)
     Ptree* declarator = PtreeUtil::Second(filled);
     ASSERT_TRUE(declarator->IsA(400));
     PtreeDeclarator* named = static_cast<PtreeDeclarator*>(declarator);
-    EXPECT_EQ("_arg_12_", SourceText(named->Name()));
+    EXPECT_EQ("_arg_12_", FoldedSourceText(named->Name()));
     EXPECT_EQ(Enc("{8}_arg_12_"), named->GetEncodedName());
     EXPECT_EQ(d->GetEncodedType(), named->GetEncodedType());
-    EXPECT_EQ("[* `_arg_12_`]", Printed(declarator));
+    EXPECT_EQ("[* `_arg_12_`]", Bracketed(declarator));
 }
 
 TEST(FillArgumentName, LeavesOtherParametersAlone)
@@ -110,12 +106,12 @@ TEST(FillArgumentName, DropsLeadingModifiersOfAChangedParameter)
 {
     PtreeDeclarator* d = Unnamed(nullptr, "i");
     Ptree* arg = Lst(new LeafREGISTER(const_cast<char*>("register"), 8), Lst(L("int")), d);
-    EXPECT_EQ("int _arg_0_", SourceText(PtreeTypeUtil::FillArgumentName(arg, d, 0)));
+    EXPECT_EQ("int _arg_0_", FoldedSourceText(PtreeTypeUtil::FillArgumentName(arg, d, 0)));
 }
 
 TEST(FillArgumentName, RebuildsFromTheEncodedTypeWhenTheDeclaratorIsNotInTheParameter)
 {
     PtreeDeclarator* d = Unnamed(Lst(L("*")), "PCc");
     Ptree* arg = Lst(Lst(L("char")), Unnamed(nullptr, "c"));
-    EXPECT_EQ("const char * _arg_5_", SourceText(PtreeTypeUtil::FillArgumentName(arg, d, 5)));
+    EXPECT_EQ("const char * _arg_5_", FoldedSourceText(PtreeTypeUtil::FillArgumentName(arg, d, 5)));
 }

@@ -6,6 +6,7 @@
 #include "parser/CerrErrorLog.h"
 #include "parser/TheErrorLog.h"
 
+namespace TestKit {
 namespace {
 
 class FreshErrorLog : public testing::EmptyTestEventListener {
@@ -24,3 +25,4 @@ const bool installed = [] {
 }();
 
 }  // namespace
+}  // namespace TestKit

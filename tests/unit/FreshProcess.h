@@ -15,7 +15,9 @@
 #include <functional>
 #include <iostream>
 
-namespace fresh_process_detail {
+namespace TestKit {
+
+namespace detail {
 
 // Runs body in the child, writes its failed assertions to the standard
 // error stream (the parent shows that stream when the child fails) and ends
@@ -36,7 +38,7 @@ namespace fresh_process_detail {
     _exit(testing::Test::HasFailure() ? 1 : 0);
 }
 
-}  // namespace fresh_process_detail
+}  // namespace detail
 
 // The threadsafe death-test style starts the child by executing the test
 // binary again (not by a bare fork), so the child begins with the state of
@@ -44,7 +46,9 @@ namespace fresh_process_detail {
 inline void InFreshProcess(const std::function<void()>& body)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(fresh_process_detail::RunAndExit(body), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(detail::RunAndExit(body), testing::ExitedWithCode(0), "");
 }
+
+}  // namespace TestKit
 
 #endif

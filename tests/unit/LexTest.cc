@@ -14,6 +14,7 @@
 #include "parser/Ptree.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 

@@ -12,8 +12,11 @@
 #include "MopTestSupport.h"
 #include "TypeInfo.h"
 #include "parser/token-names.h"
+#include "FreshProcess.h"
+#include "PtreeTestSupport.h"
 
-using namespace MopTest;
+using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 
@@ -25,7 +28,7 @@ std::vector<std::string> AccessAndName(Class* c)
     for (int i = 0; c->NthMember(i, m); ++i) {
         std::string access = m.IsPublic() ? "public" : m.IsProtected() ? "protected"
                              : m.IsPrivate() ? "private" : "?";
-        seen.push_back(access + " " + Text(m.Name()));
+        seen.push_back(access + " " + FoldedSourceText(m.Name()));
     }
     return seen;
 }
@@ -124,7 +127,7 @@ TEST(MemberList, EntriesRecordDefinitionsModifiersAndSuppliers)
         EXPECT_EQ(f.function, m.IsFunction());
         EXPECT_EQ(f.pure, m.IsPureVirtual());
         ASSERT_NE(nullptr, m.Supplier());
-        EXPECT_EQ(f.supplier, Text(m.Supplier()->Name()));
+        EXPECT_EQ(f.supplier, FoldedSourceText(m.Supplier()->Name()));
     }
     // v appears once: the base's entry is not appended again.
     Member second;
@@ -142,7 +145,7 @@ TEST(MemberList, OverloadsAreToldApartByIndexAndSignature)
     std::vector<std::string> args;
     Member m;
     for (int i = 0; o->LookupMember("f", m, i); ++i)
-        args.push_back(Text(m.ArgumentList()));
+        args.push_back(FoldedSourceText(m.ArgumentList()));
     EXPECT_EQ((std::vector<std::string>{"int", "char", "int , int"}), args);
     EXPECT_FALSE(o->LookupMember(Word("f"), m, 3));
     EXPECT_TRUE(o->LookupMember(Word("f")));
@@ -181,7 +184,7 @@ TEST(MemberList, MemberFoundInABaseReadsTheListOfTheClassSearched)
     EXPECT_EQ(2, m.Nth());
     EXPECT_EQ(b, m.Supplier());
     EXPECT_TRUE(m.IsPrivate());
-    EXPECT_EQ("y", Text(m.Name()));
+    EXPECT_EQ("y", FoldedSourceText(m.Name()));
 
     // Found at position 2 of D's list; B's list has only two entries.
     Member looked_up;
@@ -201,7 +204,7 @@ TEST(MemberList, NthMemberOutOfRangeLeavesTheMemberAlone)
     for (int nth : {2, -1, 100}) {
         SCOPED_TRACE(nth);
         EXPECT_FALSE(s->NthMember(nth, m));
-        EXPECT_EQ("b", Text(m.Name()));
+        EXPECT_EQ("b", FoldedSourceText(m.Name()));
         EXPECT_EQ(nullptr, s->NthMemberName(nth));
     }
     EXPECT_EQ((std::vector<std::string>{"a", "b"}), MemberNames(s));
@@ -254,8 +257,8 @@ TEST(MemberList, UserModifiersAndAccessSpecifiers)
             SCOPED_TRACE(c.name);
             Member m;
             ASSERT_TRUE(k->LookupMember(c.name, m));
-            EXPECT_EQ(c.modifier, Text(m.GetUserMemberModifier()));
-            EXPECT_EQ(c.access_spec, Text(m.GetUserAccessSpecifier()));
+            EXPECT_EQ(c.modifier, FoldedSourceText(m.GetUserMemberModifier()));
+            EXPECT_EQ(c.access_spec, FoldedSourceText(m.GetUserAccessSpecifier()));
             EXPECT_EQ(c.is_public, m.IsPublic());
         }
         Member f;
@@ -263,7 +266,7 @@ TEST(MemberList, UserModifiersAndAccessSpecifiers)
         PtreeArray mods;
         ASSERT_TRUE(f.GetUserArgumentModifiers(mods));
         ASSERT_EQ(2u, mods.Number());
-        EXPECT_EQ("tracked", Text(mods[0]));
+        EXPECT_EQ("tracked", FoldedSourceText(mods[0]));
         EXPECT_EQ(nullptr, mods[1]);
         Member p;
         ASSERT_TRUE(k->LookupMember("p", p));
@@ -278,10 +281,10 @@ TEST(MemberList, CommentsOfClassesAndMembers)
     ParsedClasses parsed("// the class\nstruct S {\n  // the member\n  int m;\n  int n;\n};\n");
     Class* s = parsed["S"];
     ASSERT_NE(nullptr, s);
-    EXPECT_EQ("// the class", Text(s->Comments()));
+    EXPECT_EQ("// the class", FoldedSourceText(s->Comments()));
     Member m, n;
     ASSERT_TRUE(s->LookupMember("m", m));
     ASSERT_TRUE(s->LookupMember("n", n));
-    EXPECT_EQ("// the member", Text(m.Comments()));
+    EXPECT_EQ("// the member", FoldedSourceText(m.Comments()));
     EXPECT_EQ(nullptr, n.Comments());
 }

@@ -13,6 +13,7 @@
 #include "parser/NonLeaf.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 

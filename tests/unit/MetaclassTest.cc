@@ -25,19 +25,22 @@
 #include "TempDirTest.h"
 #include "TheMetaclassRegistry.h"
 #include "MopTestSupport.h"
+#include "PtreeTestSupport.h"
 #include "parser/CerrErrorLog.h"
 #include "parser/Leaf.h"
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
+#include "FreshProcess.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 
 // Gives every class definition a Metaclass metaobject, and takes the code
 // that metaobjects have appended after the top-level declaration, as the
 // class walker does.
-class RecordingWalker : public MopTest::MetaobjectMaker {
+class RecordingWalker : public MetaobjectMaker {
 public:
     explicit RecordingWalker(Parser* p)
         : MetaobjectMaker(p, [](const std::string&) -> Class* { return new Metaclass; })
@@ -50,16 +53,6 @@ public:
     std::vector<Ptree*> appended;
 };
 
-// The exact text of generated code.
-std::string Text(Ptree* p) { return p == nullptr ? "<null>" : std::string(p->ToString()); }
-
-std::string FileText(const char* name)
-{
-    std::ifstream in(name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool Exists(const char* name)
 {
@@ -87,11 +80,10 @@ protected:
     // translate its definition.
     Metaclass* Translate(const std::string& source, const char* name)
     {
-        unit_ = new WalkerTest::ParsedUnit(source);
+        unit_ = new WalkedText<RecordingWalker>(source);
         EXPECT_FALSE(unit_->SyntaxErrors());
-        walker_ = new RecordingWalker(unit_->parser);
-        for (Ptree* decl : unit_->decls)
-            walker_->Translate(decl);
+        walker_ = &unit_->walker;
+        unit_->WalkAll();
         Metaclass* metaobject = dynamic_cast<Metaclass*>(walker_->made[name]);
         EXPECT_NE(nullptr, metaobject) << name;
         if (metaobject != nullptr)
@@ -104,9 +96,9 @@ protected:
     // metaobject.
     void TranslateMemberFunction(Metaclass* metaobject, const char* name)
     {
-        for (Ptree* def : unit_->decls) {
+        for (Ptree* def : unit_->Defs()) {
             Ptree* declarator = PtreeUtil::Nth(def, 2);
-            if (PtreeUtil::Length(def) == 4 && declarator != nullptr && WalkerTest::FindLeaf(declarator, name)) {
+            if (PtreeUtil::Length(def) == 4 && declarator != nullptr && FindLeaf(declarator, name)) {
                 MemberFunction m(metaobject, def, declarator);
                 metaobject->TranslateMemberFunction(walker_->env, m);
                 return;
@@ -119,7 +111,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (Ptree* p : walker_->appended)
-            texts.push_back(Text(p));
+            texts.push_back(SourceText(p));
         return texts;
     }
 
@@ -127,7 +119,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (Ptree* rest = metaobject->GetAppendedCode(); rest != nullptr; rest = rest->Cdr())
-            texts.push_back(Text(rest->Car()));
+            texts.push_back(SourceText(rest->Car()));
         return texts;
     }
 
@@ -135,7 +127,7 @@ protected:
     std::string Creator() const
     {
         std::smatch match;
-        const std::string factory = walker_->appended.empty() ? "" : Text(walker_->appended[0]);
+        const std::string factory = walker_->appended.empty() ? "" : SourceText(walker_->appended[0]);
         if (!std::regex_search(factory, match, std::regex("^static Class\\* (_sym[0-9]+_[0-9]+)\\(")))
             return "";
         return match[1];
@@ -143,7 +135,7 @@ protected:
 
     CerrErrorLog log_;
     KestrumConfiguration config_{log_};
-    WalkerTest::ParsedUnit* unit_ = nullptr;
+    WalkedText<RecordingWalker>* unit_ = nullptr;
     RecordingWalker* walker_ = nullptr;
 };
 
@@ -198,21 +190,21 @@ TEST(MetaclassBuiltins, BuiltinMetaclassNamesAreExactlyTheFour)
         {"Kestrum::Class", false}, {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.builtin, Metaclass::IsBuiltinMetaclass(SemanticTest::Word(c.name))) << c.name;
+        EXPECT_EQ(c.builtin, Metaclass::IsBuiltinMetaclass(Word(c.name))) << c.name;
     EXPECT_FALSE(Metaclass::IsBuiltinMetaclass(nullptr));
 }
 
 TEST(MetaclassRegistryRecord, RegistryMakesMetaclassMetaobjectsFromItsFirstRecord)
 {
     EXPECT_TRUE(TheMetaclassRegistry().AlreadyRecorded("Metaclass"));
-    WalkerTest::ParsedUnit unit("class Meta : public Class { };\n");
-    Ptree* spec = WalkerTest::FindKind(unit.decls.at(0), ntClassSpec);
+    ParsedText unit("class Meta : public Class { };\n");
+    Ptree* spec = FindKind(unit.Defs().at(0), ntClassSpec);
     ASSERT_NE(nullptr, spec);
     Class* metaobject = TheMetaclassRegistry().New("Metaclass", spec, nullptr);
     ASSERT_NE(nullptr, dynamic_cast<Metaclass*>(metaobject));
     EXPECT_STREQ("Metaclass", metaobject->MetaclassName());
     EXPECT_EQ(spec, metaobject->Definition());
-    EXPECT_EQ("Meta", Text(metaobject->Name()));
+    EXPECT_EQ("Meta", SourceText(metaobject->Name()));
 }
 
 // What a metaclass definition receives: the members Initialize (unless it
@@ -317,7 +309,7 @@ TEST_F(MetaclassTest, InitFileLoadsTheBaseMetaclassesFirst)
         ASSERT_NE(nullptr, Translate(protocol + c.source, c.name));
         const std::string name = c.name;
         EXPECT_EQ(prologue + "extern \"C\" {char* kesx_init_" + name + "(){\n" + c.loads + "    return 0;\n}\n}\n",
-                  FileText((name + "-init.cc").c_str()));
+                  ReadFile((name + "-init.cc").c_str()));
         EXPECT_EQ("#attn-external-driver compile-plugin-init " + name + "-init.cc " + name + "-init\n" +
                       "#attn-external-driver plugin-name " + name + "\n",
                   capture.Text());
@@ -499,15 +491,15 @@ TEST_F(MetaclassTest, GeneratedPlugInIsLoadedByKsc)
     std::ofstream("Meta.cc") << "#include \"Kestrum.h\"\nusing namespace Kestrum;\n"
                              << head << members << "};\n" << appended[0] << definition << appended[1];
     ASSERT_EQ(0, std::system("g++ -fPIC -shared -I" KSC_INCLUDE_DIR " -o Meta.so Meta.cc 2> g++.err"))
-        << FileText("g++.err");
+        << ReadFile("g++.err");
     ASSERT_TRUE(Exists("Meta-init.so"));
     // The init library's descriptor is written with it; the metaclass
     // library, built here by hand, gets its own.
-    EXPECT_EQ(Kestrum::LibtoolArchive("Meta-init"), FileText("Meta-init.la"));
+    EXPECT_EQ(Kestrum::LibtoolArchive("Meta-init"), ReadFile("Meta-init.la"));
     std::ofstream("Meta.la") << Kestrum::LibtoolArchive("Meta");
 
-    ASSERT_EQ(0, std::system(KSC_PATH " --private--libtool-plugins -S Meta -l 2> ksc.err")) << FileText("ksc.err");
-    const std::string listed = FileText("ksc.err");
+    ASSERT_EQ(0, std::system(KSC_PATH " --private--libtool-plugins -S Meta -l 2> ksc.err")) << ReadFile("ksc.err");
+    const std::string listed = ReadFile("ksc.err");
     const std::string::size_type list = listed.find("ksc: loaded metaclasses: ");
     ASSERT_NE(std::string::npos, list) << listed;
     const std::string names = " " + listed.substr(list + 25);

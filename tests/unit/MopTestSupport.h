@@ -1,97 +1,92 @@
-// Helpers for the tests of the metaobject protocol: source text parsed and
+// Metaobject protocol tests on top of WalkedText: source text parsed and
 // walked by a walker that gives every class definition a metaobject (Class,
-// TemplateClass for templates, or a metaclass chosen by the test), so that
-// the metaobjects can be asked about classes written as source.
+// TemplateClass for templates, or one chosen by the test), so that the
+// metaobjects can be asked about classes written as source.
 #ifndef KESTRUM_TESTS_MOPTESTSUPPORT_H
 #define KESTRUM_TESTS_MOPTESTSUPPORT_H
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Class.h"
 #include "Environment.h"
 #include "TemplateClass.h"
+#include "TreeText.h"
 #include "Walker.h"
-#include "FreshProcess.h"
-#include "SemanticTestSupport.h"
 #include "WalkerTestSupport.h"
-#include "parser/PtreeArray.h"
+#include "parser/PtreeUtil.h"
 
-namespace MopTest {
+namespace TestKit {
 
-using namespace Kestrum;
-using WalkerTest::ParsedUnit;
-using WalkerTest::Text;
-using SemanticTest::Word;
-
-// Makes the metaobject of a class definition (the class name is given).
-typedef std::function<Class*(const std::string& name)> Metaclass;
+// Makes the metaobject of a class definition (the class name is given);
+// null leaves it to a plain Class.
+typedef std::function<Kestrum::Class*(const std::string& name)> MetaobjectChooser;
 
 // Gives every class definition a metaobject and keeps them by class name.
-class MetaobjectMaker : public Walker {
+class MetaobjectMaker : public Kestrum::Walker {
 public:
-    MetaobjectMaker(Parser* p, Metaclass metaclass) : Walker(p), metaclass_(metaclass) {}
+    MetaobjectMaker(Kestrum::Parser* p, MetaobjectChooser choose) : Walker(p), choose_(choose) {}
 
-    Class* MakeClassMetaobject(Ptree* def, Ptree*, Ptree* class_def)
+    Kestrum::Class* MakeClassMetaobject(Ptree* def, Ptree*, Ptree* class_def)
     {
-        Class* c = metaclass_ ? metaclass_(Text(PtreeUtil::Second(class_def))) : nullptr;
+        Kestrum::Class* c =
+            choose_ ? choose_(FoldedSourceText(Kestrum::PtreeUtil::Second(class_def))) : nullptr;
         if (c == nullptr)
-            c = new Class;
-        c->InitializeInstance(def, nullptr);
-        made[Text(c->Name())] = c;
-        return c;
+            c = new Kestrum::Class;
+        return Record(c, def);
     }
 
-    Class* MakeTemplateClassMetaobject(Ptree* def, Ptree*, Ptree*)
+    Kestrum::Class* MakeTemplateClassMetaobject(Ptree* def, Ptree*, Ptree*)
     {
-        Class* c = new TemplateClass;
-        c->InitializeInstance(def, nullptr);
-        made[Text(c->Name())] = c;
-        return c;
+        return Record(new Kestrum::TemplateClass, def);
     }
 
-    std::map<std::string, Class*> made;
+    std::map<std::string, Kestrum::Class*> made;
 
 private:
-    Metaclass metaclass_;
+    Kestrum::Class* Record(Kestrum::Class* c, Ptree* def)
+    {
+        c->InitializeInstance(def, nullptr);
+        made[FoldedSourceText(c->Name())] = c;
+        return c;
+    }
+
+    MetaobjectChooser choose_;
 };
 
 // A translation unit parsed and walked; its classes have metaobjects.
-class ParsedClasses {
+class ParsedClasses : public WalkedText<MetaobjectMaker> {
 public:
-    explicit ParsedClasses(const std::string& source, Metaclass metaclass = Metaclass())
-        : unit(source), walker(unit.parser, metaclass)
+    explicit ParsedClasses(const std::string& source, MetaobjectChooser choose = MetaobjectChooser())
+        : WalkedText<MetaobjectMaker>(source, choose)
     {
-        EXPECT_FALSE(unit.SyntaxErrors()) << source;
-        for (Ptree* def : unit.decls)
-            walker.Translate(def);
+        EXPECT_FALSE(SyntaxErrors()) << source;
+        WalkAll();
     }
 
     // The metaobject of the class named name (null when there is none).
-    Class* operator[](const std::string& name)
+    Kestrum::Class* operator[](const std::string& name)
     {
-        std::map<std::string, Class*>::iterator i = walker.made.find(name);
+        std::map<std::string, Kestrum::Class*>::iterator i = walker.made.find(name);
         return i == walker.made.end() ? nullptr : i->second;
     }
 
     // The file scope.
-    Environment* Top() { return walker.env; }
-
-    ParsedUnit unit;
-    MetaobjectMaker walker;
+    Kestrum::Environment* Top() { return walker.env; }
 };
 
 // The texts of the names of the members of c in list order.
-inline std::vector<std::string> MemberNames(Class* c)
+inline std::vector<std::string> MemberNames(Kestrum::Class* c)
 {
     std::vector<std::string> names;
     Ptree* name;
     for (int i = 0; (name = c->NthMemberName(i)) != nullptr; ++i)
-        names.push_back(Text(name));
+        names.push_back(FoldedSourceText(name));
     return names;
 }
 
-}
+}  // namespace TestKit
 
 #endif

@@ -9,6 +9,7 @@
 #include "parser/token-names.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(ParserClasses, NodeClassesOfClassParts)
     ASSERT_NE(spec, nullptr);
     EXPECT_EQ(spec->What(), 403);
     EXPECT_EQ(PtreeUtil::Length(spec), 4);
-    EXPECT_EQ(ShowEncoding(spec->GetEncodedName()), "1A");
+    EXPECT_EQ(EncodingText(spec->GetEncodedName()), "1A");
     Ptree* body = PtreeUtil::Nth(spec, 3);
     Ptree* access = PtreeUtil::First(PtreeUtil::Second(body));
     EXPECT_EQ(access->What(), 410);
@@ -77,8 +78,8 @@ TEST(ParserClasses, UnnamedClassesGetGeneratedNames)
         ParsedText parsed("struct { } a; enum { x } b;");
         Ptree* cls = PtreeUtil::Second(parsed.Def(0));
         Ptree* en = PtreeUtil::Second(parsed.Def(1));
-        std::string c = ShowEncoding(cls->GetEncodedName());
-        std::string e = ShowEncoding(en->GetEncodedName());
+        std::string c = EncodingText(cls->GetEncodedName());
+        std::string e = EncodingText(en->GetEncodedName());
         EXPECT_EQ(c.size(), 6u);
         EXPECT_EQ(c.substr(0, 2), "5`");
         EXPECT_EQ(e.substr(0, 2), "5`");
@@ -100,7 +101,7 @@ TEST(ParserClasses, EnumerationShapes)
     ParsedText parsed("enum Color { red };");
     Ptree* spec = PtreeUtil::Second(parsed.Def());
     EXPECT_EQ(spec->What(), 404);
-    EXPECT_EQ(ShowEncoding(spec->GetEncodedName()), "5Color");
+    EXPECT_EQ(EncodingText(spec->GetEncodedName()), "5Color");
 }
 
 TEST(ParserClasses, TemplateShapes)
@@ -169,8 +170,8 @@ TEST(ParserClasses, NamespacesLinkageAndUsing)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(kinds.Def(i)->What(), expected[i]) << i;
     EXPECT_EQ(PtreeUtil::First(kinds.Def(0))->What(), NAMESPACE);
-    EXPECT_EQ(ShowEncoding(kinds.Def(2)->GetEncodedName()), "1N");
-    EXPECT_EQ(ShowEncoding(kinds.Def(3)->GetEncodedName()), "Q21N1x");
+    EXPECT_EQ(EncodingText(kinds.Def(2)->GetEncodedName()), "1N");
+    EXPECT_EQ(EncodingText(kinds.Def(3)->GetEncodedName()), "Q21N1x");
 }
 
 TEST(ParserClasses, MetaclassDeclarationsInAllForms)
@@ -192,17 +193,10 @@ TEST(ParserClasses, MetaclassDeclarationsInAllForms)
 TEST(ParserClasses, MetaclassDeclarationsAskTheLoader)
 {
     const char* source = "metaclass Mc A; metaclass B : Nd; metaclass Pe; metaclass Qf C(x);";
-    TextProgram program(source);
-    Lex lex(&program, false, true);
-    CerrErrorLog log;
-    Parser parser(&lex, log);
     RecordingLoader loader;
-    parser.InstallMetaclassLoader(&loader);
-    Ptree* def;
-    while (parser.rProgram(def)) {
-    }
+    ParsedText parsed(source, true, &loader);
     EXPECT_EQ(loader.names, (std::vector<std::string>{"Mc", "Nd", "Pe", "Qf"}));
-    EXPECT_FALSE(parser.SyntaxErrorsFound());
+    EXPECT_FALSE(parsed.SyntaxErrors());
 }
 
 TEST(ParserClasses, MalformedMetaclassDeclarationsLoadNothing)
@@ -210,17 +204,9 @@ TEST(ParserClasses, MalformedMetaclassDeclarationsLoadNothing)
     const char* sources[] = {"metaclass Mc A", "metaclass Mc A(1;", "metaclass 1;",
                              "metaclass A : ;", "metaclass A , B;"};
     for (const char* source : sources) {
-        TextProgram program(source);
-        Lex lex(&program, false, true);
-        CerrErrorLog log;
-        Parser parser(&lex, log);
         RecordingLoader loader;
-        parser.InstallMetaclassLoader(&loader);
-        ParseErrCapture capture;
-        Ptree* def;
-        while (parser.rProgram(def)) {
-        }
-        EXPECT_TRUE(parser.SyntaxErrorsFound()) << source;
+        ParsedText parsed(source, true, &loader);
+        EXPECT_TRUE(parsed.SyntaxErrors()) << source;
         EXPECT_TRUE(loader.names.empty()) << source;
     }
 }
@@ -230,7 +216,7 @@ TEST(ParserClasses, MetaclassIsAnIdentifierWithTheExtensionsOff)
     InFreshProcess([&] {
         ParsedText parsed("metaclass Mc A;\nint x;", false);
         EXPECT_TRUE(parsed.SyntaxErrors());
-        EXPECT_EQ(parsed.Errors(), "unknown:1: parse error before `int'\n");
+        EXPECT_EQ(parsed.Errors(), "unit.cc:1: parse error before `int'\n");
     });
 }
 

@@ -5,6 +5,7 @@
 #include "parser/token-names.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 TEST(ParserDeclarations, TopLevelShapes)
 {
@@ -165,8 +166,8 @@ TEST(ParserDeclarations, DeclaratorEncodings)
         int n = 0;
         Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
         ASSERT_NE(decl, nullptr) << c.source;
-        EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), c.type) << c.source;
-        EXPECT_EQ(ShowEncoding(decl->GetEncodedName()), c.name) << c.source;
+        EXPECT_EQ(EncodingText(decl->GetEncodedType()), c.type) << c.source;
+        EXPECT_EQ(EncodingText(decl->GetEncodedName()), c.name) << c.source;
     }
 }
 
@@ -178,7 +179,7 @@ TEST(ParserDeclarations, EveryDeclaratorStartsFromTheBaseType)
         int n = i;
         Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
         ASSERT_NE(decl, nullptr);
-        EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), expected[i]);
+        EXPECT_EQ(EncodingText(decl->GetEncodedType()), expected[i]);
     }
 }
 
@@ -189,8 +190,8 @@ TEST(ParserDeclarations, DeclaredNameIsKeptInTheDeclarator)
     PtreeDeclarator* decl = static_cast<PtreeDeclarator*>(
         PtreeUtil::NthDeclarator(parsed.Def(), n));
     ASSERT_NE(decl, nullptr);
-    EXPECT_EQ(Show(decl->Name()), "[A :: table]");
-    EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), "PAi");
+    EXPECT_EQ(Bracketed(decl->Name()), "[A :: table]");
+    EXPECT_EQ(EncodingText(decl->GetEncodedType()), "PAi");
 }
 
 TEST(ParserDeclarations, CommentsAttachToTheDeclaratorsOfTheNextDeclaration)
@@ -202,11 +203,11 @@ TEST(ParserDeclarations, CommentsAttachToTheDeclaratorsOfTheNextDeclaration)
         PtreeDeclarator* decl = static_cast<PtreeDeclarator*>(
             PtreeUtil::NthDeclarator(parsed.Def(0), n));
         ASSERT_NE(decl, nullptr);
-        EXPECT_EQ(Show(decl->GetComments()), "[// first]");
+        EXPECT_EQ(Bracketed(decl->GetComments()), "[// first]");
     }
     int n = 0;
     PtreeDeclarator* c = static_cast<PtreeDeclarator*>(PtreeUtil::NthDeclarator(parsed.Def(1), n));
-    EXPECT_EQ(Show(c->GetComments()), "[/* second */]");
+    EXPECT_EQ(Bracketed(c->GetComments()), "[/* second */]");
     n = 0;
     PtreeDeclarator* d = static_cast<PtreeDeclarator*>(PtreeUtil::NthDeclarator(parsed.Def(2), n));
     EXPECT_EQ(d->GetComments(), nullptr);
@@ -239,14 +240,14 @@ TEST(ParserDeclarations, TypedefNameBeforeAParenthesisedDeclaratorIsTheType)
         Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
         ASSERT_NE(decl, nullptr) << c.source;
         EXPECT_TRUE(decl->IsA(ntDeclarator)) << c.source;
-        EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), c.type) << c.source;
-        EXPECT_EQ(ShowEncoding(decl->GetEncodedName()), c.name) << c.source;
+        EXPECT_EQ(EncodingText(decl->GetEncodedType()), c.type) << c.source;
+        EXPECT_EQ(EncodingText(decl->GetEncodedName()), c.name) << c.source;
     }
 
     // When neither reading works, the error is where the constructor
     // reading stopped.
     ParsedText bad("X(int a b);\nint ok;");
-    EXPECT_EQ(bad.Errors(), "unknown:1: parse error before `)'\n");
+    EXPECT_EQ(bad.Errors(), "unit.cc:1: parse error before `)'\n");
     ASSERT_EQ(bad.Defs().size(), 1u);
 }
 

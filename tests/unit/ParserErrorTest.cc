@@ -6,6 +6,7 @@
 #include "parser/PtreeUtil.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 
@@ -30,22 +31,22 @@ TEST(ParserErrors, ReportedWithFileAndLineAndRecovered)
          {"[0 [class A 0 [{ 0 }]] ;]", "[0 [int] [[z]] ;]"}},
         // So does the body of a linkage specification.
         {"extern \"C\" {\n int a;\n 1;\n int b;\n}\nint c;",
-         "unknown:3: parse error before `int'\n",
+         "unit.cc:3: parse error before `int'\n",
          {"[extern \"C\" [{ 0 }]]", "[0 [int] [[c]] ;]"}},
         // And a namespace body.
         {"namespace N {\n int a;\n 1;\n}\nint c;",
-         "unknown:3: parse error before `}'\n",
+         "unit.cc:3: parse error before `}'\n",
          {"[namespace N [{ 0 }]]", "[0 [int] [[c]] ;]"}},
         // A bad enumerator initializer empties the enumerator list.
         {"enum E { a = , b };\nint c;",
-         "unknown:1: parse error before `}'\n",
+         "unit.cc:1: parse error before `}'\n",
          {"[0 [enum E [{\n    0\n    }\n}]] ;]", "[0 [int] [[c]] ;]"}},
         // A bad brace initializer becomes [{ nil }].
         {"int a[] = {1 2};\nint b;",
-         "unknown:1: parse error before `}'\n",
+         "unit.cc:1: parse error before `}'\n",
          {"[0 [int] [[a \\[ 0 \\] = [{ 0 }]]] ;]", "[0 [int] [[b]] ;]"}},
         // A definition cut off by the end of the input.
-        {"int a;\nint x", "unknown:2: parse error before `'\n", {"[0 [int] [[a]] ;]"}},
+        {"int a;\nint x", "unit.cc:2: parse error before `'\n", {"[0 [int] [[a]] ;]"}},
     };
     for (const RecoveryCase& c : cases) {
         ParsedText parsed(c.source);
@@ -53,7 +54,7 @@ TEST(ParserErrors, ReportedWithFileAndLineAndRecovered)
         EXPECT_TRUE(parsed.SyntaxErrors()) << c.source;
         ASSERT_EQ(parsed.Defs().size(), c.displays.size()) << c.source;
         for (size_t i = 0; i < c.displays.size(); ++i)
-            EXPECT_EQ(Show(parsed.Def(i)), c.displays[i]) << c.source;
+            EXPECT_EQ(Bracketed(parsed.Def(i)), c.displays[i]) << c.source;
     }
 }
 
@@ -86,14 +87,14 @@ TEST(ParserErrors, NineErrorsAreToleratedAndTheTenthStops)
     ParsedText tolerated(nine);
     EXPECT_FALSE(tolerated.Stopped());
     ASSERT_EQ(tolerated.Defs().size(), 1u);
-    EXPECT_EQ(Show(tolerated.Def()), "[0 [int] [[after]] ;]");
+    EXPECT_EQ(Bracketed(tolerated.Def()), "[0 [int] [[after]] ;]");
 
     ParsedText stopped(ten);
     EXPECT_TRUE(stopped.Stopped());
     EXPECT_TRUE(stopped.Defs().empty());
     std::string expected;
     for (int line = 1; line <= 10; ++line)
-        expected += "unknown:" + std::to_string(line) + ": parse error before `x'\n";
+        expected += "unit.cc:" + std::to_string(line) + ": parse error before `x'\n";
     // The last of the ten is the token after the `;' of the tenth line.
     expected.replace(expected.rfind("`x'"), 3, "`int'");
     EXPECT_EQ(stopped.Errors(), expected);
@@ -107,12 +108,12 @@ TEST(ParserErrors, LocationsComeFromLineMarkersWithoutQuotes)
     const int lines[] = {7, 9, 20};
     for (int i = 0; i < 3; ++i) {
         Ptree* name = PtreeUtil::First(PtreeUtil::Third(parsed.Def(i)));
-        SourceLocation where = parsed.GetParser().GetLocation(name);
+        SourceLocation where = parsed.GetParser()->GetLocation(name);
         EXPECT_EQ(where.GetFilename(), files[i]);
         EXPECT_EQ(where.GetLineNo(), lines[i]);
         char* fname;
         int len;
-        unsigned line = parsed.GetParser().LineNumber(name->Car()->GetPosition(), fname, len);
+        unsigned line = parsed.GetParser()->LineNumber(name->Car()->GetPosition(), fname, len);
         EXPECT_EQ(std::string(fname, len), files[i]);
         EXPECT_EQ(line, unsigned(lines[i]));
     }

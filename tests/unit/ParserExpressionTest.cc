@@ -7,14 +7,9 @@
 #include "parser/token-names.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
-
-struct ExpressionCase {
-    const char* expression;   // written as `int v = <expression>;' in a function body
-    const char* display;
-    int kind;                 // What() of the expression
-};
 
 // The initializer of `v' in `void f() { int v = <expression>; }'.
 Ptree* ParseExpression(const std::string& expression, std::string& errors)
@@ -33,23 +28,11 @@ Ptree* ParseExpression(const std::string& expression, std::string& errors)
     return PtreeUtil::Third(decl);
 }
 
-void ExpectExpressions(const ExpressionCase* cases, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        std::string errors;
-        Ptree* exp = ParseExpression(cases[i].expression, errors);
-        ASSERT_NE(exp, nullptr) << cases[i].expression << "\n" << errors;
-        EXPECT_EQ(Show(exp), cases[i].display) << cases[i].expression;
-        EXPECT_EQ(exp->What(), cases[i].kind) << cases[i].expression;
-        EXPECT_EQ(errors, "") << cases[i].expression;
-    }
-}
-
 }  // namespace
 
 TEST(ParserExpressions, OperatorsAndAssociativity)
 {
-    const ExpressionCase cases[] = {
+    const KindCase cases[] = {
         {"a = b = c", "[a = [b = c]]", 451},
         {"a += b", "[a += b]", 451},
         {"a - b - c", "[[a - b] - c]", 453},
@@ -84,12 +67,12 @@ TEST(ParserExpressions, OperatorsAndAssociativity)
         {"\"s\" \"t\"", "\"s\" \"t\"", 278},
         {"1.5e3f", "1.5e3f", 278},
     };
-    ExpectExpressions(cases, sizeof cases / sizeof cases[0]);
+    ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseExpression);
 }
 
 TEST(ParserExpressions, CastsAgainstParenthesizedExpressions)
 {
-    const ExpressionCase cases[] = {
+    const KindCase cases[] = {
         {"(int)x", "[( [[int] [0]] ) x]", 455},
         {"(T)x", "[( [T [0]] ) x]", 455},
         {"(T)(x)", "[( [T [0]] ) [( x )]]", 455},
@@ -104,12 +87,12 @@ TEST(ParserExpressions, CastsAgainstParenthesizedExpressions)
         {"(x)", "[( x )]", 466},
         {"(A::B)c", "[( [[A :: B] [0]] ) c]", 455},
     };
-    ExpectExpressions(cases, sizeof cases / sizeof cases[0]);
+    ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseExpression);
 }
 
 TEST(ParserExpressions, SizeofTypeidThrowAndFunctionalCasts)
 {
-    const ExpressionCase cases[] = {
+    const KindCase cases[] = {
         {"sizeof(T)", "[sizeof ( [T [0]] )]", 457},
         {"sizeof(int*)", "[sizeof ( [[int] [*]] )]", 457},
         {"sizeof x", "[sizeof x]", 457},
@@ -123,12 +106,12 @@ TEST(ParserExpressions, SizeofTypeidThrowAndFunctionalCasts)
         {"T(3)", "[T ( [3] )]", 461},
         {"x ? throw 1 : 2", "[x ? [throw 1] : 2]", 452},
     };
-    ExpectExpressions(cases, sizeof cases / sizeof cases[0]);
+    ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseExpression);
 
     std::string errors;
     Ptree* cast = ParseExpression("long(3)", errors);
     ASSERT_NE(cast, nullptr);
-    EXPECT_EQ(ShowEncoding(cast->GetEncodedType()), "l");
+    EXPECT_EQ(EncodingText(cast->GetEncodedType()), "l");
 }
 
 TEST(ParserExpressions, ThrowStatement)
@@ -136,16 +119,16 @@ TEST(ParserExpressions, ThrowStatement)
     ParsedText parsed("void f() { throw; throw E(); }");
     std::vector<Ptree*> body = BodyStatements(parsed.Def());
     ASSERT_EQ(body.size(), 2u);
-    EXPECT_EQ(Show(body[0]), "[[throw 0] ;]");
+    EXPECT_EQ(Bracketed(body[0]), "[[throw 0] ;]");
     EXPECT_EQ(PtreeUtil::First(body[0])->What(), 468);
-    EXPECT_EQ(Show(body[1]), "[[throw [E ( 0 )]] ;]");
+    EXPECT_EQ(Bracketed(body[1]), "[[throw [E ( 0 )]] ;]");
 }
 
 TEST(ParserExpressions, NewAndDelete)
 {
     InFreshProcess([&] {
         ASSERT_TRUE(Lex::RecordKeyword("persistent", UserKeyword));
-        const ExpressionCase cases[] = {
+        const KindCase cases[] = {
             {"new T", "[new 0 [T [0]]]", 458},
             {"new T[n]", "[new 0 [T [\\[ n \\]]]]", 458},
             {"new T*[n][2]", "[new 0 [T [* \\[ n \\] \\[ 2 \\]]]]", 458},
@@ -163,7 +146,7 @@ TEST(ParserExpressions, NewAndDelete)
             {"delete [] p", "[delete \\[ \\] p]", 459},
             {"::delete p", "[:: delete p]", 459},
         };
-        ExpectExpressions(cases, sizeof cases / sizeof cases[0]);
+        ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseExpression);
 
         // The declarator of the allocated type carries its encoding.
         std::string errors;
@@ -171,7 +154,7 @@ TEST(ParserExpressions, NewAndDelete)
         ASSERT_NE(exp, nullptr);
         Ptree* decl = PtreeUtil::Second(PtreeUtil::Third(exp));
         EXPECT_EQ(decl->What(), 400);
-        EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), "APc");
+        EXPECT_EQ(EncodingText(decl->GetEncodedType()), "APc");
 
         const char* failing[] = {"new T(1", "persistent delete p", "new (p) T(1, 2"};
         for (const char* source : failing) {
@@ -183,7 +166,7 @@ TEST(ParserExpressions, NewAndDelete)
 
 TEST(ParserExpressions, NamesAndTemplateArguments)
 {
-    const ExpressionCase cases[] = {
+    const KindCase cases[] = {
         {"A::b", "[A :: b]", 401},
         {"::g", "[:: g]", 401},
         {"f<int>(x)", "[[f [< [[[int] [0]]] >]] ( [x] )]", 461},
@@ -199,12 +182,12 @@ TEST(ParserExpressions, NamesAndTemplateArguments)
         {"operator()", "[operator [( )]]", 401},
         {"&A::f", "[& [A :: f]]", 456},
     };
-    ExpectExpressions(cases, sizeof cases / sizeof cases[0]);
+    ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseExpression);
 
     std::string errors;
     Ptree* name = ParseExpression("A<int>::x", errors);
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(ShowEncoding(name->GetEncodedName()), "Q2T1A1i1x");
+    EXPECT_EQ(EncodingText(name->GetEncodedName()), "Q2T1A1i1x");
     Ptree* simple = ParseExpression("x", errors);
     ASSERT_NE(simple, nullptr);
     EXPECT_TRUE(simple->IsLeaf());
@@ -218,5 +201,5 @@ TEST(ParserExpressions, TemplateArgumentsEndAtGreaterThan)
     EXPECT_TRUE(plain.SyntaxErrors());
     ParsedText parenthesized("X<(a > b)> x;");
     EXPECT_FALSE(parenthesized.SyntaxErrors());
-    EXPECT_EQ(Show(PtreeUtil::Second(parenthesized.Def())), "[X [< [[( [a > b] )]] >]]");
+    EXPECT_EQ(Bracketed(PtreeUtil::Second(parenthesized.Def())), "[X [< [[( [a > b] )]] >]]");
 }

@@ -7,6 +7,7 @@
 #include "parser/PtreeDeclarator.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 // Forms of GNU C++ and of the standard library headers beyond classic C++.
 TEST(ParserExtensions, GnuAndLibraryForms)
@@ -66,7 +67,7 @@ TEST(ParserExtensions, EncodingsOfExtendedForms)
         int n = 0;
         Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
         ASSERT_NE(decl, nullptr) << c.source;
-        EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), c.type) << c.source;
+        EXPECT_EQ(EncodingText(decl->GetEncodedType()), c.type) << c.source;
     }
 }
 
@@ -78,7 +79,7 @@ TEST(ParserExtensions, InlineNamespaceKeepsTheShapeOfANamespace)
     EXPECT_EQ(spec->What(), 415);
     EXPECT_EQ(PtreeUtil::Length(spec), 3);
     EXPECT_EQ(PtreeUtil::First(spec)->What(), NAMESPACE);
-    EXPECT_EQ(Show(PtreeUtil::Second(spec)), "V2");
+    EXPECT_EQ(Bracketed(PtreeUtil::Second(spec)), "V2");
     // The keyword leaf spans both words, so the tree prints back as written.
     EXPECT_EQ(std::string(PtreeUtil::First(spec)->ToString()), "inline namespace");
 }
@@ -97,7 +98,7 @@ TEST(ParserExtensions, OverlongEncodingsAreUnknown)
     EXPECT_EQ(longTemplate.Errors(), "");
     Ptree* bases = PtreeUtil::Third(PtreeUtil::Second(longTemplate.Def()));
     Ptree* base = PtreeUtil::Second(PtreeUtil::Second(bases));
-    EXPECT_EQ(ShowEncoding(base->GetEncodedName()), "null");
+    EXPECT_EQ(EncodingText(base->GetEncodedName()), "null");
 
     std::string params;
     for (int i = 0; i < 12; ++i)
@@ -106,9 +107,9 @@ TEST(ParserExtensions, OverlongEncodingsAreUnknown)
     ASSERT_EQ(longFunction.Defs().size(), 1u) << longFunction.Errors();
     int n = 0;
     Ptree* decl = PtreeUtil::NthDeclarator(longFunction.Def(), n);
-    EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), "null");
+    EXPECT_EQ(EncodingText(decl->GetEncodedType()), "null");
     // The name itself is short and keeps its encoding.
-    EXPECT_EQ(ShowEncoding(decl->GetEncodedName()), "1f");
+    EXPECT_EQ(EncodingText(decl->GetEncodedName()), "1f");
 
     // A function whose type is unknown still has its body after it: the
     // `{' is not taken for a brace initializer.

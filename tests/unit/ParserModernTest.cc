@@ -4,28 +4,17 @@
 
 #include <string>
 
-#include "EncodingTestSupport.h"
 #include "ParserTestUtil.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeKinds.h"
 #include "parser/token-names.h"
 
 using namespace Kestrum;
-
-namespace {
-
-struct ModernCase {
-    const char* source;
-    const char* display;
-    int kind;   // What() of the definition or statement
-};
-
-
-}  // namespace
+using namespace TestKit;
 
 TEST(ParserModern, Declarations)
 {
-    const ModernCase cases[] = {
+    const KindCase cases[] = {
         {"constexpr int f() noexcept { return 1; }",
          "[[constexpr] [int] [f ( 0 )] [{\n    [[return 1 ;]]\n    }\n}]]",
          ntDeclaration},
@@ -132,19 +121,12 @@ TEST(ParserModern, Declarations)
          "[[thread_local] [int] [[tl]] ;]",
          ntDeclaration},
     };
-    for (const ModernCase& c : cases) {
-        ParsedText parsed(c.source);
-        ASSERT_NE(parsed.Def(), nullptr) << c.source << "\n" << parsed.Errors();
-        EXPECT_EQ(parsed.Defs().size(), 1u) << c.source;
-        EXPECT_EQ(Show(parsed.Def()), c.display) << c.source;
-        EXPECT_EQ(parsed.Def()->What(), c.kind) << c.source;
-        EXPECT_EQ(parsed.Errors(), "") << c.source;
-    }
+    ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseDefinition);
 }
 
 TEST(ParserModern, Statements)
 {
-    const ModernCase cases[] = {
+    const KindCase cases[] = {
         {"auto x = 1;",
          "[0 auto [[x = 1]] ;]",
          ntDeclaration},
@@ -188,14 +170,7 @@ TEST(ParserModern, Statements)
          "[[[p -> [~ Node [< [[T [0]]] >]]] ( 0 )] ;]",
          ntExprStatement},
     };
-    for (const ModernCase& c : cases) {
-        std::string errors;
-        Ptree* st = ParseStatement(c.source, errors);
-        ASSERT_NE(st, nullptr) << c.source << "\n" << errors;
-        EXPECT_EQ(Show(st), c.display) << c.source;
-        EXPECT_EQ(st->What(), c.kind) << c.source;
-        EXPECT_EQ(errors, "") << c.source;
-    }
+    ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseStatement);
 }
 
 // C++20 is not read: each of its constructs is a parse error, reported and
@@ -216,7 +191,7 @@ TEST(ParserModern, Cxx20ConstructsAreParseErrors)
         EXPECT_TRUE(parsed.SyntaxErrors()) << source;
         EXPECT_NE(parsed.Errors().find("parse error before"), std::string::npos) << source;
         ASSERT_FALSE(parsed.Defs().empty()) << source;
-        EXPECT_EQ(Show(parsed.Defs().back()), "[0 [int] [[after]] ;]") << source;
+        EXPECT_EQ(Bracketed(parsed.Defs().back()), "[0 [int] [[after]] ;]") << source;
     }
 }
 
@@ -247,11 +222,11 @@ TEST(ParserModern, NewerTypesEncodeAndDecode)
         Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
         ASSERT_NE(decl, nullptr) << c.source;
         char* type = decl->GetEncodedType();
-        EXPECT_EQ(ShowEncoding(type), c.printed) << c.source;
+        EXPECT_EQ(EncodingText(type), c.printed) << c.source;
         ASSERT_NE(type, nullptr) << c.source;
         unsigned char* cursor = reinterpret_cast<unsigned char*>(type);
         Ptree* tree = Encoding::MakePtree(cursor, static_cast<PtreeDeclarator*>(decl)->Name());
-        EXPECT_EQ(KestrumTest::SourceText(tree), c.decoded) << c.source;
+        EXPECT_EQ(FoldedSourceText(tree), c.decoded) << c.source;
         EXPECT_EQ(*cursor, '\0') << c.source;
     }
 }

@@ -8,29 +8,11 @@
 #include "parser/token-names.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 
-struct StatementCase {
-    const char* statement;   // placed alone in a function body
-    const char* display;
-    int kind;                // What() of the statement
-};
-
 const char kEmptyBlock[] = "[{\n    0\n    }\n}]";
-
-
-void ExpectStatements(const StatementCase* cases, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        std::string errors;
-        Ptree* st = ParseStatement(cases[i].statement, errors);
-        ASSERT_NE(st, nullptr) << cases[i].statement << "\n" << errors;
-        EXPECT_EQ(Show(st), cases[i].display) << cases[i].statement;
-        EXPECT_EQ(st->What(), cases[i].kind) << cases[i].statement;
-        EXPECT_EQ(errors, "") << cases[i].statement;
-    }
-}
 
 std::string Block(const std::string& inner)
 {
@@ -44,7 +26,7 @@ TEST(ParserStatements, EveryStatementForm)
     const std::string tryCatch = std::string("[try ") + kEmptyBlock + " [catch ( ... ) " + kEmptyBlock
         + "] [catch ( [[const E] [& e]] ) " + kEmptyBlock + "]]";
     const std::string sw = "[switch ( c ) " + Block("[[case 1 : [break ;]] [default : [0 ;]]]") + "]";
-    const StatementCase cases[] = {
+    const KindCase cases[] = {
         {";", "[0 ;]", 432},
         {"{ }", kEmptyBlock, 278},
         {"label: ;", "[label : [0 ;]]", 431},
@@ -68,13 +50,13 @@ TEST(ParserStatements, EveryStatementForm)
         {"try { } catch (...) { } catch (const E& e) { }", tryCatch.c_str(), 433},
         {"typedef int I;", "[typedef [int] [[I]] ;]", 406},
     };
-    ExpectStatements(cases, sizeof cases / sizeof cases[0]);
+    ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseStatement);
 }
 
 TEST(ParserStatements, DeclarationsAreTriedBeforeExpressions)
 {
     const std::string localClass = "[0 [class A 0 " + Block("[[0 [int] [[x]] ;]]") + "] [[a]] ;]";
-    const StatementCase cases[] = {
+    const KindCase cases[] = {
         {"x * y;", "[0 x [[* y]] ;]", 405},
         {"x + y;", "[[x + y] ;]", 432},
         {"f(x);", "[[f ( [x] )] ;]", 432},
@@ -93,7 +75,7 @@ TEST(ParserStatements, DeclarationsAreTriedBeforeExpressions)
         {"a < b;", "[[a < b] ;]", 432},
         {"::f();", "[[[:: f] ( 0 )] ;]", 432},
     };
-    ExpectStatements(cases, sizeof cases / sizeof cases[0]);
+    ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseStatement);
 }
 
 TEST(ParserStatements, CompoundStatementsDropCommentsBetweenStatements)
@@ -103,7 +85,7 @@ TEST(ParserStatements, CompoundStatementsDropCommentsBetweenStatements)
     int n = 0;
     PtreeDeclarator* x = static_cast<PtreeDeclarator*>(PtreeUtil::NthDeclarator(parsed.Def(1), n));
     ASSERT_NE(x, nullptr);
-    EXPECT_EQ(Show(x->GetComments()), "[// three]");
+    EXPECT_EQ(Bracketed(x->GetComments()), "[// three]");
 }
 
 TEST(ParserStatements, UserStatements)
@@ -118,14 +100,14 @@ TEST(ParserStatements, UserStatements)
         const std::string forStyle =
             std::string("[x . loop ( [0 [int] [[i = 0]] ;] [i < 3] ; [i ++] ) ") + kEmptyBlock + "]";
         const std::string emptyFor = std::string("[x . loop ( [0 ;] 0 ; 0 ) ") + kEmptyBlock + "]";
-        const StatementCase cases[] = {
+        const KindCase cases[] = {
             {"x.forall(i) { }", whileStyle.c_str(), 463},
             {"X::forall(i, j) { }", onClass.c_str(), 467},
             {"p->each(int i, char c) { }", closure.c_str(), 463},
             {"x.loop(int i = 0; i < 3; i++) { }", forStyle.c_str(), 463},
             {"x.loop(;;) { }", emptyFor.c_str(), 463},
         };
-        ExpectStatements(cases, sizeof cases / sizeof cases[0]);
+        ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseStatement);
 
         std::string errors;
         Ptree* st = ParseStatement("p->each(int i) { }", errors);
@@ -144,8 +126,8 @@ TEST(ParserStatements, ErrorInANestedBlockLeavesAPlainList)
     ASSERT_EQ(parsed.Defs().size(), 2u);
     std::vector<Ptree*> body = BodyStatements(parsed.Def(0));
     ASSERT_EQ(body.size(), 2u);
-    EXPECT_EQ(Show(body[0]), "[{ 0 }]");
+    EXPECT_EQ(Bracketed(body[0]), "[{ 0 }]");
     EXPECT_EQ(body[0]->What(), 278);
-    EXPECT_EQ(Show(body[1]), "[[y ( 0 )] ;]");
-    EXPECT_EQ(parsed.Errors(), "unknown:2: parse error before `;'\n");
+    EXPECT_EQ(Bracketed(body[1]), "[[y ( 0 )] ;]");
+    EXPECT_EQ(parsed.Errors(), "unit.cc:2: parse error before `;'\n");
 }

@@ -1,98 +1,26 @@
-// Parsing source text in tests: the definitions with their bracketed display,
-// the encodings of declarators, and the parse errors written to std::cerr.
+// Table-driven parser checks on top of ParsedText: source texts with the
+// bracketed form (and kind) of the definition, statement or expression they
+// parse to.
 #ifndef KESTRUM_TESTS_PARSERTESTUTIL_H
 #define KESTRUM_TESTS_PARSERTESTUTIL_H
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "TextProgram.h"
-#include "parser/CerrErrorLog.h"
-#include "parser/Encoding.h"
-#include "parser/Lex.h"
-#include "parser/Parser.h"
+#include "ParsedText.h"
+#include "TreeText.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeUtil.h"
 
-namespace Kestrum {
+namespace TestKit {
 
-// Redirects std::cerr into a string for the lifetime of the object.
-class ParseErrCapture {
-public:
-    ParseErrCapture() : old_(std::cerr.rdbuf(buf_.rdbuf())) {}
-    ~ParseErrCapture() { std::cerr.rdbuf(old_); }
-    std::string Text() const { return buf_.str(); }
-
-private:
-    std::ostringstream buf_;
-    std::streambuf* old_;
-};
-
-// One source text run through the parser to its end.
-class ParsedText {
-public:
-    explicit ParsedText(const std::string& text, bool extensions = true)
-        : program_(text), lex_(&program_, false, extensions), parser_(&lex_, log_)
-    {
-        ParseErrCapture capture;
-        Ptree* def;
-        try {
-            while (parser_.rProgram(def))
-                defs_.push_back(def);
-        }
-        catch (TooManyErrorsException&) {
-            stopped_ = true;
-        }
-        errors_ = capture.Text();
-    }
-
-    const std::vector<Ptree*>& Defs() const { return defs_; }
-    Ptree* Def(size_t i = 0) const { return i < defs_.size() ? defs_[i] : 0; }
-    const std::string& Errors() const { return errors_; }
-    bool SyntaxErrors() const { return parser_.SyntaxErrorsFound(); }
-    bool Stopped() const { return stopped_; }
-    Parser& GetParser() { return parser_; }
-
-private:
-    TextProgram program_;
-    Lex lex_;
-    CerrErrorLog log_;
-    Parser parser_;
-    std::vector<Ptree*> defs_;
-    std::string errors_;
-    bool stopped_ = false;
-};
-
-// The bracketed display of a tree, without the final newline.
-inline std::string Show(Ptree* p)
-{
-    std::ostringstream os;
-    p->Display(os);
-    std::string s = os.str();
-    if (!s.empty() && s[s.size() - 1] == '\n')
-        s.erase(s.size() - 1);
-    return s;
-}
-
-// The printed form of an encoding (length bytes as digits); "null" for none.
-inline std::string ShowEncoding(char* enc)
-{
-    if (enc == 0)
-        return "null";
-    std::ostringstream os;
-    Encoding::Print(os, enc);
-    return os.str();
-}
-
-// A source text and the display of its first definition, which must parse
-// without errors.
+// A source text and the bracketed form of its first definition, which must
+// parse without errors.
 struct ShapeCase {
     const char* source;
-    const char* display;
+    const char* bracketed;
 };
 
 inline void ExpectShapes(const ShapeCase* cases, size_t n)
@@ -100,33 +28,67 @@ inline void ExpectShapes(const ShapeCase* cases, size_t n)
     for (size_t i = 0; i < n; ++i) {
         ParsedText parsed(cases[i].source);
         ASSERT_NE(parsed.Def(), nullptr) << cases[i].source << "\n" << parsed.Errors();
-        EXPECT_EQ(Show(parsed.Def()), cases[i].display) << cases[i].source;
+        EXPECT_EQ(Bracketed(parsed.Def()), cases[i].bracketed) << cases[i].source;
         EXPECT_EQ(parsed.Errors(), "") << cases[i].source;
     }
 }
 
-// The statements of the body of the first function definition in the text.
-inline std::vector<Ptree*> BodyStatements(Ptree* def)
+// The statements of the body of the function definition def.
+inline std::vector<Kestrum::Ptree*> BodyStatements(Kestrum::Ptree* def)
 {
-    std::vector<Ptree*> result;
-    Ptree* body = PtreeUtil::Nth(def, 3);
-    for (Ptree* p = PtreeUtil::Second(body); p != 0; p = p->Cdr())
+    std::vector<Kestrum::Ptree*> result;
+    Kestrum::Ptree* body = Kestrum::PtreeUtil::Nth(def, 3);
+    for (Kestrum::Ptree* p = Kestrum::PtreeUtil::Second(body); p != nullptr; p = p->Cdr())
         result.push_back(p->Car());
     return result;
 }
 
 // The single statement of `void f() { <statement> }', or null; errors gets
-// what the parser reported. The parsed text lives until the test ends.
-inline Ptree* ParseStatement(const std::string& statement, std::string& errors)
+// what the parser reported.
+inline Kestrum::Ptree* ParseStatement(const std::string& statement, std::string& errors)
 {
-    ParsedText* parsed = new ParsedText("void f() {\n" + statement + "\n}");
-    errors = parsed->Errors();
-    if (parsed->Def() == 0)
-        return 0;
-    std::vector<Ptree*> body = BodyStatements(parsed->Def());
-    return body.size() == 1 ? body[0] : 0;
+    ParsedText parsed("void f() {\n" + statement + "\n}");
+    errors = parsed.Errors();
+    if (parsed.Def() == nullptr)
+        return nullptr;
+    std::vector<Kestrum::Ptree*> body = BodyStatements(parsed.Def());
+    return body.size() == 1 ? body[0] : nullptr;
 }
 
+// A piece of source, the bracketed form of the node it parses to and the
+// kind (What()) of that node.
+struct KindCase {
+    const char* source;
+    const char* bracketed;
+    int kind;
+};
+
+// How the source of a KindCase is parsed: the node it gives (null for
+// none), with what the parser reported in errors.
+typedef Kestrum::Ptree* (*PieceParser)(const std::string& source, std::string& errors);
+
+// The single definition of the text, or null when it has none or more.
+inline Kestrum::Ptree* ParseDefinition(const std::string& text, std::string& errors)
+{
+    ParsedText parsed(text);
+    errors = parsed.Errors();
+    return parsed.Defs().size() == 1 ? parsed.Def() : nullptr;
 }
+
+// Parses every case with parse, which must give a node of the case's
+// bracketed form and kind without errors.
+inline void ExpectKinds(const KindCase* cases, size_t n, PieceParser parse)
+{
+    for (size_t i = 0; i < n; ++i) {
+        std::string errors;
+        Kestrum::Ptree* node = parse(cases[i].source, errors);
+        ASSERT_NE(node, nullptr) << cases[i].source << "\n" << errors;
+        EXPECT_EQ(Bracketed(node), cases[i].bracketed) << cases[i].source;
+        EXPECT_EQ(node->What(), cases[i].kind) << cases[i].source;
+        EXPECT_EQ(errors, "") << cases[i].source;
+    }
+}
+
+}  // namespace TestKit
 
 #endif

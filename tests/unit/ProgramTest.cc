@@ -22,6 +22,7 @@
 #include "parser/NonLeaf.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 
@@ -466,7 +467,7 @@ TEST(Program, MinimumSubstOfALongList)
         old = new NonLeaf(leaves[i], old);
         rebuilt = new NonLeaf(i == 2 * n - 2 ? Gen("b") : leaves[i], i == 2 * n - 2 ? old->Cdr() : rebuilt);
     }
-    ASSERT_TRUE(KscTestSupport::RunWithSmallStack([&] { p.MinimumSubst(rebuilt, old); }));
+    ASSERT_TRUE(RunWithSmallStack([&] { p.MinimumSubst(rebuilt, old); }));
     // The source up to the last element, then that element replaced.
     std::string written = Written(p);
     const std::string prefix = text.substr(0, 2 * n - 2);

@@ -6,9 +6,10 @@
 #include "PtreeTestSupport.h"
 #include "parser/ErrorLog.h"
 #include "parser/PtreeArray.h"
+#include "CerrCapture.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace TestKit;
 
 namespace {
 
@@ -76,14 +77,14 @@ TEST(PtreeArray, AllMakesAFreshListAndClearEmpties)
     array.Append(nullptr);
     array.Append(L("b"));
     Ptree* list = array.All();
-    EXPECT_EQ("[a 0 b]", Printed(list));
+    EXPECT_EQ("[a 0 b]", Bracketed(list));
     EXPECT_NE(list, array.All());
     EXPECT_EQ(a, list->Car());
     array.Clear();
     EXPECT_EQ(0u, array.Number());
     EXPECT_EQ(nullptr, array.All());
     array.Append(a);
-    EXPECT_EQ("[a]", Printed(array.All()));
+    EXPECT_EQ("[a]", Bracketed(array.All()));
 }
 
 TEST(PtreeArray, CopiesAreIndependent)
@@ -93,8 +94,8 @@ TEST(PtreeArray, CopiesAreIndependent)
     PtreeArray copy(original);
     copy[0] = L("changed");
     copy.Append(L("more"));
-    EXPECT_EQ("0 1 2", PrintedOn(original.All()));
-    EXPECT_EQ("changed 1 2 more", PrintedOn(copy.All()));
+    EXPECT_EQ("0 1 2", SourceText(original.All()));
+    EXPECT_EQ("changed 1 2 more", SourceText(copy.All()));
     EXPECT_EQ(3u, original.Number());
     EXPECT_EQ(4u, copy.Number());
 

@@ -9,7 +9,7 @@
 #include "parser/token-names.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace TestKit;
 
 TEST(PtreeConstants, SharedLeavesHaveTheirTextsAndKinds)
 {
@@ -54,7 +54,7 @@ TEST(PtreeConstants, SharedLeavesHaveTheirTextsAndKinds)
     for (const Case& c : cases) {
         ASSERT_NE(nullptr, c.leaf) << c.text;
         EXPECT_TRUE(c.leaf->IsLeaf()) << c.text;
-        EXPECT_EQ(c.text, PrintedOn(c.leaf));
+        EXPECT_EQ(c.text, SourceText(c.leaf));
         EXPECT_EQ(c.kind, c.leaf->What()) << c.text;
     }
     EXPECT_NE(nullptr, dynamic_cast<LeafReserved*>(C::operator_name));

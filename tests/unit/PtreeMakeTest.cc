@@ -5,9 +5,10 @@
 #include "PtreeTestSupport.h"
 #include "parser/ErrorLog.h"
 #include "parser/PtreeUtil.h"
+#include "CerrCapture.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace TestKit;
 
 TEST(PtreeMake, TextDirectivesGiveOneLeaf)
 {
@@ -30,7 +31,7 @@ TEST(PtreeMake, TextDirectivesGiveOneLeaf)
     for (const Case& c : cases) {
         ASSERT_NE(nullptr, c.made) << c.name;
         EXPECT_TRUE(c.made->IsLeaf()) << c.name;
-        EXPECT_EQ(c.printed, Text(c.made)) << c.name;
+        EXPECT_EQ(c.printed, Bracketed(c.made)) << c.name;
     }
 }
 
@@ -54,7 +55,7 @@ TEST(PtreeMake, ListArgumentsKeepTheirIdentity)
     Ptree* e = Lst(L("a"), L("+"), L("b"));
     Ptree* f = Lst(L("f"));
     Ptree* made = Ptree::Make("return %p;", e);
-    EXPECT_EQ("[`return ` [a + b] `;`]", Text(made));
+    EXPECT_EQ("[`return ` [a + b] `;`]", Bracketed(made));
     EXPECT_EQ(e, PtreeUtil::Second(made));
 
     Ptree* two = Ptree::Make("%p%p", e, f);
@@ -62,11 +63,11 @@ TEST(PtreeMake, ListArgumentsKeepTheirIdentity)
     EXPECT_EQ(e, PtreeUtil::First(two));
     EXPECT_EQ(f, PtreeUtil::Second(two));
 
-    EXPECT_EQ("[`x y z ` [f]]", Text(Ptree::Make("x %p z %p", L("y"), f)));
-    EXPECT_EQ("[[f] `;`]", Text(Ptree::Make("%p;", f)));
-    EXPECT_EQ("[[f]]", Text(Ptree::Make("%p", f)));
+    EXPECT_EQ("[`x y z ` [f]]", Bracketed(Ptree::Make("x %p z %p", L("y"), f)));
+    EXPECT_EQ("[[f] `;`]", Bracketed(Ptree::Make("%p;", f)));
+    EXPECT_EQ("[[f]]", Bracketed(Ptree::Make("%p", f)));
     // The list argument itself is not changed.
-    EXPECT_EQ("[f]", Text(f));
+    EXPECT_EQ("[f]", Bracketed(f));
 }
 
 TEST(PtreeMake, TextLongerThanTheBufferIsKeptWhole)
@@ -74,7 +75,7 @@ TEST(PtreeMake, TextLongerThanTheBufferIsKeptWhole)
     const std::string big(10000, 'x');
     Ptree* made = Ptree::Make("{%s%d}", big.c_str(), 7);
     ASSERT_TRUE(made->IsLeaf());
-    EXPECT_EQ("{" + big + "7}", PrintedOn(made));
+    EXPECT_EQ("{" + big + "7}", SourceText(made));
 
     Ptree* list = Lst(L("m"));
     Ptree* around = Ptree::Make("%s%p%s", big.c_str(), list, big.c_str());

@@ -9,9 +9,10 @@
 #include "parser/ErrorLog.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
+#include "CerrCapture.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace TestKit;
 
 namespace {
 
@@ -120,9 +121,9 @@ TEST(PtreeNodes, KindsAndDispatch)
         EXPECT_TRUE(node->IsA(c.kind)) << c.name;
         EXPECT_FALSE(node->IsLeaf()) << c.name;
         EXPECT_EQ(a, node->Car()) << c.name;
-        EXPECT_EQ("a b c d", PrintedOn(node)) << c.name;
+        EXPECT_EQ("a b c d", SourceText(node)) << c.name;
 
-        RecordingWalker w;
+        CallRecordingWalker w;
         EXPECT_EQ(w.result, node->Translate(&w)) << c.name;
         EXPECT_EQ(c.translate, w.called) << c.name;
         EXPECT_EQ(node, w.node) << c.name;
@@ -137,7 +138,7 @@ TEST(PtreeNodes, KindsAndDispatch)
 
 TEST(PtreeNodes, ClassBodyMetOnItsOwnHasNoBasesOrMetaobject)
 {
-    RecordingWalker w;
+    CallRecordingWalker w;
     Ptree* body = new PtreeClassBody(L("{"), nullptr, L("}"));
     body->Translate(&w);
     EXPECT_EQ("TranslateClassBody", w.called);
@@ -228,7 +229,7 @@ TEST(PtreeDeclarator, Constructors)
          comments},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.printed, Printed(c.decl)) << c.what;
+        EXPECT_EQ(c.printed, Bracketed(c.decl)) << c.what;
         EXPECT_EQ(c.type, c.decl->GetEncodedType()) << c.what;
         EXPECT_EQ(c.name, c.decl->GetEncodedName()) << c.what;
         EXPECT_EQ(c.declared, c.decl->Name()) << c.what;
@@ -247,8 +248,8 @@ TEST(PtreeDeclarator, TakesOverTheFirstCellOfItsList)
     // A different cell: changing the list's head later leaves the declarator alone.
     list->SetCar(L("&"));
     EXPECT_EQ(star, decl->Car());
-    EXPECT_EQ("[* p]", Printed(decl));
-    EXPECT_EQ("[& p]", Printed(list));
+    EXPECT_EQ("[* p]", Bracketed(decl));
+    EXPECT_EQ("[& p]", Bracketed(list));
 }
 
 TEST(PtreeName, TakesOverTheFirstCellOfItsList)
@@ -268,8 +269,8 @@ TEST(PtreeUsing, ListShapeAndDirective)
     Ptree* semi = L(";");
     auto* directive = new PtreeUsing(kw, ns, name, Enc("3std"), semi);
     auto* declaration = new PtreeUsing(kw, nullptr, name, Enc("3std"), semi);
-    EXPECT_EQ("[using namespace std ;]", Printed(directive));
-    EXPECT_EQ("[using 0 std ;]", Printed(declaration));
+    EXPECT_EQ("[using namespace std ;]", Bracketed(directive));
+    EXPECT_EQ("[using 0 std ;]", Bracketed(declaration));
     EXPECT_TRUE(directive->isNamespace());
     EXPECT_FALSE(declaration->isNamespace());
     EXPECT_EQ(name, PtreeUtil::Third(directive));
@@ -282,7 +283,7 @@ TEST(PtreeClassSpec, CommentsAndEncodedName)
     auto* spec = new PtreeClassSpec(L("class"), Lst(L("A")), comments, name);
     EXPECT_EQ(comments, spec->GetComments());
     EXPECT_EQ(name, spec->GetEncodedName());
-    EXPECT_EQ("[class A]", Printed(spec));
+    EXPECT_EQ("[class A]", Bracketed(spec));
 }
 
 TEST(PtreeBrace, ThreeArgumentFormsMakeAThreeElementList)
@@ -322,7 +323,7 @@ TEST(PtreeBrace, PrintsBodyIndented)
         {"inside a list", Lst(L("f"), new PtreeBlock(ob, nullptr, cb)), "[f [{\n    0\n    }\n}]]"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.printed, Printed(c.tree)) << c.what;
+        EXPECT_EQ(c.printed, Bracketed(c.tree)) << c.what;
 }
 
 TEST(PtreeBrace, PrintIsCutWhenTooDeep)

@@ -8,9 +8,10 @@
 #include "parser/ErrorLog.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/Token.h"
+#include "CerrCapture.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace TestKit;
 
 namespace {
 
@@ -80,21 +81,21 @@ TEST(PtreePrint, BracketedForms)
         {"duplicated leaf inside a list", Lst(Dup("return "), L("x")), "[`return ` x]"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.printed, Printed(c.tree)) << c.name;
+        EXPECT_EQ(c.printed, Bracketed(c.tree)) << c.name;
 }
 
 TEST(PtreePrint, DepthIsCutAtThirtyTwoLevels)
 {
     // 32 brackets are printed, then the marker in place of the deeper lists.
-    const std::string text = Printed(Nested(40));
+    const std::string text = Bracketed(Nested(40));
     EXPECT_EQ(std::string(32, '[') + " ** too many nestings ** " + std::string(32, ']'), text);
 
     // A list of exactly 32 levels is printed in full.
-    EXPECT_EQ(std::string(32, '[') + "x" + std::string(32, ']'), Printed(Nested(32)));
+    EXPECT_EQ(std::string(32, '[') + "x" + std::string(32, ']'), Bracketed(Nested(32)));
 
     // Every cut subtree gets its own marker.
     Ptree* deep = Nested(31);
-    const std::string two = Printed(Lst(Lst(deep, deep)));
+    const std::string two = Bracketed(Lst(Lst(deep, deep)));
     EXPECT_EQ(2, Count(two, "** too many nestings **"));
 }
 
@@ -141,7 +142,7 @@ TEST(PtreePrintOn, PlainSourceForm)
         {"multi-line leaf unchanged", L("a\nb"), "a\nb"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.text, PrintedOn(c.tree)) << c.name;
+        EXPECT_EQ(c.text, SourceText(c.tree)) << c.name;
         EXPECT_STREQ(c.text, ToStringOf(c.tree)) << c.name;
     }
 }
@@ -258,7 +259,7 @@ TEST(PtreeKinds, KeywordLeafFromTextKeepsTheText)
     LeafUNSIGNED leaf(text, 8);
     EXPECT_EQ(text, leaf.GetPosition());
     EXPECT_EQ(8, leaf.GetLength());
-    EXPECT_EQ("unsigned", PrintedOn(&leaf));
+    EXPECT_EQ("unsigned", SourceText(&leaf));
 }
 
 TEST(PtreeLeaves, TokenGivesPositionAndLength)
@@ -268,7 +269,7 @@ TEST(PtreeLeaves, TokenGivesPositionAndLength)
     LeafName name(tk);
     EXPECT_EQ(text + 2, name.GetPosition());
     EXPECT_EQ(3, name.GetLength());
-    EXPECT_EQ("cde", PrintedOn(&name));
+    EXPECT_EQ("cde", SourceText(&name));
 }
 
 TEST(PtreeLeaves, DupLeafOwnsItsCopy)
@@ -280,9 +281,9 @@ TEST(PtreeLeaves, DupLeafOwnsItsCopy)
     one[0] = 'X';
     two[0] = 'Y';
     EXPECT_NE(one, single.GetPosition());
-    EXPECT_EQ("ab", PrintedOn(&single));
+    EXPECT_EQ("ab", SourceText(&single));
     EXPECT_EQ(5, joined.GetLength());
-    EXPECT_EQ("abcde", PrintedOn(&joined));
+    EXPECT_EQ("abcde", SourceText(&joined));
 }
 
 TEST(PtreeCells, AccessorsAndInPlaceUpdate)
@@ -297,7 +298,7 @@ TEST(PtreeCells, AccessorsAndInPlaceUpdate)
     EXPECT_EQ(nullptr, list->Cddr()->Cdr());
     list->SetCar(c);
     list->Cdr()->SetCdr(nullptr);
-    EXPECT_EQ("[c b]", Printed(list));
+    EXPECT_EQ("[c b]", Bracketed(list));
 }
 
 TEST(PtreeDispatch, LeavesReachTheirWalkerOperations)
@@ -318,7 +319,7 @@ TEST(PtreeDispatch, LeavesReachTheirWalkerOperations)
         {new LeafINT(tk), "TranslatePtree", "TypeofPtree"},
     };
     for (const Case& c : cases) {
-        RecordingWalker w;
+        CallRecordingWalker w;
         EXPECT_EQ(w.result, c.node->Translate(&w));
         EXPECT_EQ(c.translate, w.called);
         EXPECT_EQ(c.node, w.node);

@@ -1,5 +1,5 @@
-// Helpers shared by the parse-tree tests: leaf and list builders, a capture
-// of std::cerr, and a walker that records which operation a node reached.
+// Parse trees built by hand for the tests (leaves, lists and nodes of a
+// chosen kind), and a walker that records which operation a node reached.
 #ifndef KESTRUM_TESTS_PTREETESTSUPPORT_H
 #define KESTRUM_TESTS_PTREETESTSUPPORT_H
 
@@ -8,14 +8,15 @@
 #include <sstream>
 #include <string>
 
-#include "CerrCapture.h"
+#include "EncodingBytes.h"
+#include "TreeText.h"
 #include "parser/AbstractTranslatingWalker.h"
 #include "parser/AbstractTypingWalker.h"
 #include "parser/DupLeaf.h"
 #include "parser/Leaf.h"
 #include "parser/NonLeaf.h"
 
-namespace KestrumTest {
+namespace TestKit {
 
 using Kestrum::Ptree;
 
@@ -25,6 +26,13 @@ inline Ptree* L(const char* text)
     return new Kestrum::Leaf(const_cast<char*>(text), static_cast<int>(std::strlen(text)));
 }
 
+// A leaf of its own copy of text, which lives until the process ends.
+inline Ptree* Word(const std::string& text)
+{
+    return new Kestrum::Leaf(Keep(text), static_cast<int>(text.size()));
+}
+
+// A leaf that copies text, as the lexer's duplicated leaves do.
 inline Ptree* Dup(const char* text) { return new Kestrum::DupLeaf(text, static_cast<int>(std::strlen(text))); }
 
 inline Ptree* Cell(Ptree* head, Ptree* tail) { return new Kestrum::NonLeaf(head, tail); }
@@ -50,27 +58,10 @@ private:
 // A node of the given kind with the elements of list.
 inline Ptree* Kind(int kind, Ptree* list) { return new KindNode(kind, list->Car(), list->Cdr()); }
 
-inline std::string Printed(Ptree* p)
-{
-    std::ostringstream os;
-    p->Print(os, 0, 0);
-    return os.str();
-}
-
-// Printed form, with "<null>" for a null tree.
-inline std::string Text(Ptree* p) { return p == nullptr ? "<null>" : Printed(p); }
-
-inline std::string PrintedOn(Ptree* p)
-{
-    std::ostringstream os;
-    p->PrintOn(os);
-    return os.str();
-}
-
 // Records the name of the last walker operation called and the node it was
 // called with; translating operations answer a fixed marker node so that
 // tests can check that the result is passed through.
-class RecordingWalker : public Kestrum::AbstractTranslatingWalker, public Kestrum::AbstractTypingWalker {
+class CallRecordingWalker : public Kestrum::AbstractTranslatingWalker, public Kestrum::AbstractTypingWalker {
 public:
     std::string called;
     Ptree* node = nullptr;
@@ -225,6 +216,6 @@ private:
     }
 };
 
-}  // namespace KestrumTest
+}  // namespace TestKit
 
 #endif

@@ -5,7 +5,7 @@
 #include "parser/Token.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace TestKit;
 using namespace Kestrum::PtreeTypeUtil;
 
 TEST(PtreeTypeUtil, ArgumentNameFormat) { EXPECT_STREQ("_arg_%d_", TheArgumentName()); }

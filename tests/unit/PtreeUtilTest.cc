@@ -11,9 +11,10 @@
 #include "parser/ErrorLog.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeUtil.h"
+#include "CerrCapture.h"
 
 using namespace Kestrum;
-using namespace KestrumTest;
+using namespace TestKit;
 using namespace Kestrum::PtreeUtil;
 
 TEST(PtreeUtilAccess, LengthOfNullLeafProperAndImproperLists)
@@ -145,10 +146,10 @@ TEST(PtreeUtilBuild, ListsAndCopies)
     Ptree* a = L("a");
     Ptree* b = L("b");
     EXPECT_EQ(nullptr, List());
-    EXPECT_EQ("[a]", Text(List(a)));
-    EXPECT_EQ("[a 0]", Text(List(a, nullptr)));
-    EXPECT_EQ("[a b a b a b a b]", Text(List(a, b, a, b, a, b, a, b)));
-    EXPECT_EQ("[a b a b a]", Text(List(a, b, a, b, a)));
+    EXPECT_EQ("[a]", Bracketed(List(a)));
+    EXPECT_EQ("[a 0]", Bracketed(List(a, nullptr)));
+    EXPECT_EQ("[a b a b a b a b]", Bracketed(List(a, b, a, b, a, b, a, b)));
+    EXPECT_EQ("[a b a b a]", Bracketed(List(a, b, a, b, a)));
     Ptree* cell = Cons(a, b);
     EXPECT_EQ(a, cell->Car());
     EXPECT_EQ(b, cell->Cdr());
@@ -160,7 +161,7 @@ TEST(PtreeUtilBuild, ListsAndCopies)
     EXPECT_EQ(a, copy->Car());
     EXPECT_EQ(b, copy->Cadr());
     EXPECT_EQ(nullptr, CopyList(nullptr));
-    EXPECT_EQ("[a @ b]", Text(CopyList(Cell(a, b))));
+    EXPECT_EQ("[a @ b]", Bracketed(CopyList(Cell(a, b))));
 }
 
 TEST(PtreeUtilBuild, AppendCopiesTheFirstListOnly)
@@ -170,15 +171,15 @@ TEST(PtreeUtilBuild, AppendCopiesTheFirstListOnly)
     Ptree* p = Lst(a);
     Ptree* q = Lst(b);
     Ptree* both = Append(p, q);
-    EXPECT_EQ("[a b]", Text(both));
+    EXPECT_EQ("[a b]", Bracketed(both));
     EXPECT_NE(p, both);
     EXPECT_EQ(q, both->Cdr());
     EXPECT_EQ(nullptr, p->Cdr());
-    EXPECT_EQ("[a b]", Text(Append(p, b)));
-    EXPECT_EQ("[b]", Text(Append(nullptr, b)));
+    EXPECT_EQ("[a b]", Bracketed(Append(p, b)));
+    EXPECT_EQ("[b]", Bracketed(Append(nullptr, b)));
     EXPECT_EQ(q, Append(nullptr, q));
     EXPECT_EQ(nullptr, Append(nullptr, nullptr));
-    EXPECT_EQ("[a]", Text(Append(p, nullptr)));
+    EXPECT_EQ("[a]", Bracketed(Append(p, nullptr)));
 }
 
 TEST(PtreeUtilBuild, SnocAndNconcChangeTheirFirstList)
@@ -188,17 +189,17 @@ TEST(PtreeUtilBuild, SnocAndNconcChangeTheirFirstList)
     Ptree* c = L("c");
     Ptree* p = Lst(a);
     EXPECT_EQ(p, Snoc(p, b));
-    EXPECT_EQ("[a b]", Text(p));
-    EXPECT_EQ("[c]", Text(Snoc(nullptr, c)));
+    EXPECT_EQ("[a b]", Bracketed(p));
+    EXPECT_EQ("[c]", Bracketed(Snoc(nullptr, c)));
     Ptree* q = Lst(c);
     EXPECT_EQ(q, Nconc(nullptr, q));
     EXPECT_EQ(p, Nconc(p, q));
-    EXPECT_EQ("[a b c]", Text(p));
+    EXPECT_EQ("[a b c]", Bracketed(p));
     EXPECT_EQ(p->Cddr(), q);
     Ptree* r = Lst(a);
     Ptree* s = Lst(b);
-    EXPECT_EQ("[a b c]", Text(Nconc(r, s, Lst(c))));
-    EXPECT_EQ("[b c]", Text(s));
+    EXPECT_EQ("[a b c]", Bracketed(Nconc(r, s, Lst(c))));
+    EXPECT_EQ("[b c]", Bracketed(s));
 }
 
 TEST(PtreeUtilSubst, DeepSubstitutionSharesUnchangedParts)
@@ -214,15 +215,15 @@ TEST(PtreeUtilSubst, DeepSubstitutionSharesUnchangedParts)
     EXPECT_EQ(tree, Subst(x, nullptr, tree));
 
     Ptree* result = Subst(x, a, tree);
-    EXPECT_EQ("[[b] [[x b]] b]", Text(result));
-    EXPECT_EQ("[[b] [[a b]] b]", Text(tree));
+    EXPECT_EQ("[[b] [[x b]] b]", Bracketed(result));
+    EXPECT_EQ("[[b] [[a b]] b]", Bracketed(tree));
     EXPECT_NE(tree, result);
     EXPECT_EQ(untouched, result->Car());
     EXPECT_EQ(tree->Cddr(), result->Cddr());
     EXPECT_EQ(inner->Cdr(), result->Cadr()->Car()->Cdr());
 
     // A tail identical to old is replaced as a whole.
-    EXPECT_EQ("[[b] @ x]", Text(Subst(x, tree->Cdr(), tree)));
+    EXPECT_EQ("[[b] @ x]", Bracketed(Subst(x, tree->Cdr(), tree)));
     EXPECT_EQ(x, Subst(x, tree, tree));
     EXPECT_EQ(b, Subst(x, a, b));
     EXPECT_EQ(nullptr, Subst(x, a, nullptr));
@@ -237,10 +238,10 @@ TEST(PtreeUtilSubst, SeveralPairsTakeTheFirstMatch)
     Ptree* y = L("y");
     Ptree* z = L("z");
     Ptree* tree = Lst(a, Lst(b, c));
-    EXPECT_EQ("[x [y c]]", Text(Subst(x, a, y, b, tree)));
-    EXPECT_EQ("[x [y z]]", Text(Subst(x, a, y, b, z, c, tree)));
-    EXPECT_EQ("[x [b c]]", Text(Subst(x, a, y, a, tree)));
-    EXPECT_EQ("[y [b x]]", Text(Subst(y, a, x, c, z, a, tree)));
+    EXPECT_EQ("[x [y c]]", Bracketed(Subst(x, a, y, b, tree)));
+    EXPECT_EQ("[x [y z]]", Bracketed(Subst(x, a, y, b, z, c, tree)));
+    EXPECT_EQ("[x [b c]]", Bracketed(Subst(x, a, y, a, tree)));
+    EXPECT_EQ("[y [b x]]", Bracketed(Subst(y, a, x, c, z, a, tree)));
 }
 
 TEST(PtreeUtilSubst, ShallowSubstitutionStaysAtTheTopLevel)
@@ -252,12 +253,12 @@ TEST(PtreeUtilSubst, ShallowSubstitutionStaysAtTheTopLevel)
     Ptree* x = L("x");
     Ptree* inner = Lst(a);
     Ptree* tree = Lst(a, inner, b, c, d);
-    EXPECT_EQ("[x [a] b c d]", Text(ShallowSubst(x, a, tree)));
-    EXPECT_EQ("[a x b c d]", Text(ShallowSubst(x, inner, tree)));
-    EXPECT_EQ("[x [a] x c d]", Text(ShallowSubst(x, a, x, b, tree)));
-    EXPECT_EQ("[x [a] x x d]", Text(ShallowSubst(x, a, x, b, x, c, tree)));
-    EXPECT_EQ("[x [a] x x x]", Text(ShallowSubst(x, a, x, b, x, c, x, d, tree)));
-    EXPECT_EQ("[a [a] @ x]", Text(ShallowSubst(x, tree->Cddr(), tree)));
+    EXPECT_EQ("[x [a] b c d]", Bracketed(ShallowSubst(x, a, tree)));
+    EXPECT_EQ("[a x b c d]", Bracketed(ShallowSubst(x, inner, tree)));
+    EXPECT_EQ("[x [a] x c d]", Bracketed(ShallowSubst(x, a, x, b, tree)));
+    EXPECT_EQ("[x [a] x x d]", Bracketed(ShallowSubst(x, a, x, b, x, c, tree)));
+    EXPECT_EQ("[x [a] x x x]", Bracketed(ShallowSubst(x, a, x, b, x, c, x, d, tree)));
+    EXPECT_EQ("[a [a] @ x]", Bracketed(ShallowSubst(x, tree->Cddr(), tree)));
     EXPECT_EQ(tree, ShallowSubst(x, L("a"), tree));
     Ptree* result = ShallowSubst(x, a, tree);
     EXPECT_EQ(tree->Cdr(), result->Cdr());
@@ -271,12 +272,12 @@ TEST(PtreeUtilSubst, SubstSublistReplacesATail)
     Ptree* list = Lst(a, b, c);
     Ptree* tail = Lst(L("x"), L("y"));
     Ptree* result = SubstSublist(tail, list->Cddr(), list);
-    EXPECT_EQ("[a b x y]", Text(result));
+    EXPECT_EQ("[a b x y]", Bracketed(result));
     EXPECT_EQ(tail, result->Cddr());
-    EXPECT_EQ("[a b c]", Text(list));
+    EXPECT_EQ("[a b c]", Bracketed(list));
     EXPECT_EQ(tail, SubstSublist(tail, list, list));
     Ptree* copy = SubstSublist(tail, Lst(c), list);
-    EXPECT_EQ("[a b c]", Text(copy));
+    EXPECT_EQ("[a b c]", Bracketed(copy));
     EXPECT_NE(list, copy);
 }
 
@@ -288,15 +289,15 @@ TEST(PtreeUtilSubst, ReplaceAllComparesLeafTexts)
     Ptree* untouched = Lst(b);
     Ptree* tree = Lst(a, untouched, Lst(Dup("a"), b));
     Ptree* result = ReplaceAll(tree, L("a"), x);
-    EXPECT_EQ("[x [b] [x b]]", Text(result));
+    EXPECT_EQ("[x [b] [x b]]", Bracketed(result));
     EXPECT_EQ(untouched, result->Cadr());
     EXPECT_EQ(tree, ReplaceAll(tree, L("z"), x));
     EXPECT_EQ(x, ReplaceAll(untouched, untouched, x));
-    EXPECT_EQ("[a x [`a` b]]", Text(ReplaceAll(tree, untouched, x)));
+    EXPECT_EQ("[a x [`a` b]]", Bracketed(ReplaceAll(tree, untouched, x)));
     // Subst compares pointers and leaves another node with the same text.
     EXPECT_EQ(tree, Subst(x, L("a"), tree));
     EXPECT_EQ(nullptr, ReplaceAll(nullptr, a, x));
-    EXPECT_EQ("[x @ x]", Text(ReplaceAll(Cell(a, Dup("a")), a, x)));
+    EXPECT_EQ("[x @ x]", Bracketed(ReplaceAll(Cell(a, Dup("a")), a, x)));
 }
 
 TEST(PtreeUtilDeclarators, NthDeclaratorCountsDeclaratorsOnly)
@@ -498,16 +499,16 @@ TEST(PtreeUtilGenSym, FirstCallsOfARun)
 {
     InFreshProcess([&] {
         // In a fresh process the counters start afresh.
-        EXPECT_EQ("_sym1_1", PrintedOn(GenSym()));
-        EXPECT_EQ("_sym2_2", PrintedOn(GenSym()));
-        EXPECT_EQ("_sym3_3", PrintedOn(GenSym()));
+        EXPECT_EQ("_sym1_1", SourceText(GenSym()));
+        EXPECT_EQ("_sym2_2", SourceText(GenSym()));
+        EXPECT_EQ("_sym3_3", SourceText(GenSym()));
     });
 }
 
 TEST(PtreeUtilGenSym, NamesAreUniqueAndCountUp)
 {
     auto parse = [](Ptree* p, unsigned& time, unsigned& seed) {
-        const std::string text = PrintedOn(p);
+        const std::string text = SourceText(p);
         ASSERT_EQ(0u, text.find("_sym")) << text;
         ASSERT_EQ(2, std::sscanf(text.c_str(), "_sym%u_%u", &time, &seed)) << text;
         ASSERT_EQ(text, "_sym" + std::to_string(time) + "_" + std::to_string(seed));
@@ -546,7 +547,7 @@ TEST(PtreeUtilSubst, TailReplacedByItselfKeepsTheTree)
     // A change in front of that tail still rebuilds only the cells before it.
     Ptree* changed = Subst(other, a, tail, tail, tree);
     ASSERT_NE(tree, changed);
-    EXPECT_EQ("[[zz] x b c]", Printed(changed));
+    EXPECT_EQ("[[zz] x b c]", Bracketed(changed));
     EXPECT_EQ(tree->Cdr(), changed->Cdr());
 }
 
@@ -561,7 +562,7 @@ TEST(PtreeUtilLongLists, NoRecursionAlongTails)
     for (int i = 0; i < n; ++i)
         list = Cell(i == 0 ? x : L("a"), list);
     Ptree* copy = CopyList(list);
-    ASSERT_TRUE(KscTestSupport::RunWithSmallStack([&] {
+    ASSERT_TRUE(RunWithSmallStack([&] {
         EXPECT_EQ(n, Length(list));
         EXPECT_TRUE(Equal(list, copy));
         EXPECT_TRUE(Equiv(list, copy));

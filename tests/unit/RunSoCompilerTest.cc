@@ -13,6 +13,7 @@
 #include "parser/CerrErrorLog.h"
 
 using namespace Kestrum;
+using namespace TestKit;
 
 namespace {
 

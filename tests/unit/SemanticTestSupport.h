@@ -1,82 +1,24 @@
-// Helpers for tests of scopes, bindings and types: encodings written out
-// byte by byte, leaves and declarators, scopes filled by hand, and class
-// metaobjects of named classes bound to such scopes.
+// Scopes, bindings and declarations built by hand for the tests of
+// environments and types, and class metaobjects of named classes bound to
+// such scopes.
 #ifndef KESTRUM_TESTS_SEMANTICTESTSUPPORT_H
 #define KESTRUM_TESTS_SEMANTICTESTSUPPORT_H
 
-#include <cstring>
-#include <deque>
-#include <iostream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "Bind.h"
-#include "CerrCapture.h"
-#include "Environment.h"
 #include "Class.h"
+#include "EncodingBytes.h"
+#include "Environment.h"
+#include "PtreeTestSupport.h"
 #include "parser/Leaf.h"
 #include "parser/PtreeDeclarations.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeUtil.h"
 
-namespace SemanticTest {
+namespace TestKit {
 
 using namespace Kestrum;
-
-// A simple name: length byte, then the characters.
-inline std::string N(const std::string& s)
-{
-    return std::string(1, static_cast<char>(0x80 + s.size())) + s;
-}
-
-// A qualified name of already encoded components; "" is the global scope.
-inline std::string Q(const std::vector<std::string>& components)
-{
-    std::string s = "Q";
-    s += static_cast<char>(0x80 + components.size());
-    for (const std::string& c : components)
-        s += c.empty() ? std::string(1, static_cast<char>(0x80)) : c;
-    return s;
-}
-
-// A template instance: "T", the template's name, the argument block.
-inline std::string T(const std::string& name, const std::string& args)
-{
-    return "T" + N(name) + static_cast<char>(0x80 + args.size()) + args;
-}
-
-// A heap copy that, like every encoding of the translator, is never freed.
-inline char* Keep(const std::string& s)
-{
-    char* p = new char[s.size() + 1];
-    std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
-
-inline Ptree* Word(const std::string& text)
-{
-    return new Leaf(Keep(text), static_cast<int>(text.size()));
-}
-
-inline std::string Text(Ptree* p)
-{
-    if (p == 0)
-        return "<null>";
-    std::ostringstream os;
-    p->PrintOn(os);
-    return os.str();
-}
-
-// The bracketed debugging form, which shows the list structure.
-inline std::string Shape(Ptree* p)
-{
-    if (p == 0)
-        return "<null>";
-    std::ostringstream os;
-    p->Print(os, 0, 0);
-    return os.str();
-}
 
 // A declarator of the given encoded type and name, written as name.
 inline PtreeDeclarator* Declarator(const std::string& type, const std::string& name,
@@ -209,6 +151,6 @@ public:
     }
 };
 
-}
+}  // namespace TestKit
 
 #endif

@@ -10,10 +10,12 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
+
+#include "FileText.h"
+
+namespace TestKit {
 
 class TempDirTest : public testing::Test {
 protected:
@@ -36,16 +38,14 @@ protected:
         if (!dir_.empty())
             std::filesystem::remove_all(dir_, ignored);
     }
-    static void Write(const char* name, const char* text) { std::ofstream(name) << text; }
-    static std::string Read(const char* name)
-    {
-        std::ifstream in(name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static void Write(const char* name, const char* text) { WriteFile(name, text); }
+    static std::string Read(const char* name) { return ReadFile(name); }
 
 private:
     std::string oldDir_;
     std::string dir_;
 };
+
+}  // namespace TestKit
 
 #endif

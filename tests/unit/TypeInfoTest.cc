@@ -4,9 +4,10 @@
 #include "SemanticTestSupport.h"
 #include "TypeInfo.h"
 #include "parser/ErrorLog.h"
+#include "CerrCapture.h"
 
 using namespace Kestrum;
-using namespace SemanticTest;
+using namespace TestKit;
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST_F(TypeInfoTest, DereferenceNormalizesTheEncoding)
         SCOPED_TRACE("encoding " + c.encoding + " dereferenced " + std::to_string(c.derefs));
         TypeInfo t = Derefs(Type(c.encoding), c.derefs);
         EXPECT_EQ(t.WhatIs(), c.id);
-        EXPECT_EQ(Text(t.FullTypeName()), c.name);
+        EXPECT_EQ(SourceText(t.FullTypeName()), c.name);
     }
     // Dereferencing and referencing cancel out before anything is read.
     TypeInfo t = Derefs(Derefs(Type("Pi"), -1), 1);
@@ -444,34 +445,34 @@ TEST_F(TypeInfoTest, FullTypeNames)
     };
     for (const Case& c : cases) {
         TypeInfo t = Type(c.encoding);
-        EXPECT_EQ(Shape(t.FullTypeName()), c.shape) << "encoding " << c.encoding;
+        EXPECT_EQ(Bracketed(t.FullTypeName()), c.shape) << "encoding " << c.encoding;
     }
 
     // A nested class is qualified by its enclosing classes.
     TypeInfo nested;
     nested.Set(inner);
-    EXPECT_EQ(Shape(nested.FullTypeName()), "[K :: Inner]");
+    EXPECT_EQ(Bracketed(nested.FullTypeName()), "[K :: Inner]");
     Class* deepest;
     metaobjects.Define(new Environment(inner_body), "Deepest", &deepest);
     TypeInfo deep;
     deep.Set(deepest);
-    EXPECT_EQ(Shape(deep.FullTypeName()), "[K :: Inner :: Deepest]");
+    EXPECT_EQ(Bracketed(deep.FullTypeName()), "[K :: Inner :: Deepest]");
 
     // A qualified name gets the qualifiers of its first component's class.
     Typedef(inner_body, "Count", "i");
     TypeInfo qualified;
     qualified.Set(Keep(Q({N("Inner"), N("Count")})), k_body);
-    EXPECT_EQ(Shape(qualified.FullTypeName()), "[int]");
+    EXPECT_EQ(Bracketed(qualified.FullTypeName()), "[int]");
     TypeInfo unresolved;
     unresolved.Set(Keep(Q({N("Inner"), N("Other")})), k_body);
-    EXPECT_EQ(Shape(unresolved.FullTypeName()), "[K :: Inner :: Other]");
+    EXPECT_EQ(Bracketed(unresolved.FullTypeName()), "[K :: Inner :: Other]");
 }
 
 TEST_F(TypeInfoTest, TypeInfoOfStd)
 {
     TypeInfo t;
     t.SetTypeInfo(file);
-    EXPECT_EQ(Shape(t.FullTypeName()), "[:: std :: type_info]");
+    EXPECT_EQ(Bracketed(t.FullTypeName()), "[:: std :: type_info]");
     EXPECT_EQ(t.WhatIs(), UndefType);
 
     Environment* std_ns = Namespace(file, "std");
@@ -486,18 +487,18 @@ TEST_F(TypeInfoTest, TypeInfoOfStd)
 TEST_F(TypeInfoTest, DeclarationsMadeFromTheType)
 {
     TypeInfo pointer = Type("Pc");
-    EXPECT_EQ(Text(pointer.MakePtree(Word("p"))), "char * p");
+    EXPECT_EQ(SourceText(pointer.MakePtree(Word("p"))), "char * p");
     TypeInfo of_class;
     of_class.Set(inner);
-    EXPECT_EQ(Shape(of_class.MakePtree(Word("obj"))), "[[K :: Inner] [obj]]");
-    EXPECT_EQ(Shape(of_class.MakePtree(nullptr)), "[[K :: Inner] 0]");
+    EXPECT_EQ(Bracketed(of_class.MakePtree(Word("obj"))), "[[K :: Inner] [obj]]");
+    EXPECT_EQ(Bracketed(of_class.MakePtree(nullptr)), "[[K :: Inner] 0]");
     // A typedef of a class becomes the class.
     TypeInfo alias = Type(N("TK"));
-    EXPECT_EQ(Shape(alias.MakePtree(Word("a"))), "[K [a]]");
+    EXPECT_EQ(Bracketed(alias.MakePtree(Word("a"))), "[K [a]]");
     // A pending address-of is not shown.
     TypeInfo address = Type("i");
     address.Reference();
-    EXPECT_EQ(Text(address.MakePtree(Word("n"))), "int n");
+    EXPECT_EQ(SourceText(address.MakePtree(Word("n"))), "int n");
 }
 
 TEST_F(TypeInfoTest, MemberTypesOfAClass)
@@ -582,9 +583,9 @@ TEST_F(TypeInfoTest, StaticHelpersWalkEncodings)
 
 TEST_F(TypeInfoTest, QualifiedNamesOfClasses)
 {
-    EXPECT_EQ(Shape(TypeInfo::GetQualifiedName2(inner)), "[K ::]");
+    EXPECT_EQ(Bracketed(TypeInfo::GetQualifiedName2(inner)), "[K ::]");
     EXPECT_EQ(TypeInfo::GetQualifiedName2(k), nullptr);
-    EXPECT_EQ(Shape(TypeInfo::GetQualifiedName(k_body, Word("Inner"))), "[K ::]");
+    EXPECT_EQ(Bracketed(TypeInfo::GetQualifiedName(k_body, Word("Inner"))), "[K ::]");
     EXPECT_EQ(TypeInfo::GetQualifiedName(file, Word("K")), nullptr);
     EXPECT_EQ(TypeInfo::GetQualifiedName(file, Word("Unknown")), nullptr);
 
@@ -595,7 +596,7 @@ TEST_F(TypeInfoTest, QualifiedNamesOfClasses)
     Class* nested;
     metaobjects.Define(new Environment(body), "Nested", &nested);
     EXPECT_EQ(TypeInfo::GetQualifiedName2(in_ns), nullptr);
-    EXPECT_EQ(Shape(TypeInfo::GetQualifiedName2(nested)), "[InNs ::]");
+    EXPECT_EQ(Bracketed(TypeInfo::GetQualifiedName2(nested)), "[InNs ::]");
 }
 
 TEST_F(TypeInfoTest, TypedefCyclesEnd)

@@ -21,7 +21,7 @@
 #include "WalkerTestSupport.h"
 
 using namespace Kestrum;
-using namespace WalkerTest;
+using namespace TestKit;
 
 namespace {
 
@@ -48,7 +48,7 @@ public:
     {
         Class* c = new Class;
         c->InitializeInstance(def, nullptr);
-        Made()[Text(c->Name())] = c;
+        Made()[FoldedSourceText(c->Name())] = c;
         return c;
     }
 
@@ -83,7 +83,7 @@ std::string Describe(TypeInfo t)
         return "*";
     case ClassType:
         if (t.IsClass(c) && c != nullptr)
-            return "class " + Text(c->Name());
+            return "class " + FoldedSourceText(c->Name());
         return "class ?";
     case BuiltInType:
         switch (t.IsBuiltInType()) {
@@ -100,14 +100,10 @@ std::string Describe(TypeInfo t)
 
 std::vector<std::string> Walk(const std::string& source, MetaobjectWalker*& walker)
 {
-    ParsedUnit* unit = new ParsedUnit(source);
+    WalkedText<MetaobjectWalker>* unit = new WalkedText<MetaobjectWalker>(source);
     EXPECT_FALSE(unit->SyntaxErrors());
-    walker = new MetaobjectWalker(unit->parser);
-    Environment* top = walker->env;
-    for (Ptree* def : unit->decls) {
-        walker->Translate(def);
-        EXPECT_EQ(top, walker->env);
-    }
+    unit->WalkAll();
+    walker = &unit->walker;
     std::vector<std::string> seen;
     for (const TypeInfo& t : walker->types)
         seen.push_back(Describe(t));
@@ -184,15 +180,15 @@ TEST_F(WalkerWithMetaobjects, ChangedClassBodyRebuildsTheSpecification)
         };
         for (const char* source : sources) {
             SCOPED_TRACE(source);
-            ParsedUnit unit(std::string("struct S { int m; };\n") + source);
+            WalkedText<MetaobjectWalker> unit(std::string("struct S { int m; };\n") + source);
             ASSERT_FALSE(unit.SyntaxErrors());
-            MetaobjectWalker w(unit.parser);
-            w.Translate(unit.decls[0]);
-            Ptree* def = unit.decls.back();
+            MetaobjectWalker& w = unit.walker;
+            w.Translate(unit.Defs()[0]);
+            Ptree* def = unit.Defs().back();
             Ptree* result = w.Translate(def);
             ASSERT_EQ(1u, w.replaced.size());
             EXPECT_NE(def, result);
-            EXPECT_EQ(Replaced(Text(def)), Text(result));
+            EXPECT_EQ(Replaced(FoldedSourceText(def)), FoldedSourceText(result));
             EXPECT_TRUE(SharesUnchangedParts(def, result, w.replaced));
             Ptree* spec = FindKind(def, 403);
             Ptree* spec2 = FindKind(result, 403);
@@ -209,23 +205,23 @@ TEST_F(WalkerWithMetaobjects, ChangedClassBodyRebuildsTheSpecification)
 // is recorded with its metaobject, and its scope is bound to it.
 TEST_F(WalkerWithMetaobjects, ClassesAreRecordedWithTheirMetaobjects)
 {
-    ParsedUnit unit("struct Fwd;\nstruct Full { int m; };\nstruct { int f() { return x; } } anon;\n"
+    WalkedText<MetaobjectWalker> unit("struct Fwd;\nstruct Full { int m; };\nstruct { int f() { return x; } } anon;\n"
                     "struct Fwd2; struct Fwd2 { char c; };\n");
     ASSERT_FALSE(unit.SyntaxErrors());
-    MetaobjectWalker w(unit.parser);
-    for (Ptree* def : unit.decls)
+    MetaobjectWalker& w = unit.walker;
+    for (Ptree* def : unit.Defs())
         EXPECT_EQ(def, w.Translate(def));
     EXPECT_TRUE(w.replaced.empty());
     EXPECT_EQ(2u, Made().size());
-    Ptree* fwd = FindLeaf(unit.decls[0], "Fwd");
+    Ptree* fwd = FindLeaf(unit.Defs()[0], "Fwd");
     EXPECT_EQ(nullptr, w.env->LookupClassMetaobject(fwd));
     for (const char* name : {"Full", "Fwd2"}) {
         SCOPED_TRACE(name);
         Class* c = Made()[name];
         ASSERT_NE(nullptr, c);
-        Ptree* leaf = FindLeaf(unit.decls.back(), name);
+        Ptree* leaf = FindLeaf(unit.Defs().back(), name);
         if (leaf == nullptr)
-            leaf = FindLeaf(unit.decls[1], name);
+            leaf = FindLeaf(unit.Defs()[1], name);
         EXPECT_EQ(c, w.env->LookupClassMetaobject(leaf));
         Environment* scope = c->GetEnvironment();
         ASSERT_NE(nullptr, scope);

@@ -15,7 +15,7 @@
 #include "WalkerTestSupport.h"
 
 using namespace Kestrum;
-using namespace WalkerTest;
+using namespace TestKit;
 
 namespace {
 
@@ -99,18 +99,18 @@ TEST(WalkerRebuild, ChangedNodeRebuildsOnlyItsPath)
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
-        ParsedUnit unit(source);
+        WalkedText<ReplacingWalker> unit(source);
         ASSERT_FALSE(unit.SyntaxErrors());
-        ReplacingWalker w(unit.parser);
-        Ptree* def = unit.decls.back();
-        for (size_t i = 0; i + 1 < unit.decls.size(); ++i)
-            w.Translate(unit.decls[i]);
-        std::string before = Text(def);
+        ReplacingWalker& w = unit.walker;
+        Ptree* def = unit.Defs().back();
+        for (size_t i = 0; i + 1 < unit.Defs().size(); ++i)
+            w.Translate(unit.Defs()[i]);
+        std::string before = FoldedSourceText(def);
         Ptree* result = w.Translate(def);
         ASSERT_EQ(1u, w.replaced.size());
         EXPECT_NE(def, result);
-        EXPECT_EQ(Replaced(before), Text(result));
-        EXPECT_EQ(before, Text(def)) << "the input tree was modified";
+        EXPECT_EQ(Replaced(before), FoldedSourceText(result));
+        EXPECT_EQ(before, FoldedSourceText(def)) << "the input tree was modified";
         EXPECT_TRUE(SharesUnchangedParts(def, result, w.replaced));
     }
 }
@@ -138,10 +138,10 @@ TEST(WalkerRebuild, PartsWithoutCodeAreNotVisited)
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
-        ParsedUnit unit(source);
+        WalkedText<ReplacingWalker> unit(source);
         ASSERT_FALSE(unit.SyntaxErrors());
-        ReplacingWalker w(unit.parser);
-        for (Ptree* def : unit.decls)
+        ReplacingWalker& w = unit.walker;
+        for (Ptree* def : unit.Defs())
             EXPECT_EQ(def, w.Translate(def));
         EXPECT_TRUE(w.replaced.empty());
     }
@@ -151,16 +151,16 @@ TEST(WalkerRebuild, PartsWithoutCodeAreNotVisited)
 // keeps the declarator of the type a declarator with its encoded type.
 TEST(WalkerRebuild, NewExpressionWithChangedDimension)
 {
-    ParsedUnit unit("void f() { T* p = new T[g(x)]; }");
+    WalkedText<ReplacingWalker> unit("void f() { T* p = new T[g(x)]; }");
     ASSERT_FALSE(unit.SyntaxErrors());
-    ReplacingWalker w(unit.parser);
-    Ptree* def = unit.decls[0];
+    ReplacingWalker& w = unit.walker;
+    Ptree* def = unit.Defs()[0];
     Ptree* result = w.Translate(def);
     Ptree* newexp = FindKind(def, 458);
     Ptree* newexp2 = FindKind(result, 458);
     ASSERT_NE(nullptr, newexp2);
     EXPECT_NE(newexp, newexp2);
-    EXPECT_EQ("new T [ g ( R ) ]", Text(newexp2));
+    EXPECT_EQ("new T [ g ( R ) ]", FoldedSourceText(newexp2));
     Ptree* decl = FindKind(PtreeUtil::Third(newexp), 400);
     Ptree* decl2 = FindKind(PtreeUtil::Third(newexp2), 400);
     ASSERT_NE(nullptr, decl2);
@@ -188,10 +188,10 @@ TEST(WalkerRebuild, RebuiltNodesKeepTheirClasses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        ParsedUnit unit(c.source);
+        WalkedText<ReplacingWalker> unit(c.source);
         ASSERT_FALSE(unit.SyntaxErrors());
-        ReplacingWalker w(unit.parser);
-        Ptree* def = unit.decls[0];
+        ReplacingWalker& w = unit.walker;
+        Ptree* def = unit.Defs()[0];
         Ptree* result = w.Translate(def);
         ASSERT_EQ(1u, w.replaced.size());
         for (int kind : c.kinds) {
@@ -200,7 +200,7 @@ TEST(WalkerRebuild, RebuiltNodesKeepTheirClasses)
             });
             ASSERT_NE(nullptr, before) << kind;
             Ptree* after = Find(result, [&](Ptree* p) {
-                return p->What() == kind && Text(p) == Replaced(Text(before));
+                return p->What() == kind && FoldedSourceText(p) == Replaced(FoldedSourceText(before));
             });
             EXPECT_NE(nullptr, after) << "no rebuilt node of kind " << kind;
             EXPECT_NE(before, after);
@@ -218,7 +218,7 @@ public:
 
     Ptree* TranslateDeclarator(bool record, PtreeDeclarator* decl)
     {
-        if (names_.count(Text(decl->Name())) != 0)
+        if (names_.count(FoldedSourceText(decl->Name())) != 0)
             return nullptr;
         return Walker::TranslateDeclarator(record, decl);
     }
@@ -253,22 +253,22 @@ TEST(WalkerRebuild, RemovedDeclaratorsTakeTheirCommas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        ParsedUnit unit(c.source);
+        WalkedText<RemovingWalker> unit(c.source, c.removed);
         ASSERT_FALSE(unit.SyntaxErrors());
-        RemovingWalker w(unit.parser, c.removed);
-        Ptree* def = unit.decls[0];
-        std::string before = Text(def);
+        RemovingWalker& w = unit.walker;
+        Ptree* def = unit.Defs()[0];
+        std::string before = FoldedSourceText(def);
         Ptree* result = w.Translate(def);
         ASSERT_NE(nullptr, result);
         EXPECT_NE(def, result);
         EXPECT_EQ(405, result->What());
-        EXPECT_EQ(c.expected, Text(result));
-        EXPECT_EQ(before, Text(def));
+        EXPECT_EQ(c.expected, FoldedSourceText(result));
+        EXPECT_EQ(before, FoldedSourceText(def));
         // Kept declarators are the original objects.
         for (Ptree* rest = PtreeUtil::Third(def); rest != nullptr; rest = rest->Cdr()) {
             Ptree* d = rest->Car();
-            if (d->What() == 400 && c.removed.count(Text(static_cast<PtreeDeclarator*>(d)->Name())) == 0) {
-                EXPECT_TRUE(Contains(result, d)) << Text(d);
+            if (d->What() == 400 && c.removed.count(FoldedSourceText(static_cast<PtreeDeclarator*>(d)->Name())) == 0) {
+                EXPECT_TRUE(Contains(result, d)) << FoldedSourceText(d);
             }
         }
     }
@@ -278,10 +278,10 @@ TEST(WalkerRebuild, RemovedDeclaratorsTakeTheirCommas)
 // semicolon: no storage class and no type specifier.
 TEST(WalkerRebuild, AllDeclaratorsRemovedLeavesEmptyDeclaration)
 {
-    ParsedUnit unit("static unsigned long a, b;");
+    WalkedText<RemovingWalker> unit("static unsigned long a, b;", std::set<std::string>{"a", "b"});
     ASSERT_FALSE(unit.SyntaxErrors());
-    RemovingWalker w(unit.parser, {"a", "b"});
-    Ptree* result = w.Translate(unit.decls[0]);
+    RemovingWalker& w = unit.walker;
+    Ptree* result = w.Translate(unit.Defs()[0]);
     ASSERT_NE(nullptr, result);
     EXPECT_EQ(405, result->What());
     EXPECT_EQ(nullptr, PtreeUtil::First(result));
@@ -294,12 +294,12 @@ TEST(WalkerRebuild, AllDeclaratorsRemovedLeavesEmptyDeclaration)
 // declaration statement.
 TEST(WalkerRebuild, DeclaratorsRemovedInsideBlocks)
 {
-    ParsedUnit unit("void f() { int a, b; { char c, d; } }");
+    WalkedText<RemovingWalker> unit("void f() { int a, b; { char c, d; } }", std::set<std::string>{"a", "d"});
     ASSERT_FALSE(unit.SyntaxErrors());
-    RemovingWalker w(unit.parser, {"a", "d"});
-    Ptree* def = unit.decls[0];
+    RemovingWalker& w = unit.walker;
+    Ptree* def = unit.Defs()[0];
     Ptree* result = w.Translate(def);
-    EXPECT_EQ("void f ( ) { int b ; { char c ; } }", Text(result));
+    EXPECT_EQ("void f ( ) { int b ; { char c ; } }", FoldedSourceText(result));
     EXPECT_EQ(405, result->What());
     Ptree* body = PtreeUtil::Nth(result, 3);
     EXPECT_EQ(PtreeUtil::Nth(def, 3)->What(), body->What());
@@ -339,12 +339,12 @@ TEST(WalkerRebuild, InitializersReplacedInTheirDeclarators)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        ParsedUnit unit(c.source);
+        WalkedText<InitializerWalker> unit(c.source);
         ASSERT_FALSE(unit.SyntaxErrors());
-        InitializerWalker w(unit.parser);
-        Ptree* def = unit.decls[0];
+        InitializerWalker& w = unit.walker;
+        Ptree* def = unit.Defs()[0];
         Ptree* result = w.Translate(def);
-        EXPECT_EQ(c.expected, Text(result));
+        EXPECT_EQ(c.expected, FoldedSourceText(result));
         Ptree* decl = FindKind(result, 400);
         ASSERT_NE(nullptr, decl);
         Ptree* orig = FindKind(def, 400);
@@ -355,8 +355,8 @@ TEST(WalkerRebuild, InitializersReplacedInTheirDeclarators)
 
 TEST(WalkerRebuild, TranslateOfNullIsNull)
 {
-    ParsedUnit unit("int a;");
-    Walker w(unit.parser);
+    WalkedText<> unit("int a;");
+    Walker& w = unit.walker;
     EXPECT_EQ(nullptr, w.Translate(nullptr));
 }
 
@@ -371,10 +371,10 @@ TEST(WalkerRebuild, RebuiltDeclaratorsKeepTheirComments)
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
-        ParsedUnit unit(source);
+        WalkedText<ReplacingWalker> unit(source);
         ASSERT_FALSE(unit.SyntaxErrors());
-        ReplacingWalker w(unit.parser);
-        Ptree* def = unit.decls.back();
+        ReplacingWalker& w = unit.walker;
+        Ptree* def = unit.Defs().back();
         Ptree* orig = Find(def, [](Ptree* p) { return p->What() == 400 && Contains(p, FindLeaf(p, "x")); });
         ASSERT_NE(nullptr, orig);
         Ptree* comments = static_cast<PtreeDeclarator*>(orig)->GetComments();
@@ -400,10 +400,10 @@ TEST(WalkerRebuild, BitFieldWidthsAreNotConstructorArguments)
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
-        ParsedUnit unit(source);
+        WalkedText<ReplacingWalker> unit(source);
         ASSERT_FALSE(unit.SyntaxErrors());
-        ReplacingWalker w(unit.parser);
-        Ptree* def = unit.decls.back();
+        ReplacingWalker& w = unit.walker;
+        Ptree* def = unit.Defs().back();
         EXPECT_EQ(def, w.Translate(def));
         EXPECT_TRUE(w.replaced.empty());
     }
@@ -426,12 +426,12 @@ TEST(WalkerRebuild, LongListsAreWalkedInALoop)
     };
     for (const std::string& source : sources) {
         SCOPED_TRACE(source.substr(0, 40));
-        ParsedUnit unit(source);
+        WalkedText<ReplacingWalker> unit(source);
         ASSERT_FALSE(unit.SyntaxErrors());
-        ReplacingWalker w(unit.parser);
-        Ptree* def = unit.decls.back();
+        ReplacingWalker& w = unit.walker;
+        Ptree* def = unit.Defs().back();
         Ptree* result = nullptr;
-        ASSERT_TRUE(KscTestSupport::RunWithSmallStack([&] { result = w.Translate(def); }));
+        ASSERT_TRUE(RunWithSmallStack([&] { result = w.Translate(def); }));
         if (source.find("q = x") != std::string::npos) {
             // Default arguments are not code the walker visits.
             EXPECT_EQ(def, result);

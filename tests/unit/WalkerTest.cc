@@ -22,20 +22,18 @@
 #include "WalkerTestSupport.h"
 
 using namespace Kestrum;
-using namespace WalkerTest;
+using namespace TestKit;
 
 namespace {
 
-// Walks every declaration of the unit with w, expecting each to come back
-// as the same object and the current scope to be the same afterwards.
-void ExpectIdentity(Walker& w, ParsedUnit& unit)
+// Walks every declaration of the unit, expecting each to come back as the
+// same object and the current scope to be the same afterwards.
+template <class W>
+void ExpectIdentity(WalkedText<W>& unit)
 {
-    Environment* top = w.env;
-    for (Ptree* def : unit.decls) {
-        Ptree* result = w.Translate(def);
-        EXPECT_EQ(def, result) << Text(def);
-        ASSERT_EQ(top, w.env) << "scope left open by " << Text(def);
-    }
+    const std::vector<Ptree*> results = unit.WalkAll();
+    for (size_t i = 0; i < results.size(); ++i)
+        EXPECT_EQ(unit.Def(i), results[i]) << FoldedSourceText(unit.Def(i));
 }
 
 // The kind of the entry named name in e, or kNotFound.
@@ -67,13 +65,13 @@ int EntriesNamed(Environment* e, const std::string& name)
 
 TEST(WalkerIdentity, StandardHeadersComeBackUnchanged)
 {
-    std::string text = KscTestSupport::PreprocessCxx98(KscTestSupport::StandardHeadersSource());
+    std::string text = PreprocessCxx98(StandardHeadersSource());
     ASSERT_FALSE(text.empty()) << "g++ -E failed";
-    ParsedUnit unit(text);
+    WalkedText<> unit(text);
     EXPECT_FALSE(unit.SyntaxErrors());
-    ASSERT_GT(unit.decls.size(), 100u);
-    Walker w(unit.parser);
-    ExpectIdentity(w, unit);
+    ASSERT_GT(unit.Defs().size(), 100u);
+    Walker& w = unit.walker;
+    ExpectIdentity(unit);
 
     Environment* top = w.env;
     EXPECT_EQ(Bind::isTypedefName, KindOf(top, "size_t"));
@@ -156,16 +154,15 @@ TEST(WalkerIdentity, OwnFixturesComeBackUnchanged)
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
-        ParsedUnit unit(source);
+        WalkedText<> unit(source);
         EXPECT_FALSE(unit.SyntaxErrors());
-        Walker w(unit.parser);
-        ExpectIdentity(w, unit);
+        ExpectIdentity(unit);
     }
 }
 
 TEST(WalkerScopes, DeclarationsAreRecordedInTheirScopes)
 {
-    ParsedUnit unit(
+    WalkedText<> unit(
         "typedef int Int;\n"
         "enum E { e1 };\n"
         "struct S;\n"
@@ -177,8 +174,8 @@ TEST(WalkerScopes, DeclarationsAreRecordedInTheirScopes)
         "namespace N { int inner; }\n"
         "void body(int param) { int local; }\n");
     ASSERT_FALSE(unit.SyntaxErrors());
-    Walker w(unit.parser);
-    ExpectIdentity(w, unit);
+    Walker& w = unit.walker;
+    ExpectIdentity(unit);
     Environment* top = w.env;
     EXPECT_EQ(Bind::isTypedefName, KindOf(top, "Int"));
     EXPECT_EQ(Bind::isEnumName, KindOf(top, "E"));
@@ -208,20 +205,20 @@ TEST(WalkerScopes, DeclarationsAreRecordedInTheirScopes)
 
 TEST(WalkerScopes, NamespaceOpenedAgainReusesItsScope)
 {
-    ParsedUnit unit("namespace N { int a; }\nnamespace N { int b; }\nnamespace { int c; }\nnamespace { int d; }\n");
+    WalkedText<> unit("namespace N { int a; }\nnamespace N { int b; }\nnamespace { int c; }\nnamespace { int d; }\n");
     ASSERT_FALSE(unit.SyntaxErrors());
-    Walker w(unit.parser);
-    w.Translate(unit.decls[0]);
+    Walker& w = unit.walker;
+    w.Translate(unit.Defs()[0]);
     Environment* first = w.env->LookupNamespace0("N", 1);
     ASSERT_NE(nullptr, first);
-    w.Translate(unit.decls[1]);
+    w.Translate(unit.Defs()[1]);
     EXPECT_EQ(first, w.env->LookupNamespace0("N", 1));
     EXPECT_EQ(Bind::isVarName, KindOf(first, "a"));
     EXPECT_EQ(Bind::isVarName, KindOf(first, "b"));
-    w.Translate(unit.decls[2]);
+    w.Translate(unit.Defs()[2]);
     Environment* unnamed = w.env->LookupNamespace0(static_cast<Ptree*>(nullptr));
     ASSERT_NE(nullptr, unnamed);
-    w.Translate(unit.decls[3]);
+    w.Translate(unit.Defs()[3]);
     EXPECT_EQ(unnamed, w.env->LookupNamespace0(static_cast<Ptree*>(nullptr)));
     EXPECT_EQ(Bind::isVarName, KindOf(unnamed, "d"));
 }
@@ -237,7 +234,7 @@ public:
     {
         TypeInfo t;
         Typeof(exp, t);
-        seen.push_back(Text(exp) + ":" + BuiltInName(t.IsBuiltInType()));
+        seen.push_back(FoldedSourceText(exp) + ":" + BuiltInName(t.IsBuiltInType()));
         return exp;
     }
 
@@ -280,56 +277,56 @@ TEST(WalkerScopes, NamesResolveInTheScopesOpenWhereTheyAreUsed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        ParsedUnit unit(c.source);
+        WalkedText<ProbeWalker> unit(c.source);
         ASSERT_FALSE(unit.SyntaxErrors());
-        ProbeWalker w(unit.parser);
-        ExpectIdentity(w, unit);
+        ProbeWalker& w = unit.walker;
+        ExpectIdentity(unit);
         EXPECT_EQ(c.seen, w.seen);
     }
 }
 
 TEST(WalkerConstruction, DefaultParserIsTheFirstOneGiven)
 {
-    ParsedUnit one("int a;");
-    ParsedUnit two("int b;");
+    ParsedText one("int a;");
+    ParsedText two("int b;");
     Walker::default_parser = nullptr;
-    Walker w1(one.parser);
-    EXPECT_EQ(one.parser, Walker::default_parser);
-    EXPECT_EQ(one.parser, w1.GetParser());
+    Walker w1(one.GetParser());
+    EXPECT_EQ(one.GetParser(), Walker::default_parser);
+    EXPECT_EQ(one.GetParser(), w1.GetParser());
     EXPECT_EQ(nullptr, w1.env->GetOuterEnvironment());
     EXPECT_EQ(&w1, w1.env->GetWalker());
 
-    Walker w2(two.parser, w1.env);
-    EXPECT_EQ(one.parser, Walker::default_parser);
-    EXPECT_EQ(two.parser, w2.GetParser());
+    Walker w2(two.GetParser(), w1.env);
+    EXPECT_EQ(one.GetParser(), Walker::default_parser);
+    EXPECT_EQ(two.GetParser(), w2.GetParser());
     EXPECT_EQ(w1.env, w2.env->GetOuterEnvironment());
     EXPECT_EQ(&w2, w2.env->GetWalker());
 
     Walker w3(w2.env);
-    EXPECT_EQ(one.parser, w3.GetParser());
+    EXPECT_EQ(one.GetParser(), w3.GetParser());
     EXPECT_EQ(w2.env, w3.env->GetOuterEnvironment());
     EXPECT_EQ(&w3, w3.env->GetWalker());
 
     Walker w4(&w3);
     EXPECT_EQ(w3.env, w4.env);
-    EXPECT_EQ(one.parser, w4.GetParser());
+    EXPECT_EQ(one.GetParser(), w4.GetParser());
     EXPECT_FALSE(w4.IsClassWalker());
 }
 
 // What a walker made from another records is visible to the other.
 TEST(WalkerConstruction, WalkerFromWalkerSharesItsScope)
 {
-    ParsedUnit unit("int shared;");
-    Walker w(unit.parser);
+    WalkedText<> unit("int shared;");
+    Walker& w = unit.walker;
     Walker borrower(&w);
-    borrower.Translate(unit.decls[0]);
+    borrower.Translate(unit.Defs()[0]);
     EXPECT_EQ(Bind::isVarName, KindOf(w.env, "shared"));
 }
 
 TEST(WalkerConstruction, WalkerFromEnvironmentWithoutParserIsFatal)
 {
-    ParsedUnit unit("int a;");
-    Walker w(unit.parser);
+    WalkedText<> unit("int a;");
+    Walker& w = unit.walker;
     Walker::default_parser = nullptr;
     CerrCapture capture;
     EXPECT_THROW(Walker bad(w.env), FatalErrorException);
@@ -338,8 +335,8 @@ TEST(WalkerConstruction, WalkerFromEnvironmentWithoutParserIsFatal)
 
 TEST(WalkerScopes, NewScopeExitScopeAndReentry)
 {
-    ParsedUnit unit("int a;");
-    Walker w(unit.parser);
+    WalkedText<> unit("int a;");
+    Walker& w = unit.walker;
     Environment* top = w.env;
     w.NewScope();
     Environment* inner = w.env;
@@ -363,9 +360,9 @@ TEST(WalkerScopes, NewScopeExitScopeAndReentry)
 
 TEST(WalkerScopes, ChangeScopeLendsAScopeUntilRestored)
 {
-    ParsedUnit unit("int a;");
-    Walker owner(unit.parser);
-    Walker borrower(unit.parser, owner.env);
+    ParsedText unit("int a;");
+    Walker owner(unit.GetParser());
+    Walker borrower(unit.GetParser(), owner.env);
     Environment* home = borrower.env;
     Environment* lent = owner.env;
     Walker::NameScope saved = borrower.ChangeScope(lent);
@@ -380,20 +377,20 @@ TEST(WalkerScopes, ChangeScopeLendsAScopeUntilRestored)
 
 TEST(WalkerMessages, MessagesAreLocatedAtTheNode)
 {
-    ParsedUnit unit("# 1 \"m.cc\"\nint a;\n\nint b;\n");
+    WalkedText<> unit("# 1 \"m.cc\"\nint a;\n\nint b;\n");
     ASSERT_FALSE(unit.SyntaxErrors());
-    Walker w(unit.parser);
-    Walker::default_parser = unit.parser;
-    Ptree* second = unit.decls[1];
+    Walker& w = unit.walker;
+    Walker::default_parser = unit.GetParser();
+    Ptree* second = unit.Defs()[1];
     Ptree* name = static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(second)))->Name();
     struct Case {
         std::function<void()> report;
         const char* expected;
     } cases[] = {
         {[&] { w.ErrorMessage("bad name: ", name, second); }, "m.cc:3: bad name: b\n\n"},
-        {[&] { w.WarningMessage("odd: ", nullptr, unit.decls[0]); }, "m.cc:1: odd: \n\n"},
+        {[&] { w.WarningMessage("odd: ", nullptr, unit.Defs()[0]); }, "m.cc:1: odd: \n\n"},
         {[&] { Walker::InaccurateErrorMessage("inexact: ", name, second); }, "m.cc:3: inexact: b\n\n"},
-        {[&] { Walker::InaccurateWarningMessage("w ", name, unit.decls[0]); }, "m.cc:1: w b\n\n"},
+        {[&] { Walker::InaccurateWarningMessage("w ", name, unit.Defs()[0]); }, "m.cc:1: w b\n\n"},
         {[&] { w.ErrorMessage("nowhere: ", name, nullptr); }, "ksc: nowhere: b\n\n"},
     };
     for (const Case& c : cases) {
@@ -418,11 +415,10 @@ TEST(WalkerMessages, InstantiationOfWhatIsNotATemplate)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        ParsedUnit unit(c.source);
+        WalkedText<> unit(c.source);
         ASSERT_FALSE(unit.SyntaxErrors());
-        Walker w(unit.parser);
         CerrCapture capture;
-        ExpectIdentity(w, unit);
+        ExpectIdentity(unit);
         EXPECT_EQ(c.message, capture.Text());
     }
 }
@@ -459,19 +455,19 @@ TEST(WalkerHelpers, DefaultMetaclassesAreStoredWithoutCopy)
 
 TEST(WalkerHelpers, RetiredHelpersWarnOnceAndForward)
 {
-    ParsedUnit unit("const int a; void f(int, char c); struct S { } s; template <class T> class Q;");
+    ParsedText unit("const int a; void f(int, char c); struct S { } s; template <class T> class Q;");
     ASSERT_FALSE(unit.SyntaxErrors());
-    Ptree* cint = PtreeUtil::Second(unit.decls[0]);
-    PtreeDeclarator* f = static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.decls[1])));
-    Ptree* sspec = PtreeUtil::Second(unit.decls[2]);
-    Ptree* tbody = PtreeUtil::Nth(unit.decls[3], 4);
+    Ptree* cint = PtreeUtil::Second(unit.Defs()[0]);
+    PtreeDeclarator* f = static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.Defs()[1])));
+    Ptree* sspec = PtreeUtil::Second(unit.Defs()[2]);
+    Ptree* tbody = PtreeUtil::Nth(unit.Defs()[3], 4);
     struct Case {
         std::function<bool()> call;
         const char* warning;
     } cases[] = {
         {[&] {
              Ptree* args = nullptr;
-             return Walker::GetArgDeclList(f, args) && Text(args) == "int , char c";
+             return Walker::GetArgDeclList(f, args) && FoldedSourceText(args) == "int , char c";
          },
          "kestrum-depreciation: Walker::GetArgDeclList(PtreeDeclarator* decl, Ptree*& args) is deprecated,\n"
          "kestrum-depreciation: use PtreeUtil::GetArgDeclList(decl, args)\n"},
@@ -480,7 +476,7 @@ TEST(WalkerHelpers, RetiredHelpersWarnOnceAndForward)
              PtreeUtil::GetArgDeclList(f, args);
              Ptree* first = PtreeUtil::First(args);
              Ptree* filled = Walker::FillArgumentName(first, PtreeUtil::Second(first), 4);
-             return Text(filled) == "int _arg_4_";
+             return FoldedSourceText(filled) == "int _arg_4_";
          },
          "kestrum-depreciation: Walker::FillArgumentName(Ptree* arg, Ptree* d, int arg_name) is deprecated,\n"
          "kestrum-depreciation: use PtreeUtil::FillArgumentName(arg,d,arg_name)\n"},
@@ -504,12 +500,12 @@ TEST(WalkerHelpers, RetiredHelpersWarnOnceAndForward)
 
 TEST(WalkerHelpers, DeclaratorSearches)
 {
-    ParsedUnit unit("int a, b(char), c;\nint f(int) { return 0; }\nstruct S { };\n");
+    WalkedText<> unit("int a, b(char), c;\nint f(int) { return 0; }\nstruct S { };\n");
     ASSERT_FALSE(unit.SyntaxErrors());
-    Walker w(unit.parser);
-    Ptree* list = unit.decls[0];
-    Ptree* fun = unit.decls[1];
-    Ptree* bare = unit.decls[2];
+    Walker& w = unit.walker;
+    Ptree* list = unit.Defs()[0];
+    Ptree* fun = unit.Defs()[1];
+    Ptree* bare = unit.Defs()[2];
     struct Case {
         Ptree* def;
         const char* name;
@@ -532,7 +528,7 @@ TEST(WalkerHelpers, DeclaratorSearches)
         Ptree* found = Walker::FindDeclarator(c.def, const_cast<char*>(c.name),
                                               static_cast<int>(strlen(c.name)),
                                               const_cast<char*>(c.signature), nth, w.env);
-        EXPECT_EQ(c.found == nullptr ? "" : c.found, Text(found));
+        EXPECT_EQ(c.found == nullptr ? "" : c.found, FoldedSourceText(found));
         EXPECT_EQ(c.nth, nth);
     }
     struct WhichCase {
@@ -557,24 +553,24 @@ TEST(WalkerHelpers, DeclaratorSearches)
 // its end; only the cells in front of the last changed parameter are new.
 TEST(WalkerHelpers, ParameterListsRecordedAndFilled)
 {
-    ParsedUnit unit("void f(int a, register int, char c, double, ...);\nvoid g(int a, char b);\n");
+    WalkedText<> unit("void f(int a, register int, char c, double, ...);\nvoid g(int a, char b);\n");
     ASSERT_FALSE(unit.SyntaxErrors());
-    Walker w(unit.parser);
+    Walker& w = unit.walker;
     Ptree* args = nullptr;
-    PtreeUtil::GetArgDeclList(static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.decls[0]))), args);
+    PtreeUtil::GetArgDeclList(static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.Defs()[0]))), args);
     ASSERT_NE(nullptr, args);
 
     EXPECT_EQ(args, Walker::TranslateArgDeclList2(false, w.env, true, false, 0, args));
     Ptree* filled = Walker::TranslateArgDeclList2(false, w.env, true, true, 0, args);
-    EXPECT_EQ("int a , register int _arg_1_ , char c , double _arg_3_ , ...", Text(filled));
+    EXPECT_EQ("int a , register int _arg_1_ , char c , double _arg_3_ , ...", FoldedSourceText(filled));
     EXPECT_EQ(PtreeUtil::First(args), PtreeUtil::First(filled));
     EXPECT_EQ(PtreeUtil::ListTail(args, 7), PtreeUtil::ListTail(filled, 7));
     EXPECT_NE(PtreeUtil::ListTail(args, 6), PtreeUtil::ListTail(filled, 6));
     Ptree* numbered = Walker::TranslateArgDeclList2(false, w.env, true, true, 10, args);
-    EXPECT_EQ("int a , register int _arg_11_ , char c , double _arg_13_ , ...", Text(numbered));
+    EXPECT_EQ("int a , register int _arg_11_ , char c , double _arg_13_ , ...", FoldedSourceText(numbered));
 
     Ptree* gargs = nullptr;
-    PtreeUtil::GetArgDeclList(static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.decls[1]))), gargs);
+    PtreeUtil::GetArgDeclList(static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.Defs()[1]))), gargs);
     w.NewScope();
     Environment* scope = w.env;
     EXPECT_EQ(gargs, Walker::TranslateArgDeclList2(true, scope, true, true, 0, gargs));
@@ -588,11 +584,11 @@ TEST(WalkerHelpers, UserParameterModifiersAreDroppedWhenTranslating)
 {
     InFreshProcess([&] {
         Lex::RecordKeyword(const_cast<char*>("inout"), UserKeyword);
-        ParsedUnit unit("void f(inout int a, char b);\n");
+        WalkedText<> unit("void f(inout int a, char b);\n");
         ASSERT_FALSE(unit.SyntaxErrors());
-        Walker w(unit.parser);
+        Walker& w = unit.walker;
         Ptree* args = nullptr;
-        PtreeUtil::GetArgDeclList(static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.decls[0]))), args);
+        PtreeUtil::GetArgDeclList(static_cast<PtreeDeclarator*>(PtreeUtil::First(PtreeUtil::Third(unit.Defs()[0]))), args);
         ASSERT_NE(nullptr, args);
         EXPECT_EQ(412, PtreeUtil::First(PtreeUtil::First(args))->What());
 
@@ -602,7 +598,7 @@ TEST(WalkerHelpers, UserParameterModifiersAreDroppedWhenTranslating)
         w.ExitScope();
         EXPECT_EQ(Bind::isVarName, KindOf(scope, "a"));
         Ptree* dropped = Walker::TranslateArgDeclList2(false, w.env, true, false, 0, args);
-        EXPECT_EQ("int a , char b", Text(dropped));
+        EXPECT_EQ("int a , char b", FoldedSourceText(dropped));
         EXPECT_EQ(PtreeUtil::Rest(args), PtreeUtil::Rest(dropped));
     });
 }

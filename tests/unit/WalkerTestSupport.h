@@ -1,95 +1,55 @@
-// Helpers for the walker tests: parsing source text with the real lexer and
-// parser, preprocessing with g++, finding nodes, and checking that a rebuilt
-// tree shares every part that did not change.
+// Walker tests on top of ParsedText: source text parsed and walked, finding
+// nodes in trees, and checking that a rebuilt tree shares every part that
+// did not change.
 #ifndef KESTRUM_TESTS_WALKERTESTSUPPORT_H
 #define KESTRUM_TESTS_WALKERTESTSUPPORT_H
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <set>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "EncodingTestSupport.h"
-#include "parser/CerrErrorLog.h"
-#include "parser/Lex.h"
-#include "parser/Parser.h"
+#include "Environment.h"
+#include "ParsedText.h"
+#include "TreeText.h"
+#include "Walker.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeUtil.h"
-#include "parser/ProgramFile.h"
 
-namespace WalkerTest {
+namespace TestKit {
 
 using Kestrum::Ptree;
 
-// A file in /tmp removed when the object goes.
-class TempFile {
+// Source text parsed, with a walker of class W made on its parser (further
+// constructor arguments go to the walker's constructor).
+template <class W = Kestrum::Walker>
+class WalkedText : public ParsedText {
 public:
-    explicit TempFile(const std::string& suffix)
+    template <class... Args>
+    explicit WalkedText(const std::string& text, Args&&... args)
+        : ParsedText(text), walker(GetParser(), std::forward<Args>(args)...)
     {
-        char name[] = "/tmp/walkertestXXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0)
-            close(fd);
-        base_ = name;
-        path_ = base_ + suffix;
     }
-    ~TempFile()
-    {
-        std::remove(path_.c_str());
-        std::remove(base_.c_str());
-    }
-    const std::string& Path() const { return path_; }
 
-private:
-    std::string base_;
-    std::string path_;
-};
-
-// The top-level declarations of a translation unit, parsed by the real
-// parser. Everything made here lives until the process ends, as in ksc.
-class ParsedUnit {
-public:
-    explicit ParsedUnit(const std::string& text)
+    // Has the walker translate every definition in order, each of which must
+    // leave it in the scope it started in; the results in the same order.
+    std::vector<Ptree*> WalkAll()
     {
-        TempFile file(".ii");
-        {
-            std::ofstream out(file.Path().c_str());
-            out << text;
+        Kestrum::Environment* top = walker.env;
+        std::vector<Ptree*> results;
+        for (Ptree* def : Defs()) {
+            results.push_back(walker.Translate(def));
+            EXPECT_EQ(top, walker.env) << "scope left open by " << FoldedSourceText(def);
         }
-        std::ifstream in(file.Path().c_str());
-        program = new Kestrum::ProgramFile(in, "unit.cc");
-        lex = new Kestrum::Lex(program, true, true);
-        log = new Kestrum::CerrErrorLog();
-        parser = new Kestrum::Parser(lex, *log);
-        Ptree* def;
-        while (parser->rProgram(def))
-            decls.push_back(def);
+        return results;
     }
 
-    bool SyntaxErrors() { return parser->SyntaxErrorsFound(); }
-
-    Kestrum::Program* program;
-    Kestrum::Lex* lex;
-    Kestrum::CerrErrorLog* log;
-    Kestrum::Parser* parser;
-    std::vector<Ptree*> decls;
+    W walker;
 };
-
-// Plain source form with runs of spaces folded into one and no space at
-// either end ("" for null): null elements print as extra spaces.
-inline std::string Text(Ptree* p)
-{
-    return KestrumTest::SourceText(p);
-}
 
 // text with every word x replaced by R.
 inline std::string Replaced(const std::string& text)
@@ -162,20 +122,20 @@ inline ::testing::AssertionResult SharesUnchangedParts(Ptree* orig, Ptree* resul
     if (!changed) {
         if (orig == result)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "unchanged part `" << Text(orig) << "' was copied";
+        return ::testing::AssertionFailure() << "unchanged part `" << FoldedSourceText(orig) << "' was copied";
     }
     if (result == orig)
-        return ::testing::AssertionFailure() << "changed part `" << Text(orig) << "' was kept";
+        return ::testing::AssertionFailure() << "changed part `" << FoldedSourceText(orig) << "' was kept";
     if (result == nullptr || result->IsLeaf())
-        return ::testing::AssertionFailure() << "changed part `" << Text(orig) << "' lost its shape";
+        return ::testing::AssertionFailure() << "changed part `" << FoldedSourceText(orig) << "' lost its shape";
     if (orig->What() != result->What())
         return ::testing::AssertionFailure() << "kind " << orig->What() << " became "
-                                             << result->What() << " for `" << Text(orig) << "'";
+                                             << result->What() << " for `" << FoldedSourceText(orig) << "'";
     if (!SameEncoding(orig->GetEncodedType(), result->GetEncodedType())
         || !SameEncoding(orig->GetEncodedName(), result->GetEncodedName()))
-        return ::testing::AssertionFailure() << "encodings lost for `" << Text(orig) << "'";
+        return ::testing::AssertionFailure() << "encodings lost for `" << FoldedSourceText(orig) << "'";
     if (Kestrum::PtreeUtil::Length(orig) != Kestrum::PtreeUtil::Length(result))
-        return ::testing::AssertionFailure() << "`" << Text(orig) << "' became `" << Text(result)
+        return ::testing::AssertionFailure() << "`" << FoldedSourceText(orig) << "' became `" << FoldedSourceText(result)
                                              << "' with another number of elements";
     for (Ptree *p = orig, *q = result; p != nullptr; p = p->Cdr(), q = q->Cdr()) {
         ::testing::AssertionResult element = SharesUnchangedParts(p->Car(), q->Car(), replaced);
@@ -185,6 +145,6 @@ inline ::testing::AssertionResult SharesUnchangedParts(Ptree* orig, Ptree* resul
     return ::testing::AssertionSuccess();
 }
 
-}
+}  // namespace TestKit
 
 #endif

@@ -10,7 +10,7 @@
 #include "WalkerTestSupport.h"
 
 using namespace Kestrum;
-using namespace WalkerTest;
+using namespace TestKit;
 
 namespace {
 
@@ -26,12 +26,11 @@ const char* const kDeclarations =
 // The type of the expression of the expression statement in probe().
 TypeInfo TypeOf(const std::string& expression)
 {
-    ParsedUnit unit(std::string(kDeclarations) + "void probe() { " + expression + "; }\n");
+    WalkedText<> unit(std::string(kDeclarations) + "void probe() { " + expression + "; }\n");
     EXPECT_FALSE(unit.SyntaxErrors()) << expression;
-    Walker w(unit.parser);
-    for (Ptree* def : unit.decls)
-        w.Translate(def);
-    Ptree* statement = FindKind(unit.decls.back(), 432);
+    unit.WalkAll();
+    Walker& w = unit.walker;
+    Ptree* statement = FindKind(unit.Defs().back(), 432);
     TypeInfo t;
     if (statement == nullptr) {
         ADD_FAILURE() << "no expression statement for " << expression;
@@ -43,7 +42,7 @@ TypeInfo TypeOf(const std::string& expression)
 
 std::string Name(TypeInfo t)
 {
-    return Text(t.FullTypeName());
+    return FoldedSourceText(t.FullTypeName());
 }
 
 }
@@ -152,8 +151,8 @@ TEST(WalkerTypeof, TypedefsOfClassesResolve)
 
 TEST(WalkerTypeof, NullLeavesTheTypeAsItWas)
 {
-    ParsedUnit unit("int a;");
-    Walker w(unit.parser);
+    WalkedText<> unit("int a;");
+    Walker& w = unit.walker;
     TypeInfo t;
     t.SetInt();
     w.Typeof(nullptr, t);

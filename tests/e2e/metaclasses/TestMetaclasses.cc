@@ -7,7 +7,9 @@
 
 #include "Kestrum.h"
 
-namespace Kestrum {
+namespace TestKit {
+
+using namespace Kestrum;
 
 namespace {
 
@@ -346,6 +348,6 @@ MetaclassRegistration boxer("Boxer", Create<Boxer>, NoInitialization, 0);
 MetaclassRegistration functions("Functions", Create<Functions>, NoInitialization, 0);
 MetaclassRegistration settings("Settings", Create<Settings>, NoInitialization, 0);
 
-}
+}  // namespace
 
-}
+}  // namespace TestKit
