@@ -74,8 +74,8 @@ protected:
     int used;  // live and deleted slots
 
     // Slot i of the table, whichever form holds it.
-    char* KeyAt(int i) const { return entries != nullptr ? entries[i].key : FewKeyAt(i); }
-    void* ValueAt(int i) const { return entries != nullptr ? entries[i].value : FewValueAt(i); }
+    char* KeyAt(int i) const { return entries != 0 ? entries[i].key : FewKeyAt(i); }
+    void* ValueAt(int i) const { return entries != 0 ? entries[i].value : FewValueAt(i); }
     // Slot i for writing; a table holding its slots in the small array
     // takes the full array when the small one has no room left.
     Entry& SlotAt(int i);
