@@ -1,6 +1,7 @@
-// Test harness: a fresh temporary directory in which ksc (or any other
-// program) is run with given arguments, standard input and environment,
-// capturing its standard output, standard error and exit status.
+// End-to-end harness: runs ksc in a fresh temporary directory and captures what it did.
+// ksc (or any other program) is run with given arguments, standard input
+// and environment; its standard output, standard error and exit status are
+// captured.
 #ifndef KESTRUM_E2E_SANDBOX_H
 #define KESTRUM_E2E_SANDBOX_H
 

@@ -1,5 +1,4 @@
-// Redirects std::cerr into a string while it exists, so that tests can
-// compare what the error logs and the parser write there.
+// Captures what is written to std::cerr while it exists, for tests to compare.
 #ifndef KSC_TESTS_SUPPORT_CERRCAPTURE_H
 #define KSC_TESTS_SUPPORT_CERRCAPTURE_H
 

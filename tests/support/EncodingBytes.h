@@ -1,6 +1,4 @@
-// Encoded names and types written out byte by byte for the tests: length
-// bytes, simple, qualified and template names, and heap copies that live as
-// long as the translator's own encodings.
+// Encoded names and types written out byte by byte, for tests of encodings.
 #ifndef KSC_TESTS_SUPPORT_ENCODINGBYTES_H
 #define KSC_TESTS_SUPPORT_ENCODINGBYTES_H
 

@@ -1,5 +1,4 @@
-// Whole files read into a string and written from one, for the tests that
-// compare what ksc or a helper leaves on disk.
+// Whole files read into and written from strings, for tests and benchmarks.
 #ifndef KSC_TESTS_SUPPORT_FILETEXT_H
 #define KSC_TESTS_SUPPORT_FILETEXT_H
 

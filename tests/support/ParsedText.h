@@ -1,5 +1,4 @@
-// Source text parsed in memory by the real lexer and parser: the one way the
-// tests and benchmarks get from text to parse trees.
+// The parse fixture: source text parsed in memory by the real lexer and parser.
 #ifndef KSC_TESTS_SUPPORT_PARSEDTEXT_H
 #define KSC_TESTS_SUPPORT_PARSEDTEXT_H
 

@@ -1,6 +1,6 @@
-// Runs a piece of code on a thread with a small stack, so that a test fails
-// (the process crashes) when that code recurses once per list element
-// instead of walking the list in a loop.
+// Runs code on a thread with a small stack, to catch recursion once per list element.
+// A test fails (the process crashes) when that code recurses once per list
+// element instead of walking the list in a loop.
 #ifndef KESTRUM_TESTS_SMALLSTACK_H
 #define KESTRUM_TESTS_SMALLSTACK_H
 

@@ -1,6 +1,5 @@
-// The standard library and C headers that real translation units include,
-// and their text as g++ preprocesses it in the C++98 dialect. Shared by the
-// tests and benchmarks that run the front end on real code.
+// The standard headers and their g++ -E text, for tests and benchmarks on real code.
+// The text is the headers as g++ preprocesses them in the C++98 dialect.
 #ifndef KSC_TESTS_SUPPORT_STANDARDHEADERS_H
 #define KSC_TESTS_SUPPORT_STANDARDHEADERS_H
 
@@ -8,10 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "FileText.h"
 
 namespace TestKit {
 
@@ -54,18 +53,11 @@ inline std::string PreprocessCxx98(const std::string& source)
     close(fd);
     const std::string in = std::string(base) + ".cc";
     const std::string out = std::string(base) + ".ii";
-    {
-        std::ofstream f(in.c_str());
-        f << source;
-    }
+    WriteFile(in, source);
     std::string text;
     const std::string command = "g++ -E -std=c++98 -x c++ " + in + " -o " + out;
-    if (std::system(command.c_str()) == 0) {
-        std::ifstream f(out.c_str());
-        std::stringstream buffer;
-        buffer << f.rdbuf();
-        text = buffer.str();
-    }
+    if (std::system(command.c_str()) == 0)
+        text = ReadFile(out);
     std::remove(in.c_str());
     std::remove(out.c_str());
     std::remove(base);

@@ -1,5 +1,4 @@
-// A source buffer holding a given text in memory, for the tests,
-// benchmarks and fuzzer of the front end.
+// A source buffer holding a given text in memory, for front-end tests, benchmarks and fuzzing.
 #ifndef KESTRUM_TESTS_TEXTPROGRAM_H
 #define KESTRUM_TESTS_TEXTPROGRAM_H
 

@@ -1,6 +1,4 @@
-// The texts tests compare trees and encodings by, each function named for
-// the form it gives: the bracketed list form, the source text, the source
-// text with spaces folded, and the printed form of an encoding.
+// Renderers of trees and encodings for tests, each named for the form it gives.
 #ifndef KSC_TESTS_SUPPORT_TREETEXT_H
 #define KSC_TESTS_SUPPORT_TREETEXT_H
 

@@ -1,7 +1,7 @@
-// Test helper: runs part of a test in a freshly started copy of the test
-// binary, for checks that depend on process-wide state at the start of a run
+// Runs part of a test in a freshly started copy of the test binary.
+// It is for checks that depend on process-wide state at the start of a run
 // (counters, once-only switches and warnings) and for tests whose changes to
-// such state cannot be undone (user keywords of the lexer). The rest of the
+// such state cannot be undone (user keywords of the lexer); the rest of the
 // tests then see the same state whether they run one per process or all in
 // one.
 #ifndef KESTRUM_TESTS_FRESHPROCESS_H

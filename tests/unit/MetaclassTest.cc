@@ -488,15 +488,15 @@ TEST_F(MetaclassTest, GeneratedPlugInIsLoadedByKsc)
     std::string members;
     for (const std::string& member : AppendedMembers(walker_->made["Meta"]))
         members += member;
-    std::ofstream("Meta.cc") << "#include \"Kestrum.h\"\nusing namespace Kestrum;\n"
-                             << head << members << "};\n" << appended[0] << definition << appended[1];
+    WriteFile("Meta.cc", "#include \"Kestrum.h\"\nusing namespace Kestrum;\n" + head + members + "};\n"
+              + appended[0] + definition + appended[1]);
     ASSERT_EQ(0, std::system("g++ -fPIC -shared -I" KSC_INCLUDE_DIR " -o Meta.so Meta.cc 2> g++.err"))
         << ReadFile("g++.err");
     ASSERT_TRUE(Exists("Meta-init.so"));
     // The init library's descriptor is written with it; the metaclass
     // library, built here by hand, gets its own.
     EXPECT_EQ(Kestrum::LibtoolArchive("Meta-init"), ReadFile("Meta-init.la"));
-    std::ofstream("Meta.la") << Kestrum::LibtoolArchive("Meta");
+    WriteFile("Meta.la", Kestrum::LibtoolArchive("Meta"));
 
     ASSERT_EQ(0, std::system(KSC_PATH " --private--libtool-plugins -S Meta -l 2> ksc.err")) << ReadFile("ksc.err");
     const std::string listed = ReadFile("ksc.err");

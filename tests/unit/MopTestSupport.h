@@ -1,7 +1,4 @@
-// Metaobject protocol tests on top of WalkedText: source text parsed and
-// walked by a walker that gives every class definition a metaobject (Class,
-// TemplateClass for templates, or one chosen by the test), so that the
-// metaobjects can be asked about classes written as source.
+// Source text walked so that every class has a metaobject, for metaobject protocol tests.
 #ifndef KESTRUM_TESTS_MOPTESTSUPPORT_H
 #define KESTRUM_TESTS_MOPTESTSUPPORT_H
 

@@ -1,6 +1,4 @@
-// Table-driven parser checks on top of ParsedText: source texts with the
-// bracketed form (and kind) of the definition, statement or expression they
-// parse to.
+// Table-driven parser checks: source pieces and the bracketed form and kind they parse to.
 #ifndef KESTRUM_TESTS_PARSERTESTUTIL_H
 #define KESTRUM_TESTS_PARSERTESTUTIL_H
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FileText.h"
 #include "SmallStack.h"
 #include "TextProgram.h"
 #include "parser/ErrorLog.h"
@@ -95,7 +96,7 @@ std::string TempPath(const char* stem)
 std::string WriteTempFile(const char* stem, const std::string& content)
 {
     std::string path = TempPath(stem);
-    std::ofstream(path, std::ios::binary) << content;
+    WriteFile(path, content);
     return path;
 }
 

@@ -1,5 +1,4 @@
-// Parse trees built by hand for the tests (leaves, lists and nodes of a
-// chosen kind), and a walker that records which operation a node reached.
+// Parse trees built by hand, and a walker recording the operation a node reached.
 #ifndef KESTRUM_TESTS_PTREETESTSUPPORT_H
 #define KESTRUM_TESTS_PTREETESTSUPPORT_H
 

@@ -1,6 +1,4 @@
-// Scopes, bindings and declarations built by hand for the tests of
-// environments and types, and class metaobjects of named classes bound to
-// such scopes.
+// Scopes, bindings and declarations built by hand, for tests of environments and types.
 #ifndef KESTRUM_TESTS_SEMANTICTESTSUPPORT_H
 #define KESTRUM_TESTS_SEMANTICTESTSUPPORT_H
 

@@ -1,6 +1,7 @@
-// Test fixture: runs each test inside a fresh empty directory, and goes back
-// to the previous working directory before removing it, so that the tests
-// after it (in the same process) still have a working directory.
+// Test fixture that runs each test in a fresh empty directory.
+// It goes back to the previous working directory before removing the
+// directory, so that the tests after it (in the same process) still have a
+// working directory.
 #ifndef KESTRUM_TESTS_TEMPDIRTEST_H
 #define KESTRUM_TESTS_TEMPDIRTEST_H
 

@@ -1,6 +1,4 @@
-// Walker tests on top of ParsedText: source text parsed and walked, finding
-// nodes in trees, and checking that a rebuilt tree shares every part that
-// did not change.
+// Walked source text, node searches and rebuild checks, for the walker tests.
 #ifndef KESTRUM_TESTS_WALKERTESTSUPPORT_H
 #define KESTRUM_TESTS_WALKERTESTSUPPORT_H
 
