@@ -36,21 +36,6 @@ std::string UnitIncludingHeaders()
     return unit + "int main() { return 0; }\n";
 }
 
-size_t Lines(const std::string& text)
-{
-    size_t n = 0;
-    for (char c : text)
-        n += c == '\n';
-    return n;
-}
-
-// What ksc -E writes for a unit that nothing changes: the preprocessed text
-// and the closing line marker.
-std::string Unchanged(const std::string& preprocessed, const std::string& output_name)
-{
-    return preprocessed + "\n# " + std::to_string(Lines(preprocessed) + 3) + " \"" + output_name + "\"\n";
-}
-
 // Preprocesses unit.cc as ksc does, with the dialect option if any.
 std::string Preprocess(Sandbox& box, const std::string& dialect)
 {

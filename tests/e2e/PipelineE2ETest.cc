@@ -26,14 +26,6 @@ std::string Preprocessed(const std::string& fixture, const std::string& name,
     return box.Read("reference");
 }
 
-// A program written back without changes: the text, then the closing line
-// marker that names the output.
-std::string Unchanged(const std::string& text, const std::string& outputName)
-{
-    const long lines = std::count(text.begin(), text.end(), '\n');
-    return text + "\n# " + std::to_string(lines + 3) + " \"" + outputName + "\"\n";
-}
-
 std::set<std::string> Plus(std::set<std::string> files, std::initializer_list<const char*> more)
 {
     files.insert(more.begin(), more.end());

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -195,5 +196,11 @@ const char* const usageText =
     "\n"
     " Other options\n"
     "    --regular-c++  Inhibit the extended syntax\n";
+
+std::string Unchanged(const std::string& text, const std::string& outputName)
+{
+    const long lines = std::count(text.begin(), text.end(), '\n');
+    return text + "\n# " + std::to_string(lines + 3) + " \"" + outputName + "\"\n";
+}
 
 }  // namespace TestKit

@@ -56,6 +56,10 @@ private:
     std::string dir_;
 };
 
+// What ksc writes back for a preprocessed program that nothing changes: the
+// text, then the closing line marker that names the output.
+std::string Unchanged(const std::string& text, const std::string& outputName);
+
 // The usage text that ksc writes for an unknown option.
 extern const char* const usageText;
 

@@ -17,7 +17,8 @@ using namespace TestKit;
 
 namespace {
 
-std::string Printed(const Msg& msg)
+// The text a message prints.
+std::string MessageText(const Msg& msg)
 {
     std::ostringstream os;
     msg.PrintOn(os);
@@ -52,7 +53,7 @@ TEST(Messages, PrintTheirFixedForms)
         {error, Msg::Error, "ksc: MOP error: in f(), oops\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.text, Printed(c.msg));
+        EXPECT_EQ(c.text, MessageText(c.msg));
         EXPECT_EQ(c.severity, c.msg.GetSeverity());
     }
 }
