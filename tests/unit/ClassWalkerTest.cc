@@ -97,6 +97,8 @@ TEST(ClassWalker, StorageSpecifiersLoseUserModifiers)
     EXPECT_EQ(tail, w.TranslateStorageSpecifiers2(tail));
 }
 
+namespace {
+
 // Requests made while a member function inside the class body is
 // translated land in that function, not in the walker of the class body.
 class MarkingClass : public Class {
@@ -120,6 +122,8 @@ public:
         return c;
     }
 };
+
+}  // namespace
 
 TEST(ClassWalker, RequestsFromInlineMemberFunctionsLand)
 {

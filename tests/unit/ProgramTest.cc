@@ -356,6 +356,8 @@ TEST(Program, InsertAndSubstUseTheOuterLeaves)
               Written(p));
 }
 
+namespace {
+
 // The declaration "int x = 1;" as the parser would give it:
 // [int [[x = 1]] ;] with leaves pointing into the buffer.
 struct Declaration {
@@ -375,6 +377,8 @@ struct Declaration {
         return new NonLeaf(type, new NonLeaf(List({List({name, assign, value})}), tree->Cddr()));
     }
 };
+
+}  // namespace
 
 TEST(Program, MinimumSubst)
 {
