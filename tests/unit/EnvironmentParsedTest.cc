@@ -76,10 +76,10 @@ void RecordDefinitions(Environment* env, Ptree* defs)
 // The file scope of a parsed text; the text stays alive with the scope.
 Environment* FileScope(const std::string& source)
 {
-    ParsedText* parsed = new ParsedText(source);
-    EXPECT_EQ(parsed->Errors(), "") << source;
+    ParsedText parsed(source);
+    EXPECT_EQ(parsed.Errors(), "") << source;
     Environment* file = new Environment(static_cast<Walker*>(nullptr));
-    for (Ptree* def : parsed->Defs())
+    for (Ptree* def : parsed.Defs())
         RecordDefinition(file, def);
     return file;
 }
@@ -171,9 +171,9 @@ TEST(EnvironmentParsed, OverloadsNamespacesAndUsing)
     EXPECT_EQ(file->LookupNamespace("detail", 6), geo->LookupNamespace0("detail", 6));
 
     // A qualified name written in the source designates its namespace.
-    ParsedText* qualified = new ParsedText("long geo::detail::counter;\n");
-    ASSERT_EQ(qualified->Errors(), "");
-    Ptree* declarator = PtreeUtil::First(PtreeUtil::Third(qualified->Def()));
+    ParsedText qualified("long geo::detail::counter;\n");
+    ASSERT_EQ(qualified.Errors(), "");
+    Ptree* declarator = PtreeUtil::First(PtreeUtil::Third(qualified.Def()));
     Environment* detail = geo->LookupNamespace0("detail", 6);
     Bind* counter = FindTop(detail, "counter");
     ASSERT_NE(counter, nullptr);
@@ -214,15 +214,15 @@ TEST(EnvironmentParsed, DeclarationsMadeFromParsedTypes)
 
 TEST(EnvironmentParsed, LineNumbersThroughTheWalkersParser)
 {
-    ParsedText* parsed = new ParsedText(
+    ParsedText parsed(
         "int a;\n"
         "\n"
         "int b;\n"
         "# 40 \"lib/header.h\"\n"
         "long c;\n");
-    ASSERT_EQ(parsed->Errors(), "");
-    ASSERT_EQ(parsed->Defs().size(), 3u);
-    Walker* walker = new Walker(parsed->GetParser());
+    ASSERT_EQ(parsed.Errors(), "");
+    ASSERT_EQ(parsed.Defs().size(), 3u);
+    Walker* walker = new Walker(parsed.GetParser());
     Environment* scope = new Environment(new Environment(walker));
 
     struct Case {
@@ -231,10 +231,10 @@ TEST(EnvironmentParsed, LineNumbersThroughTheWalkersParser)
         const char* file;
     };
     const Case cases[] = {
-        {PtreeUtil::Second(parsed->Def(1)), 3, "unit.cc"},
-        {parsed->Def(1), 3, "unit.cc"},
-        {PtreeUtil::First(PtreeUtil::Third(parsed->Def(0))), 1, "unit.cc"},
-        {parsed->Def(2), 40, "lib/header.h"},
+        {PtreeUtil::Second(parsed.Def(1)), 3, "unit.cc"},
+        {parsed.Def(1), 3, "unit.cc"},
+        {PtreeUtil::First(PtreeUtil::Third(parsed.Def(0))), 1, "unit.cc"},
+        {parsed.Def(2), 40, "lib/header.h"},
     };
     for (const Case& c : cases) {
         int line = -1;

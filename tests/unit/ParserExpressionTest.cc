@@ -14,18 +14,10 @@ namespace {
 // The initializer of `v' in `void f() { int v = <expression>; }'.
 Ptree* ParseExpression(const std::string& expression, std::string& errors)
 {
-    ParsedText* parsed = new ParsedText("void f() { int v = " + expression + "; }");
-    errors = parsed->Errors();
-    if (parsed->Def() == 0)
-        return 0;
-    std::vector<Ptree*> body = BodyStatements(parsed->Def());
-    if (body.size() != 1)
-        return 0;
+    Ptree* statement = ParseStatement("int v = " + expression + ";", errors);
     int n = 0;
-    Ptree* decl = PtreeUtil::NthDeclarator(body[0], n);
-    if (decl == 0 || PtreeUtil::Length(decl) != 3)
-        return 0;
-    return PtreeUtil::Third(decl);
+    Ptree* decl = statement == nullptr ? nullptr : PtreeUtil::NthDeclarator(statement, n);
+    return decl != nullptr && PtreeUtil::Length(decl) == 3 ? PtreeUtil::Third(decl) : nullptr;
 }
 
 }  // namespace
