@@ -104,7 +104,7 @@ TEST(ParserE2E, FilterModeShowsTreesBeforeTheProgram)
 // syntax error, and so does a program using them.
 TEST(ParserE2E, StandardHeadersParse)
 {
-    const std::vector<std::string> headers = TestKit::Cxx98Headers();
+    const std::vector<std::string> headers = Cxx98Headers();
     for (const char* expected : {"bitset", "complex", "valarray", "locale", "cwctype"})
         ASSERT_NE(headers.end(), std::find(headers.begin(), headers.end(), expected)) << expected;
     std::string source;

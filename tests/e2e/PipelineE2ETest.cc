@@ -83,7 +83,7 @@ TEST(PipelineE2E, TranslationWritesThePreprocessedSourceBack)
 // every line of it.
 TEST(PipelineE2E, ALargeUnitIsWrittenBackUnchanged)
 {
-    const std::string unit = TestKit::PreprocessCxx98(TestKit::StandardHeadersSource());
+    const std::string unit = PreprocessCxx98(StandardHeadersSource());
     ASSERT_FALSE(unit.empty());
     Sandbox box;
     box.Write("unit.cc", unit);
