@@ -6,6 +6,7 @@
 
 #include "EncodingTestSupport.h"
 #include "ParserTestUtil.h"
+#include "WalkerTestSupport.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeKinds.h"
 #include "parser/token-names.h"
@@ -253,5 +254,42 @@ TEST(ParserModern, NewerTypesEncodeAndDecode)
         Ptree* tree = Encoding::MakePtree(cursor, static_cast<PtreeDeclarator*>(decl)->Name());
         EXPECT_EQ(KestrumTest::SourceText(tree), c.decoded) << c.source;
         EXPECT_EQ(*cursor, '\0') << c.source;
+    }
+}
+
+// A trailing return type is the function's return type: auto f() -> T has
+// the encoding of T f(), also for member functions, and decodes to it.
+TEST(ParserModern, TrailingReturnTypesEncodeAsLeadingOnes)
+{
+    struct Case {
+        const char* trailing;
+        const char* leading;
+        const char* printed;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"auto f() -> int;", "int f();", "Fv_i", "int f ( )"},
+        {"auto g(char c) -> const S&;", "const S& g(char c);", "Fc_RC1S", "const S & g ( char )"},
+        {"auto h(int) -> int (*)(char);", "int (*h(int))(char);", "Fi_PFc_i", "int ( * h ( int ) ) ( char )"},
+        {"auto k() noexcept -> long;", "long k() noexcept;", "Fv_l", "long k ( )"},
+        {"struct A { auto m() const -> A*; };", "struct A { A* m() const; };", "CFv_P1A",
+         "A * m ( ) const"},
+        {"auto d(int a) -> decltype(a);", "decltype(a) d(int a);", "Fi_Dt1a", "decltype ( a ) d ( int )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trailing);
+        const char* sources[2] = {c.trailing, c.leading};
+        for (const char* source : sources) {
+            ParsedText parsed(source);
+            ASSERT_NE(parsed.Def(), nullptr) << source << "\n" << parsed.Errors();
+            EXPECT_EQ(parsed.Errors(), "") << source;
+            Ptree* decl = WalkerTest::FindKind(parsed.Def(), ntDeclarator);
+            ASSERT_NE(decl, nullptr) << source;
+            EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), c.printed) << source;
+            unsigned char* cursor = reinterpret_cast<unsigned char*>(decl->GetEncodedType());
+            Ptree* name = static_cast<PtreeDeclarator*>(decl)->Name();
+            EXPECT_EQ(KestrumTest::SourceText(Encoding::MakePtree(cursor, name)), c.decoded) << source;
+            EXPECT_EQ(*cursor, '\0') << source;
+        }
     }
 }
