@@ -15,6 +15,12 @@ void BindVarName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }
 char* BindVarName::GetEncodedType() { return type; }
 bool BindVarName::IsType() { return false; }
 
+BindDeducedVarName::BindDeducedVarName(char* declared_type, const TypeInfo& deduced)
+    : BindVarName(declared_type), deduced_(deduced)
+{
+}
+void BindDeducedVarName::GetType(TypeInfo& t, Environment*) { t = deduced_; }
+
 BindTypedefName::BindTypedefName(char* t) : type(t) {}
 Bind::Kind BindTypedefName::What() { return isTypedefName; }
 void BindTypedefName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }

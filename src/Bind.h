@@ -4,6 +4,7 @@
 #ifndef KESTRUM_BIND_H
 #define KESTRUM_BIND_H
 
+#include "TypeInfo.h"
 #include "parser/LightObject.h"
 
 namespace Kestrum {
@@ -11,7 +12,6 @@ namespace Kestrum {
 class Class;
 class Environment;
 class Ptree;
-class TypeInfo;
 
 class Bind : public LightObject {
 public:
@@ -44,6 +44,17 @@ public:
 
 private:
     char* type;
+};
+
+// A variable declared auto whose type was deduced from its initializer:
+// the entry keeps the declared encoding and answers the deduced type.
+class BindDeducedVarName : public BindVarName {
+public:
+    BindDeducedVarName(char* declared_type, const TypeInfo& deduced);
+    void GetType(TypeInfo& t, Environment* e);
+
+private:
+    TypeInfo deduced_;
 };
 
 class BindTypedefName : public Bind {

@@ -1,6 +1,7 @@
 #include "Environment.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iostream>
 
@@ -20,6 +21,7 @@
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
 #include "parser/TheErrorLog.h"
+#include "parser/token-names.h"
 
 namespace Kestrum {
 
@@ -32,6 +34,39 @@ bool IsNullScope(const Environment* e)
 {
     const Environment* volatile p = e;
     return p == 0;
+}
+
+// The declared type of an init-capture: auto.
+const char AutoEncoding[] = "Da";
+
+bool IsIdentifierLeaf(Ptree* p)
+{
+    if (p == 0 || !p->IsLeaf() || p->GetLength() == 0)
+        return false;
+    unsigned char c = static_cast<unsigned char>(p->GetPosition()[0]);
+    return std::isalpha(c) || c == '_';
+}
+
+// Whether params holds word as a plain (non-keyword) word.
+bool HoldsWord(Ptree* params, Ptree* word)
+{
+    if (params == 0)
+        return false;
+    if (params->IsLeaf())
+        return params->What() == UnknownToken && PtreeUtil::Eq(params, word);
+    return HoldsWord(params->Car(), word) || HoldsWord(params->Cdr(), word);
+}
+
+// Whether tree holds a word that is a plain word of params. Words of params
+// that are no parameter names, such as the name in a parameter's default,
+// only make the answer yes more often.
+bool HoldsWordOf(Ptree* tree, Ptree* params)
+{
+    if (tree == 0)
+        return false;
+    if (tree->IsLeaf())
+        return IsIdentifierLeaf(tree) && HoldsWord(params, tree);
+    return HoldsWordOf(tree->Car(), params) || HoldsWordOf(tree->Cdr(), params);
 }
 
 void ReportNullScope(const char* where)
@@ -388,6 +423,16 @@ void Environment::AddDupEntry(char* key, int len, Bind* b)
 
 Environment* Environment::RecordDeclarator(Ptree* decl)
 {
+    return RecordVariableDeclarator(decl, 0);
+}
+
+Environment* Environment::RecordDeclarator(Ptree* decl, const TypeInfo& deduced)
+{
+    return RecordVariableDeclarator(decl, &deduced);
+}
+
+Environment* Environment::RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced)
+{
     if (!IsDeclarator(decl))
         return this;
     char* name = decl->GetEncodedName();
@@ -398,8 +443,17 @@ Environment* Environment::RecordDeclarator(Ptree* decl)
     int len;
     Environment* e = ResolveName(name, base, len);
     if (base != 0 && e != 0)
-        e->AddDupEntry(base, len, new BindVarName(type));
+        e->AddDupEntry(base, len, deduced != 0 ? new BindDeducedVarName(type, *deduced)
+                                               : new BindVarName(type));
     return e;
+}
+
+void Environment::RecordCapture(Ptree* name, const TypeInfo& deduced)
+{
+    if (name == 0 || !name->IsLeaf())
+        return;
+    AddEntry(name->GetPosition(), name->GetLength(),
+             new BindDeducedVarName(const_cast<char*>(AutoEncoding), deduced));
 }
 
 Environment* Environment::DontRecordDeclarator(Ptree* decl)
@@ -426,6 +480,23 @@ void Environment::RecordTypedefName(Ptree* decls)
         if (base != 0)
             AddEntry(base, len, new BindTypedefName(d->GetEncodedType()));
     }
+}
+
+void Environment::RecordAliasName(Ptree* alias, Ptree* template_params)
+{
+    Ptree* name = PtreeUtil::Second(alias);
+    Ptree* declarator = PtreeUtil::Second(PtreeUtil::Nth(alias, 3));
+    if (name == 0 || !name->IsLeaf() || declarator == 0)
+        return;
+    char* type = declarator->GetEncodedType();
+    Bind* bind;
+    if (template_params != 0 && HoldsWordOf(PtreeUtil::Nth(alias, 3), template_params))
+        bind = new BindTemplateClass(0);
+    else if (type != 0)
+        bind = new BindTypedefName(type);
+    else
+        return;
+    AddEntry(name->GetPosition(), name->GetLength(), bind);
 }
 
 void Environment::RecordEnumName(Ptree* spec)

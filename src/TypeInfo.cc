@@ -77,9 +77,17 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
         return 0;
     end = last + len;
     Bind* bind = 0;
-    if (scope == 0 || !scope->LookupType(last, len, bind))
+    if (scope == 0)
         return 0;
-    return bind;
+    if (scope->LookupType(last, len, bind))
+        return bind;
+    // An instance of an alias template that is a typedef (one whose type
+    // does not depend on its parameters) is that typedef's type.
+    char* tname = last + 1;
+    if (*last == 'T' && Code(tname) >= 0x80 && scope->LookupType(tname + 1, Code(tname) - 0x80, bind)
+        && bind->What() == Bind::isTypedefName)
+        return bind;
+    return 0;
 }
 
 // The type a typedef entry stands for; null when the entry is no typedef or
@@ -155,6 +163,26 @@ void TypeInfo::SetMember(Ptree* member)
         Unknown();
     else
         scope->Lookup(member, *this);
+}
+
+void TypeInfo::DecayForAuto()
+{
+    Normalize();
+    // A class metaobject dereferenced once too often (T() is typed as a
+    // call through the type name) is still an object of that class.
+    if (encode == 0 && metaobject != 0 && refcount < 0)
+        refcount = 0;
+    while (refcount == 0 && encode != 0
+           && (*encode == 'R' || *encode == 'O' || *encode == 'C' || *encode == 'V')) {
+        ++encode;
+        Normalize();
+    }
+    if (refcount != 0 || encode == 0)
+        return;
+    bool deduced = encode[0] == 'D' && (encode[1] == 'a' || encode[1] == 't' || encode[1] == 'p');
+    if (deduced || *encode == 'A' || *encode == 'F' || *encode == 'e' || *encode == '?'
+        || *encode == '\0')
+        Unknown();
 }
 
 void TypeInfo::Dereference(TypeInfo& t)

@@ -228,6 +228,15 @@ private:
                             Ptree* where);
     static void ReportNoDefaultParser(const char* where);
     Ptree* TranslateHandlers(Ptree* handlers);
+    // Records the declarator of a variable; one declared auto gets the type
+    // of its initializer where that is known (init_type, else the type of
+    // its single initializer expression).
+    void RecordVariable(PtreeDeclarator* d);
+    bool DeduceVariableType(char* declared_type, TypeInfo& init_type);
+    void RecordRangeVariable(Ptree* declaration, Ptree* range);
+    Ptree* TranslateCaptures(Ptree* captures);
+    void RecordCaptures(Ptree* captures);
+    Ptree* TranslateDecltype(Ptree* tspec);
     Ptree* TranslateInitializer(PtreeDeclarator* decl, Ptree*& init);
     static Ptree* ReplaceInitializer(PtreeDeclarator* d, Ptree* d2, Ptree* init, Ptree* init2);
     static Ptree* TranslateParameter(bool record, Environment* e, bool translate, bool fill_args,
