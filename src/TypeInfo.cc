@@ -61,6 +61,28 @@ bool IsBuiltInCode(char code)
     return code == 'S' || code == 'U' || BaseTypeBit(code) != 0;
 }
 
+// Past a two-byte code D<kind>, and past the text block of decltype
+// (Dt<n>text); null for a damaged code.
+char* SkipNewerType(char* ptr)
+{
+    switch (ptr[1]) {
+    case 'a':
+    case 'n':
+    case 's':
+    case 'i':
+    case 'p':
+        return ptr + 2;
+    case 't': {
+        unsigned char n = Code(ptr + 2);
+        if (n < 0x80 || std::memchr(ptr + 3, '\0', n - 0x80) != 0)
+            return 0;
+        return ptr + 3 + (n - 0x80);
+    }
+    default:
+        return 0;
+    }
+}
+
 // Looks the name at ptr up as a type, starting from scope, which moves to
 // the scope the name's qualifiers designate. last receives the name's last
 // component (its "T" for a template instance) and end the position after the
@@ -249,12 +271,15 @@ void TypeInfo::Normalize()
         switch (*encode) {
         case 'P':
         case 'R':
+        case 'O':
         case 'A':
             ++encode;
             ++refcount;
             break;
         case 'C':
         case 'V':
+        case 'G':
+        case 'H':
             ++encode;
             break;
         case 'F':
@@ -559,6 +584,8 @@ char* TypeInfo::SkipCv(char* ptr, Environment*& e)
         ++ptr;
     if (*ptr == 'V')
         ++ptr;
+    if (*ptr == 'G' || *ptr == 'H')   // the ref-qualifier of a member function
+        ++ptr;
     for (int step = 0; step < MaxTypedefSteps; ++step) {
         Environment* scope = e;
         char* last = 0;
@@ -589,6 +616,9 @@ char* TypeInfo::SkipType(char* ptr, Environment* env)
         switch (*ptr) {
         case 'A':
         case 'C':
+        case 'G':
+        case 'H':
+        case 'O':
         case 'P':
         case 'R':
         case 'S':
@@ -596,6 +626,11 @@ char* TypeInfo::SkipType(char* ptr, Environment* env)
         case 'V':
             ++ptr;
             break;
+        case 'D':
+            ptr = SkipNewerType(ptr);
+            if (ptr != 0 && ptr[-1] == 'p')   // a pack of the type that follows
+                break;
+            return ptr;
         case 'F':
             ptr = GetReturnType(ptr + 1, env);
             break;

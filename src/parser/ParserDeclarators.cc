@@ -107,7 +107,7 @@ bool Parser::IsFunctionDeclarator(Ptree* decl)
                 return true;
         return false;
     }
-    while (*type == 'C' || *type == 'V')
+    while (*type == 'C' || *type == 'V' || *type == 'G' || *type == 'H')
         ++type;
     return *type == 'F';
 }
@@ -323,17 +323,19 @@ bool Parser::optFunctionCv(Ptree*& d, Encoding& args_encode)
     Ptree* cv;
     if (!optCvQualify(cv))
         return false;
-    if (cv != 0) {
-        args_encode.CvQualify(cv, 0);
+    if (cv != 0)
         d = Nconc(d, cv);
-    }
-    // A ref-qualifier (void f() &&;) is kept in the tree only.
+    // A ref-qualifier (void f() &&;) is encoded after the cv codes.
     int t = lex->LookAhead(0);
     if (t == '&' || t == OpLogicalAnd) {
         Ptree* ref;
         Expect(t, ref);
         d = Snoc(d, ref);
+        if (Fits(args_encode, 1))
+            args_encode.RefQualifier(t == OpLogicalAnd);
     }
+    if (cv != 0)
+        args_encode.CvQualify(cv, 0);
     return true;
 }
 

@@ -21,6 +21,23 @@ struct ModernCase {
     int kind;   // What() of the definition or statement
 };
 
+// The first declarator of source (the outermost one, a member's inside a
+// class) has the printed encoded type, which decodes with its name to the
+// decoded text.
+void ExpectEncoding(const char* source, const char* printed, const char* decoded)
+{
+    ParsedText parsed(source);
+    ASSERT_NE(parsed.Def(), nullptr) << source << "\n" << parsed.Errors();
+    EXPECT_EQ(parsed.Errors(), "") << source;
+    Ptree* decl = WalkerTest::FindKind(parsed.Def(), ntDeclarator);
+    ASSERT_NE(decl, nullptr) << source;
+    EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), printed) << source;
+    unsigned char* cursor = reinterpret_cast<unsigned char*>(decl->GetEncodedType());
+    Ptree* name = static_cast<PtreeDeclarator*>(decl)->Name();
+    EXPECT_EQ(KestrumTest::SourceText(Encoding::MakePtree(cursor, name)), decoded) << source;
+    EXPECT_EQ(*cursor, '\0') << source;
+}
+
 
 }  // namespace
 
@@ -257,6 +274,7 @@ TEST(ParserModern, NewerTypesEncodeAndDecode)
     }
 }
 
+
 // A trailing return type is the function's return type: auto f() -> T has
 // the encoding of T f(), also for member functions, and decodes to it.
 TEST(ParserModern, TrailingReturnTypesEncodeAsLeadingOnes)
@@ -277,19 +295,31 @@ TEST(ParserModern, TrailingReturnTypesEncodeAsLeadingOnes)
         {"auto d(int a) -> decltype(a);", "decltype(a) d(int a);", "Fi_Dt1a", "decltype ( a ) d ( int )"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.trailing);
-        const char* sources[2] = {c.trailing, c.leading};
-        for (const char* source : sources) {
-            ParsedText parsed(source);
-            ASSERT_NE(parsed.Def(), nullptr) << source << "\n" << parsed.Errors();
-            EXPECT_EQ(parsed.Errors(), "") << source;
-            Ptree* decl = WalkerTest::FindKind(parsed.Def(), ntDeclarator);
-            ASSERT_NE(decl, nullptr) << source;
-            EXPECT_EQ(ShowEncoding(decl->GetEncodedType()), c.printed) << source;
-            unsigned char* cursor = reinterpret_cast<unsigned char*>(decl->GetEncodedType());
-            Ptree* name = static_cast<PtreeDeclarator*>(decl)->Name();
-            EXPECT_EQ(KestrumTest::SourceText(Encoding::MakePtree(cursor, name)), c.decoded) << source;
-            EXPECT_EQ(*cursor, '\0') << source;
-        }
+        ExpectEncoding(c.trailing, c.printed, c.decoded);
+        ExpectEncoding(c.leading, c.printed, c.decoded);
     }
+}
+
+// The ref-qualifier of a member function is encoded after its cv codes, so
+// that overloads differing only in it are different members; noexcept is
+// not encoded, as no overload differs only in it.
+TEST(ParserModern, RefQualifiersAreEncoded)
+{
+    struct Case {
+        const char* source;
+        const char* printed;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"struct H { void f() &; };", "GFv_v", "void f ( ) &"},
+        {"struct H { void f() &&; };", "HFv_v", "void f ( ) &&"},
+        {"struct H { void g() const &; };", "CGFv_v", "void g ( ) const &"},
+        {"struct H { int h(char) const volatile && noexcept; };", "CVHFc_i",
+         "int h ( char ) const volatile &&"},
+        {"struct H { auto t() && -> H&; };", "HFv_R1H", "H & t ( ) &&"},
+        {"void (H::*pm)() &;", "M1HGFv_v", "void ( H :: * pm ) ( ) &"},
+        {"void (*fp)() noexcept;", "PFv_v", "void ( * fp ) ( )"},
+    };
+    for (const Case& c : cases)
+        ExpectEncoding(c.source, c.printed, c.decoded);
 }
