@@ -32,25 +32,74 @@ int Probe(unsigned p, int n, int size, int prime2)
 
 }
 
-HashTable::HashTable() : entries(nullptr), Size(251), Prime2(127), used(0)
+HashTable::HashTable() : entries(nullptr), Size(251), Prime2(127), used(0), few_count(0)
 {
     MakeTable();
 }
 
 HashTable::HashTable(int size, int prime2)
-    : entries(nullptr), Size(size), Prime2(prime2), used(0)
+    : entries(nullptr), Size(size), Prime2(prime2), used(0), few_count(0)
 {
     MakeTable();
 }
 
+// An empty table of Size free slots; the slot array is made when more
+// slots are taken than the small array holds.
 void HashTable::MakeTable()
 {
-    entries = new Entry[Size];
-    for (int i = 0; i < Size; ++i) {
-        entries[i].key = nullptr;
-        entries[i].value = nullptr;
-    }
+    delete[] entries;
+    entries = nullptr;
+    few_count = 0;
     used = 0;
+}
+
+const HashTable::Entry* HashTable::FewEntry(int i) const
+{
+    for (int k = 0; k < few_count; ++k)
+        if (few_index[k] == i)
+            return &few_entries[k];
+    return nullptr;
+}
+
+char* HashTable::FewKeyAt(int i) const
+{
+    const Entry* e = FewEntry(i);
+    return e != nullptr ? e->key : nullptr;
+}
+
+void* HashTable::FewValueAt(int i) const
+{
+    const Entry* e = FewEntry(i);
+    return e != nullptr ? e->value : nullptr;
+}
+
+HashTable::Entry& HashTable::SlotAt(int i)
+{
+    if (entries == nullptr) {
+        if (const Entry* e = FewEntry(i))
+            return const_cast<Entry&>(*e);
+        if (few_count < FewCapacity) {
+            few_index[few_count] = i;
+            few_entries[few_count].key = nullptr;
+            few_entries[few_count].value = nullptr;
+            return few_entries[few_count++];
+        }
+        TakeFullArray();
+    }
+    return entries[i];
+}
+
+void HashTable::TakeFullArray()
+{
+    Entry* full = new Entry[Size];
+    for (int i = 0; i < Size; ++i) {
+        full[i].key = nullptr;
+        full[i].value = nullptr;
+    }
+    for (int k = 0; k < few_count; ++k)
+        full[few_index[k]] = few_entries[k];
+    entries = full;
+    few_count = 0;
 }
 
 // Filling one more free slot would take the table past three quarters full,
@@ -87,7 +136,7 @@ bool HashTable::KeyEquals(const char* stored, const char* key, int len)
 bool HashTable::IsEmpty()
 {
     for (int i = 0; i < Size; ++i)
-        if (IsLive(entries[i].key))
+        if (IsLive(KeyAt(i)))
             return false;
     return true;
 }
@@ -96,8 +145,8 @@ void HashTable::Dump(std::ostream& out)
 {
     out << '{';
     for (int i = 0; i < Size; ++i)
-        if (IsLive(entries[i].key))
-            out << entries[i].key << '(' << i << "), ";
+        if (IsLive(KeyAt(i)))
+            out << KeyAt(i) << '(' << i << "), ";
     out << '}';
 }
 
@@ -166,7 +215,7 @@ int HashTable::FindSlotToFill(bool check_duplication, const char* key, int len,
     int reusable = -1;
     for (int n = 0; n < Size; ++n) {
         int i = HashFunc(p, n);
-        char* k = entries[i].key;
+        char* k = KeyAt(i);
         if (IsFree(k))
             return reusable >= 0 ? reusable : i;
         if (IsDeleted(k)) {
@@ -197,15 +246,16 @@ int HashTable::AddEntry(bool check_duplication, const char* key, int len,
                 *index = i;
             return -1;
         }
-        if (i >= 0 && may_grow && IsFree(entries[i].key) && OverLoaded()) {
+        if (i >= 0 && may_grow && IsFree(KeyAt(i)) && OverLoaded()) {
             may_grow = MakeRoom();
             continue;
         }
         if (i >= 0) {
-            if (IsFree(entries[i].key))
+            Entry& slot = SlotAt(i);
+            if (IsFree(slot.key))
                 ++used;
-            entries[i].key = Arena::CopyString(key, key == nullptr ? 0 : len);
-            entries[i].value = value;
+            slot.key = Arena::CopyString(key, key == nullptr ? 0 : len);
+            slot.value = value;
             if (index != nullptr)
                 *index = i;
             return i;
@@ -249,7 +299,7 @@ int HashTable::GrowthIncrement() const
 // entries can give).
 int HashTable::ProbeNumberOf(int i)
 {
-    unsigned p = StringToInt(entries[i].key);
+    unsigned p = StringToInt(KeyAt(i));
     int n = 0;
     while (n < Size && HashFunc(p, n) != i)
         ++n;
@@ -275,7 +325,7 @@ bool HashTable::MakeRoom()
 {
     int live = 0;
     for (int i = 0; i < Size; ++i)
-        if (IsLive(entries[i].key))
+        if (IsLive(KeyAt(i)))
             ++live;
     if (live * 2 <= Size)
         return Rehash(Size, Prime2);
@@ -297,25 +347,26 @@ bool HashTable::Rehash(int size, int prime2)
     }
     std::vector<std::pair<int, int>> order;  // probe number, old slot
     for (int i = 0; i < Size; ++i)
-        if (IsLive(entries[i].key))
+        if (IsLive(KeyAt(i)))
             order.push_back(std::make_pair(ProbeNumberOf(i), i));
     std::sort(order.begin(), order.end());
     // The step never exceeds prime2 < size and size is prime, so the probe
     // sequence reaches every slot and each entry finds a free one.
     for (const std::pair<int, int>& o : order) {
-        char* k = entries[o.second].key;
+        char* k = KeyAt(o.second);
         unsigned p = StringToInt(k);
         for (int n = 0;; ++n) {
             int j = Probe(p, n, size, prime2);
             if (IsFree(moved[j].key)) {
                 moved[j].key = k;
-                moved[j].value = entries[o.second].value;
+                moved[j].value = ValueAt(o.second);
                 break;
             }
         }
     }
     delete[] entries;
     entries = moved;
+    few_count = 0;
     Size = size;
     Prime2 = prime2;
     used = static_cast<int>(order.size());
@@ -328,7 +379,7 @@ int HashTable::FindLive(const char* key, int len)
     unsigned p = StringToInt(key, len);
     for (int n = 0; n < Size; ++n) {
         int i = HashFunc(p, n);
-        char* k = entries[i].key;
+        char* k = KeyAt(i);
         if (IsFree(k))
             return -1;
         if (!IsDeleted(k) && KeyEquals(k, key, len))
@@ -358,7 +409,7 @@ bool HashTable::Lookup2(const char* key, int len, void** value, int* index)
     if (i < 0)
         return false;
     if (value != nullptr)
-        *value = entries[i].value;
+        *value = ValueAt(i);
     if (index != nullptr)
         *index = i;
     return true;
@@ -369,12 +420,12 @@ bool HashTable::LookupEntries(const char* key, int len, void** value, int& nth)
     unsigned p = StringToInt(key, len);
     for (int n = nth; n < Size; ++n) {
         int i = HashFunc(p, n);
-        char* k = entries[i].key;
+        char* k = KeyAt(i);
         if (IsFree(k))
             return false;
         if (!IsDeleted(k) && KeyEquals(k, key, len)) {
             if (value != nullptr)
-                *value = entries[i].value;
+                *value = ValueAt(i);
             nth = n + 1;
             return true;
         }
@@ -386,7 +437,7 @@ void* HashTable::Peek(int index)
 {
     if (index < 0 || index >= Size)
         return nullptr;
-    return entries[index].value;
+    return ValueAt(index);
 }
 
 void HashTable::ReplaceValue(int index, void* val)
@@ -395,7 +446,7 @@ void HashTable::ReplaceValue(int index, void* val)
         std::cerr << "HashTable: invalid index (" << index << ")\n";
         return;
     }
-    entries[index].value = val;
+    SlotAt(index).value = val;
 }
 
 bool HashTable::RemoveEntry(const char* key)
@@ -408,7 +459,7 @@ bool HashTable::RemoveEntry(const char* key, int len)
     int i = FindLive(key, len);
     if (i < 0)
         return false;
-    entries[i].key = DeletedKey;
+    SlotAt(i).key = DeletedKey;
     return true;
 }
 

@@ -64,12 +64,30 @@ protected:
     static bool IsLive(const char* key);
     static bool KeyEquals(const char* stored, const char* key, int len);
 
+    // The slots, or null while the table holds its few taken slots in the
+    // small array below (most scopes declare a handful of names, and a full
+    // array of Size slots for each would cost more than the rest of the
+    // scope). Both forms stand for the same table: same slots, same probes.
     Entry* entries;
     int Size;
     int Prime2;
     int used;  // live and deleted slots
 
+    // Slot i of the table, whichever form holds it.
+    char* KeyAt(int i) const { return entries != 0 ? entries[i].key : FewKeyAt(i); }
+    void* ValueAt(int i) const { return entries != 0 ? entries[i].value : FewValueAt(i); }
+    // Slot i for writing; a table holding its slots in the small array
+    // takes the full array when the small one has no room left.
+    Entry& SlotAt(int i);
+
 private:
+    static const int FewCapacity = 8;
+
+    const Entry* FewEntry(int i) const;
+    char* FewKeyAt(int i) const;
+    void* FewValueAt(int i) const;
+    void TakeFullArray();
+
     bool OverLoaded() const;
     bool MakeRoom();
     bool Rehash(int size, int prime2);
@@ -78,6 +96,10 @@ private:
     int FindSlotToFill(bool check_duplication, const char* key, int len,
                        bool& duplicate);
     int FindLive(const char* key, int len);
+
+    int few_count;                // slots held in the small array
+    int few_index[FewCapacity];   // their slot numbers
+    Entry few_entries[FewCapacity];
 };
 
 }

@@ -19,6 +19,8 @@ ListBuilder Lex::comments;
 namespace {
 
 const int LineEnd = 10;
+// A power of two, as the ring stays when it doubles: positions wrap with a
+// mask, not a division.
 const int InitialFifoSize = 16;
 
 struct rw_table {
@@ -232,14 +234,14 @@ void Lex::TokenFifo::Push(int token, char* pos, int len)
     ring[head].token = token;
     ring[head].pos = pos;
     ring[head].len = len;
-    head = (head + 1) % size;
+    head = (head + 1) & (size - 1);
     if (head != tail)
         return;
     // Full: continue in a ring twice as large, the oldest token first, so
     // that reading n tokens ahead costs time and memory in proportion to n.
     Slot* grown = new Slot[2 * size];
     for (int i = 0; i < size; ++i)
-        grown[i] = ring[(tail + i) % size];
+        grown[i] = ring[(tail + i) & (size - 1)];
     delete[] ring;
     ring = grown;
     tail = 0;
@@ -250,7 +252,7 @@ void Lex::TokenFifo::Push(int token, char* pos, int len)
 int Lex::TokenFifo::Pop(char*& pos, int& len)
 {
     Slot& s = ring[tail];
-    tail = (tail + 1) % size;
+    tail = (tail + 1) & (size - 1);
     pos = s.pos;
     len = s.len;
     return s.token;
@@ -258,13 +260,13 @@ int Lex::TokenFifo::Pop(char*& pos, int& len)
 
 int Lex::TokenFifo::Peek(int offset, char*& pos, int& len)
 {
-    while ((head - tail + size) % size <= offset) {
+    while (((head - tail) & (size - 1)) <= offset) {
         char* p;
         int l;
         int t = lex->ReadToken(p, l);
         Push(t, p, l);
     }
-    Slot& s = ring[(tail + offset) % size];
+    Slot& s = ring[(tail + offset) & (size - 1)];
     pos = s.pos;
     len = s.len;
     return s.token;
@@ -828,7 +830,11 @@ int Lex::Screening(const char* identifier, int len)
     while (low <= high) {
         int mid = (low + high) / 2;
         const char* name = table[mid].name;
-        int cmp = std::strncmp(name, identifier, len);
+        // Most probes differ in the first character: settle those without a
+        // call.
+        int cmp = static_cast<unsigned char>(name[0]) - static_cast<unsigned char>(identifier[0]);
+        if (cmp == 0)
+            cmp = std::strncmp(name, identifier, len);
         if (cmp == 0 && name[len] != '\0')
             cmp = 1; // the table name only begins with the identifier
         if (cmp == 0)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,104 @@ void ExpectAllFound(HashTable& t, int count)
         EXPECT_EQ(AsValue(i), v) << i;
     }
 }
+
+// The table as one array of 251 slots with the documented hash and probe
+// order, to check that a table answers exactly like it whether it holds its
+// few taken slots apart or in the full array.
+class SlotArrayModel {
+public:
+    SlotArrayModel() : slots(251) {}
+
+    int Add(bool check, const std::string& key, void* value, int& index)
+    {
+        int reusable = -1;
+        for (int n = 0; n < 251; ++n) {
+            int i = Probe(key, n);
+            Slot& s = slots[i];
+            if (s.state == Free)
+                return Fill(reusable >= 0 ? reusable : i, key, value, index);
+            if (s.state == Deleted) {
+                if (!check)
+                    return Fill(i, key, value, index);
+                if (reusable < 0)
+                    reusable = i;
+            } else if (check && s.key == key) {
+                index = i;
+                return -1;
+            }
+        }
+        return Fill(reusable, key, value, index);
+    }
+
+    // Values of the live entries equal to key, in probe order, with the
+    // slot of the first.
+    std::vector<void*> Entries(const std::string& key, int& first) const
+    {
+        std::vector<void*> found;
+        first = -1;
+        for (int n = 0; n < 251; ++n) {
+            const Slot& s = slots[Probe(key, n)];
+            if (s.state == Free)
+                break;
+            if (s.state == Live && s.key == key) {
+                if (first < 0)
+                    first = Probe(key, n);
+                found.push_back(s.value);
+            }
+        }
+        return found;
+    }
+
+    bool Remove(const std::string& key)
+    {
+        int first;
+        Entries(key, first);
+        if (first < 0)
+            return false;
+        slots[first].state = Deleted;
+        return true;
+    }
+
+    void Replace(int index, void* value) { slots[index].value = value; }
+    void* Peek(int index) const { return slots[index].value; }
+
+    std::string Dump() const
+    {
+        std::string out = "{";
+        for (int i = 0; i < 251; ++i)
+            if (slots[i].state == Live)
+                out += slots[i].key + "(" + std::to_string(i) + "), ";
+        return out + "}";
+    }
+
+private:
+    enum State { Free, Deleted, Live };
+    struct Slot {
+        State state = Free;
+        std::string key;
+        void* value = nullptr;
+    };
+
+    static int Probe(const std::string& key, int n)
+    {
+        unsigned p = 0;
+        for (std::size_t k = 0; k < key.size(); ++k)
+            p += static_cast<unsigned>(static_cast<int>(static_cast<signed char>(key[k]))) << (k % 25);
+        unsigned step = p % 127u + 1u;
+        return static_cast<int>((p + static_cast<unsigned>(n) * step) % 251u);
+    }
+
+    int Fill(int i, const std::string& key, void* value, int& index)
+    {
+        slots[i].state = Live;
+        slots[i].key = key;
+        slots[i].value = value;
+        index = i;
+        return i;
+    }
+
+    std::vector<Slot> slots;
+};
 
 }
 
@@ -426,4 +525,56 @@ TEST(HashTable, KeyStringCopies)
     EXPECT_STREQ("hello world", whole);
     EXPECT_STREQ("hello", part);
     EXPECT_NE(text, whole);
+}
+
+// Random adds (checked and duplicate), removals and value replacements on
+// keys that collide often, from empty to well past the few slots a small
+// table keeps apart, below the load that makes it grow: every answer, slot
+// number and dump equals that of the plain slot array.
+TEST(HashTable, AnswersAsOneSlotArrayThroughout)
+{
+    const char* const keys[] = {"ab", "ca", "f", "g", "ab", "key1", "x", "yz", "zy", "a"};
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        HashTable table;
+        SlotArrayModel model;
+        int values[200];
+        for (int step = 0; step < 180; ++step) {
+            std::string key = keys[random() % 10];
+            if (random() % 4 == 0)
+                key += std::to_string(random() % 20);
+            void* value = &values[step];
+            int op = static_cast<int>(random() % 10);
+            if (op < 4) {
+                int index = -7, expected_index = -7;
+                bool check = op < 2;
+                int slot = check ? table.AddEntry(key.c_str(), static_cast<int>(key.size()), value, &index)
+                                 : table.AddDupEntry(key.c_str(), static_cast<int>(key.size()), value, &index);
+                ASSERT_EQ(model.Add(check, key, value, expected_index), slot) << seed << " " << step;
+                ASSERT_EQ(expected_index, index) << seed << " " << step;
+            } else if (op < 6) {
+                ASSERT_EQ(model.Remove(key), table.RemoveEntry(key.c_str())) << seed << " " << step;
+            } else if (op < 7) {
+                int first;
+                model.Entries(key, first);
+                if (first >= 0) {
+                    table.ReplaceValue(first, value);
+                    model.Replace(first, value);
+                }
+            }
+            int first = -1, index = -1;
+            std::vector<void*> expected = model.Entries(key, first);
+            std::vector<void*> seen;
+            void* v = nullptr;
+            for (int nth = 0; table.LookupEntries(key.c_str(), static_cast<int>(key.size()), &v, nth);)
+                seen.push_back(v);
+            ASSERT_EQ(expected, seen) << seed << " " << step;
+            ASSERT_EQ(first >= 0, table.Lookup2(key.c_str(), &v, &index)) << seed << " " << step;
+            if (first >= 0) {
+                ASSERT_EQ(first, index);
+                ASSERT_EQ(model.Peek(first), table.Peek(first));
+            }
+        }
+        EXPECT_EQ(model.Dump(), DumpOf(table)) << seed;
+    }
 }
