@@ -132,3 +132,33 @@ TEST(ClassWalker, RequestsFromInlineMemberFunctionsLand)
     EXPECT_EQ("class M { void f ( ) { int declared; M m ; before(); m . f ( ) ; } } ;", Text(result));
     EXPECT_EQ("int top;", Text(w.GetInsertedPtree()));
 }
+
+// Pointers to objects of the class are handed to TranslatePointer; the
+// class name itself, used as an expression in P() and P(v), is a type and
+// stays as it is.
+class PointingClass : public Class {
+public:
+    Ptree* TranslatePointer(Environment*, Ptree*) { return Word("ptr"); }
+};
+
+class PointingWalker : public ClassWalker {
+public:
+    PointingWalker(Parser* p) : ClassWalker(p) {}
+    Class* MakeClassMetaobject(Ptree* def, Ptree*, Ptree*)
+    {
+        Class* c = new PointingClass;
+        c->InitializeInstance(def, 0);
+        return c;
+    }
+};
+
+TEST(ClassWalker, ClassNamesAreNoPointers)
+{
+    ParsedUnit unit("class P { };\n"
+                    "void f(P* q) { P v = P(); P w = P(v); q; }\n");
+    ASSERT_FALSE(unit.SyntaxErrors());
+    PointingWalker w(unit.parser);
+    w.Translate(unit.decls[0]);
+    Ptree* result = w.Translate(unit.decls[1]);
+    EXPECT_EQ("void f ( P * q ) { P v = P ( ) ; P w = P ( v ) ; ptr ; }", Text(result));
+}
