@@ -324,8 +324,8 @@ void Walker::RecordRangeVariable(Ptree* declaration, Ptree* range)
 }
 
 // Translates the initializer of d, if it has one: the tail = expr, or the
-// constructor arguments ( args ) that end the declarator. init receives the
-// part as found; the result is its translation.
+// constructor arguments ( args ) or { args } that end the declarator. init
+// receives the part as found; the result is its translation.
 Ptree* Walker::TranslateInitializer(PtreeDeclarator* d, Ptree*& init)
 {
     int len = Length(d);
@@ -342,10 +342,10 @@ Ptree* Walker::TranslateInitializer(PtreeDeclarator* d, Ptree*& init)
         init = last;
         return TranslateInitializeArgs(d, init);
     }
-    // x{ e, ... }: the elements of the brace.
+    // x{ e, ... } initializes as x( e, ... ) does.
     if (len > 1 && !bit_field && last != 0 && !last->IsLeaf() && Eq(First(last), '{')) {
         init = last;
-        return Translate(init);
+        return TranslateInitializeArgs(d, init);
     }
     init = 0;
     return 0;

@@ -172,9 +172,9 @@ TEST(TranslationTextE2E, OnlyChangedRangesAreReplacedBetweenLineMarkers)
 
 // C++17 code: the hooks reach objects declared through aliases, alias
 // templates and auto, and member accesses inside lambda bodies, init-captures,
-// range-for bodies and brace initializers, as the run shows; in the operands
-// of decltype, noexcept and static_assert, which never run, the text shows
-// them.
+// range-for bodies and brace initializers, and a brace initializer of an
+// object is its initializer, as the run shows; in the operands of decltype,
+// noexcept and static_assert, which never run, the text shows them.
 TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
 {
     Sandbox box;
