@@ -152,9 +152,10 @@ Ptree* Walker::TranslateArrowMember(Ptree* exp)
 }
 
 // [captures] declarator body: the initializers of init-captures are
-// translated where the lambda stands; the body is translated in a scope of
-// its own that holds the parameters, as a function body is, and the names
-// of init-captures. Captured names and the parameters are kept.
+// translated where the lambda stands; the body is translated as a function
+// body (declarations requested inside it open it), in a scope of its own
+// that holds the parameters and the names of init-captures. Captured names
+// and the parameters are kept.
 Ptree* Walker::TranslateLambda(Ptree* exp)
 {
     Ptree* intro = First(exp);
@@ -166,7 +167,7 @@ Ptree* Walker::TranslateLambda(Ptree* exp)
     RecordCaptures(captures);
     if (declarator != 0 && Eq(First(declarator), '('))
         TranslateArgDeclList2(true, env, false, false, 0, Second(declarator));
-    Ptree* body2 = Translate(body);
+    Ptree* body2 = TranslateFunctionBody(body);
     ExitScope();
     if (body == body2 && captures == captures2)
         return exp;

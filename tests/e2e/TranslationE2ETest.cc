@@ -172,9 +172,10 @@ TEST(TranslationTextE2E, OnlyChangedRangesAreReplacedBetweenLineMarkers)
 
 // C++17 code: the hooks reach objects declared through aliases, alias
 // templates and auto, and member accesses inside lambda bodies, init-captures,
-// range-for bodies and brace initializers, and a brace initializer of an
-// object is its initializer, as the run shows; in the operands of decltype,
-// noexcept and static_assert, which never run, the text shows them.
+// range-for bodies and brace initializers; a brace initializer of an object
+// is its initializer, and code inserted in a lambda lands in its body; the
+// run shows all this. In the operands of decltype, noexcept and
+// static_assert, which never run, the text shows it.
 TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
 {
     Sandbox box;
@@ -190,6 +191,9 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
     EXPECT_TRUE(HasTokens(out, "Pointer<int> unknown = nullptr;"));
     EXPECT_TRUE(HasTokens(out, "return Counter(); }"));
     EXPECT_TRUE(HasTokens(out, "read());"));
+    // A lambda body is a function body: declarations requested inside it
+    // open it.
+    EXPECT_TRUE(HasTokens(out, "[](Marker& mk) { int kt_marks = 0; int kt_second = 1;"));
     Result run = CompileAndRun(box, "mop-modern", "c++17");
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ(ReadFixture("mop-modern.out"), run.out);
