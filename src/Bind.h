@@ -4,6 +4,10 @@
 #ifndef KESTRUM_BIND_H
 #define KESTRUM_BIND_H
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "TypeInfo.h"
 #include "parser/LightObject.h"
 
@@ -103,6 +107,26 @@ public:
 
 private:
     Class* metaobject;
+};
+
+// An alias template whose type depends on its parameters. It answers as a
+// class template without metaobject; an instance can be worked out when the
+// aliased type is made of the parameters, built-in types and type operators
+// only (template <class T> using Ptr = const T*), so that no name in it
+// could mean something else where the instance is used.
+class BindAliasTemplate : public BindTemplateClass {
+public:
+    // params: the encoded simple names of the parameters, in order.
+    BindAliasTemplate(const std::vector<std::string>& params, char* type);
+    // A typedef of the aliased type with the parameters replaced by the
+    // encoded template arguments args (len bytes, their names looked up in
+    // e); null when it cannot be worked out. Each instance is made once.
+    Bind* Instantiate(char* args, int len, Environment* e);
+
+private:
+    std::vector<std::string> params_;
+    char* type_;
+    std::map<std::string, Bind*> instances_;
 };
 
 class BindTemplateFunction : public Bind {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "Bind.h"
 #include "EncodingUtil.h"
@@ -67,6 +69,26 @@ bool HoldsWordOf(Ptree* tree, Ptree* params)
     if (tree->IsLeaf())
         return IsIdentifierLeaf(tree) && HoldsWord(params, tree);
     return HoldsWordOf(tree->Car(), params) || HoldsWordOf(tree->Cdr(), params);
+}
+
+// The encoded simple names of template parameters that are all plain type
+// parameters (class T, typename U = int); false for any other kind.
+bool TypeParameterNames(Ptree* params, std::vector<std::string>& names)
+{
+    for (Ptree* rest = params; rest != 0; rest = PtreeUtil::Rest(PtreeUtil::Rest(rest))) {
+        Ptree* p = rest->Car();
+        if (p == 0 || p->IsLeaf())
+            return false;
+        Ptree* key = PtreeUtil::First(p);
+        Ptree* name = PtreeUtil::Second(p);
+        if (!(PtreeUtil::Eq(key, "class") || PtreeUtil::Eq(key, "typename"))
+            || !IsIdentifierLeaf(name)
+            || (PtreeUtil::Length(p) != 2 && !PtreeUtil::Eq(PtreeUtil::Third(p), '=')))
+            return false;
+        std::string encoded(1, static_cast<char>(0x80 + name->GetLength()));
+        names.push_back(encoded + std::string(name->GetPosition(), name->GetLength()));
+    }
+    return true;
 }
 
 void ReportNullScope(const char* where)
@@ -490,8 +512,11 @@ void Environment::RecordAliasName(Ptree* alias, Ptree* template_params)
         return;
     char* type = declarator->GetEncodedType();
     Bind* bind;
+    std::vector<std::string> params;
     if (template_params != 0 && HoldsWordOf(PtreeUtil::Nth(alias, 3), template_params))
-        bind = new BindTemplateClass(0);
+        bind = type != 0 && TypeParameterNames(template_params, params)
+                   ? new BindAliasTemplate(params, type)
+                   : new BindTemplateClass(0);
     else if (type != 0)
         bind = new BindTypedefName(type);
     else

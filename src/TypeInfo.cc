@@ -104,12 +104,21 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     if (scope->LookupType(last, len, bind))
         return bind;
     // An instance of an alias template that is a typedef (one whose type
-    // does not depend on its parameters) is that typedef's type.
+    // does not depend on its parameters) is that typedef's type. One whose
+    // type does is worked out where the instance is named without
+    // qualifiers, so that its arguments are looked up where it is used.
     char* tname = last + 1;
-    if (*last == 'T' && Code(tname) >= 0x80 && scope->LookupType(tname + 1, Code(tname) - 0x80, bind)
-        && bind->What() == Bind::isTypedefName)
+    if (*last != 'T' || Code(tname) < 0x80 || !scope->LookupType(tname + 1, Code(tname) - 0x80, bind))
+        return 0;
+    if (bind->What() == Bind::isTypedefName)
         return bind;
-    return 0;
+    BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
+    if (alias == 0 || last != ptr)
+        return 0;
+    int args_len;
+    unsigned char* args = EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(tname),
+                                                             args_len);
+    return args == 0 ? 0 : alias->Instantiate(reinterpret_cast<char*>(args), args_len, scope);
 }
 
 // The type a typedef entry stands for; null when the entry is no typedef or

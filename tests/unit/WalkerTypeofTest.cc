@@ -164,15 +164,21 @@ TEST(WalkerTypeof, NullLeavesTheTypeAsItWas)
 
 // Alias declarations name types as typedefs do: objects, pointers, members
 // reached through the alias as a qualifier, and alias templates whose type
-// does not depend on their parameters. An alias template that does is a
-// type name of unknown type.
+// does not depend on their parameters. An alias template whose type is made
+// of its parameters, built-in types and type operators is worked out for
+// each instance; one whose type names anything else is a type name of
+// unknown type.
 TEST(WalkerTypeof, AliasDeclarationsNameTheirTypes)
 {
     const std::string aliases =
         "struct K { int m; static long n; typedef char Ch; using Self = K; };\n"
+        "template <class X> struct V { X v; };\n"
         "using A = S; using AP = A*; using KA = K; using U = unsigned long;\n"
         "template <class X> using Same = K; template <class X> using Ptr = X*;\n"
-        "A a1; AP ap; KA::Self ks; Same<int> same; Ptr<int> ptr; U u;\n";
+        "template <class X, typename Y = int> using Second = const Y&;\n"
+        "template <class X> using Vec = V<X>; template <class X> using Fn = void (*)(X);\n"
+        "A a1; AP ap; KA::Self ks; Same<int> same; Ptr<int> ptr; Ptr<S> ps; Ptr<Ptr<K> > ppk;\n"
+        "Second<int, K> second; Vec<K> vec; Fn<S> fn; U u; Ptr<int, char> wrong; Second<S> defaulted;\n";
     EXPECT_EQ("S", Name(TypeOf("a1", aliases)));
     EXPECT_EQ("S", Name(TypeOf("*ap", aliases)));
     EXPECT_EQ(PointerType, TypeOf("ap", aliases).WhatIs());
@@ -180,7 +186,19 @@ TEST(WalkerTypeof, AliasDeclarationsNameTheirTypes)
     EXPECT_EQ("K", Name(TypeOf("same", aliases)));
     EXPECT_EQ(static_cast<unsigned>(LongType), TypeOf("KA::n", aliases).IsBuiltInType());
     EXPECT_EQ(static_cast<unsigned>(UnsignedType | LongType), TypeOf("u", aliases).IsBuiltInType());
-    TypeInfo dependent = TypeOf("ptr", aliases);
+    EXPECT_EQ(PointerType, TypeOf("ptr", aliases).WhatIs());
+    EXPECT_EQ(static_cast<unsigned>(IntType), TypeOf("*ptr", aliases).IsBuiltInType());
+    EXPECT_EQ("S", Name(TypeOf("*ps", aliases)));
+    EXPECT_EQ("K", Name(TypeOf("**ppk", aliases)));
+    EXPECT_EQ(ReferenceType, TypeOf("second", aliases).WhatIs());
+    EXPECT_EQ(PointerType, TypeOf("fn", aliases).WhatIs());
+    EXPECT_EQ(FunctionType, TypeOf("*fn", aliases).WhatIs());
+    // Instances with more or fewer arguments than parameters (defaults are
+    // not filled in) are not worked out: they stay template instances.
+    EXPECT_EQ(TemplateType, TypeOf("wrong", aliases).WhatIs());
+    EXPECT_EQ(TemplateType, TypeOf("defaulted", aliases).WhatIs());
+    EXPECT_EQ(TemplateType, TypeOf("vec", aliases).WhatIs());
+    TypeInfo dependent = TypeOf("vec", aliases);
     EXPECT_EQ(nullptr, dependent.ClassMetaobject());
     EXPECT_FALSE(dependent.IsPointerType());
     EXPECT_EQ(0u, dependent.IsBuiltInType());
