@@ -83,7 +83,8 @@ bool TypeParameterNames(Ptree* params, std::vector<std::string>& names)
         Ptree* name = PtreeUtil::Second(p);
         if (!(PtreeUtil::Eq(key, "class") || PtreeUtil::Eq(key, "typename"))
             || !IsIdentifierLeaf(name)
-            || (PtreeUtil::Length(p) != 2 && !PtreeUtil::Eq(PtreeUtil::Third(p), '=')))
+            || (PtreeUtil::Length(p) != 2 && !PtreeUtil::Eq(PtreeUtil::Third(p), '='))
+            || name->GetLength() > Encoding::MaxBlockLength)
             return false;
         std::string encoded(1, static_cast<char>(0x80 + name->GetLength()));
         names.push_back(encoded + std::string(name->GetPosition(), name->GetLength()));
