@@ -1,5 +1,7 @@
 #include "Bind.h"
 
+#include <cstring>
+
 #include "TypeInfo.h"
 
 namespace Kestrum {
@@ -14,6 +16,12 @@ Bind::Kind BindVarName::What() { return isVarName; }
 void BindVarName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }
 char* BindVarName::GetEncodedType() { return type; }
 bool BindVarName::IsType() { return false; }
+
+BindDeducedVarName::BindDeducedVarName(char* declared_type, const TypeInfo& deduced)
+    : BindVarName(declared_type), deduced_(deduced)
+{
+}
+void BindDeducedVarName::GetType(TypeInfo& t, Environment*) { t = deduced_; }
 
 BindTypedefName::BindTypedefName(char* t) : type(t) {}
 Bind::Kind BindTypedefName::What() { return isTypedefName; }
@@ -36,6 +44,91 @@ Bind::Kind BindTemplateClass::What() { return isTemplateClass; }
 void BindTemplateClass::GetType(TypeInfo& t, Environment*) { t.Set(metaobject); }
 Class* BindTemplateClass::ClassMetaobject() { return metaobject; }
 void BindTemplateClass::SetClassMetaobject(Class* c) { metaobject = c; }
+
+namespace {
+
+bool IsBuiltInTypeCode(unsigned char c)
+{
+    return c != 0 && std::strchr("bcdfijlrsvwe?", c) != 0;
+}
+
+// Copies one encoded type from p to out with every simple name replaced by
+// the argument of the parameter it names; false at anything else that is
+// a name, or that cannot be read.
+bool SubstituteType(const unsigned char*& p, const std::vector<std::string>& params,
+                    const std::vector<std::string>& args, std::string& out)
+{
+    for (;;) {
+        unsigned char c = *p;
+        if (std::strchr("CVSUPROAGH", c) != 0 && c != 0) {
+            out += static_cast<char>(c);
+            ++p;
+        } else if (c == 'F') {
+            out += 'F';
+            ++p;
+            while (*p != '_')
+                if (*p == 0 || !SubstituteType(p, params, args, out))
+                    return false;
+            out += '_';
+            ++p;
+        } else if (c == 'D' && std::strchr("ansip", p[1]) != 0 && p[1] != 0) {
+            out.append(reinterpret_cast<const char*>(p), 2);
+            p += 2;
+            if (p[-1] != 'p')
+                return true;
+        } else if (IsBuiltInTypeCode(c)) {
+            out += static_cast<char>(c);
+            ++p;
+            return true;
+        } else if (c > 0x80) {
+            std::string name(reinterpret_cast<const char*>(p), 1 + (c - 0x80));
+            for (std::size_t i = 0; i < params.size(); ++i)
+                if (params[i] == name) {
+                    out += args[i];
+                    p += name.size();
+                    return true;
+                }
+            return false;
+        } else {
+            return false;
+        }
+    }
+}
+
+}
+
+BindAliasTemplate::BindAliasTemplate(const std::vector<std::string>& params, char* type)
+    : BindTemplateClass(0), params_(params), type_(type)
+{
+}
+
+Bind* BindAliasTemplate::Instantiate(char* args, int len, Environment* e)
+{
+    std::string key(args, len);
+    std::map<std::string, Bind*>::iterator known = instances_.find(key);
+    if (known != instances_.end())
+        return known->second;
+    Bind* result = 0;
+    std::vector<std::string> values;
+    char* end = args + len;
+    for (char* p = args; p != 0 && p < end;) {
+        char* next = TypeInfo::SkipType(p, e);
+        if (next == 0 || next > end)
+            break;
+        values.push_back(std::string(p, next - p));
+        p = next;
+    }
+    std::string out;
+    const unsigned char* cursor = reinterpret_cast<const unsigned char*>(type_);
+    if (values.size() == params_.size() && SubstituteType(cursor, params_, values, out)
+        && *cursor == '\0') {
+        char* type = new char[out.size() + 1];
+        std::memcpy(type, out.c_str(), out.size() + 1);
+        result = new BindTypedefName(type);
+    }
+    instances_[key] = result;
+    return result;
+}
 
 BindTemplateFunction::BindTemplateFunction(Ptree* d) : decl(d) {}
 Bind::Kind BindTemplateFunction::What() { return isTemplateFunction; }

@@ -4,6 +4,11 @@
 #ifndef KESTRUM_BIND_H
 #define KESTRUM_BIND_H
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TypeInfo.h"
 #include "parser/LightObject.h"
 
 namespace Kestrum {
@@ -11,7 +16,6 @@ namespace Kestrum {
 class Class;
 class Environment;
 class Ptree;
-class TypeInfo;
 
 class Bind : public LightObject {
 public:
@@ -44,6 +48,17 @@ public:
 
 private:
     char* type;
+};
+
+// A variable declared auto whose type was deduced from its initializer:
+// the entry keeps the declared encoding and answers the deduced type.
+class BindDeducedVarName : public BindVarName {
+public:
+    BindDeducedVarName(char* declared_type, const TypeInfo& deduced);
+    void GetType(TypeInfo& t, Environment* e);
+
+private:
+    TypeInfo deduced_;
 };
 
 class BindTypedefName : public Bind {
@@ -92,6 +107,26 @@ public:
 
 private:
     Class* metaobject;
+};
+
+// An alias template whose type depends on its parameters. It answers as a
+// class template without metaobject; an instance can be worked out when the
+// aliased type is made of the parameters, built-in types and type operators
+// only (template <class T> using Ptr = const T*), so that no name in it
+// could mean something else where the instance is used.
+class BindAliasTemplate : public BindTemplateClass {
+public:
+    // params: the encoded simple names of the parameters, in order.
+    BindAliasTemplate(const std::vector<std::string>& params, char* type);
+    // A typedef of the aliased type with the parameters replaced by the
+    // encoded template arguments args (len bytes, their names looked up in
+    // e); null when it cannot be worked out. Each instance is made once.
+    Bind* Instantiate(char* args, int len, Environment* e);
+
+private:
+    std::vector<std::string> params_;
+    char* type_;
+    std::map<std::string, Bind*> instances_;
 };
 
 class BindTemplateFunction : public Bind {

@@ -229,7 +229,13 @@ Ptree* ClassWalker::TranslateVariable(Ptree* exp)
     bool member;
     if (Class* metaobject = MemberClass(exp, member))
         return metaobject->TranslateMemberRead(env, exp);
+    // A class name used as an expression (the T of T(args), typed as a
+    // pointer to T so that the call gives T) names no pointer: replacing it
+    // would put an expression where the type must stand.
     TypeInfo t;
+    bool is_type_name;
+    if (env->Lookup(exp, is_type_name, t) && is_type_name)
+        return exp;
     Typeof(exp, t);
     if (t.IsPointerType()) {
         t.Dereference();

@@ -1,8 +1,11 @@
 #include "Environment.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "Bind.h"
 #include "EncodingUtil.h"
@@ -20,6 +23,7 @@
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
 #include "parser/TheErrorLog.h"
+#include "parser/token-names.h"
 
 namespace Kestrum {
 
@@ -32,6 +36,60 @@ bool IsNullScope(const Environment* e)
 {
     const Environment* volatile p = e;
     return p == 0;
+}
+
+// The declared type of an init-capture: auto.
+const char AutoEncoding[] = "Da";
+
+bool IsIdentifierLeaf(Ptree* p)
+{
+    if (p == 0 || !p->IsLeaf() || p->GetLength() == 0)
+        return false;
+    unsigned char c = static_cast<unsigned char>(p->GetPosition()[0]);
+    return std::isalpha(c) || c == '_';
+}
+
+// Whether params holds word as a plain (non-keyword) word.
+bool HoldsWord(Ptree* params, Ptree* word)
+{
+    if (params == 0)
+        return false;
+    if (params->IsLeaf())
+        return params->What() == UnknownToken && PtreeUtil::Eq(params, word);
+    return HoldsWord(params->Car(), word) || HoldsWord(params->Cdr(), word);
+}
+
+// Whether tree holds a word that is a plain word of params. Words of params
+// that are no parameter names, such as the name in a parameter's default,
+// only make the answer yes more often.
+bool HoldsWordOf(Ptree* tree, Ptree* params)
+{
+    if (tree == 0)
+        return false;
+    if (tree->IsLeaf())
+        return IsIdentifierLeaf(tree) && HoldsWord(params, tree);
+    return HoldsWordOf(tree->Car(), params) || HoldsWordOf(tree->Cdr(), params);
+}
+
+// The encoded simple names of template parameters that are all plain type
+// parameters (class T, typename U = int); false for any other kind.
+bool TypeParameterNames(Ptree* params, std::vector<std::string>& names)
+{
+    for (Ptree* rest = params; rest != 0; rest = PtreeUtil::Rest(PtreeUtil::Rest(rest))) {
+        Ptree* p = rest->Car();
+        if (p == 0 || p->IsLeaf())
+            return false;
+        Ptree* key = PtreeUtil::First(p);
+        Ptree* name = PtreeUtil::Second(p);
+        if (!(PtreeUtil::Eq(key, "class") || PtreeUtil::Eq(key, "typename"))
+            || !IsIdentifierLeaf(name)
+            || (PtreeUtil::Length(p) != 2 && !PtreeUtil::Eq(PtreeUtil::Third(p), '='))
+            || name->GetLength() > Encoding::MaxBlockLength)
+            return false;
+        std::string encoded(1, static_cast<char>(0x80 + name->GetLength()));
+        names.push_back(encoded + std::string(name->GetPosition(), name->GetLength()));
+    }
+    return true;
 }
 
 void ReportNullScope(const char* where)
@@ -388,6 +446,16 @@ void Environment::AddDupEntry(char* key, int len, Bind* b)
 
 Environment* Environment::RecordDeclarator(Ptree* decl)
 {
+    return RecordVariableDeclarator(decl, 0);
+}
+
+Environment* Environment::RecordDeclarator(Ptree* decl, const TypeInfo& deduced)
+{
+    return RecordVariableDeclarator(decl, &deduced);
+}
+
+Environment* Environment::RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced)
+{
     if (!IsDeclarator(decl))
         return this;
     char* name = decl->GetEncodedName();
@@ -398,8 +466,17 @@ Environment* Environment::RecordDeclarator(Ptree* decl)
     int len;
     Environment* e = ResolveName(name, base, len);
     if (base != 0 && e != 0)
-        e->AddDupEntry(base, len, new BindVarName(type));
+        e->AddDupEntry(base, len, deduced != 0 ? new BindDeducedVarName(type, *deduced)
+                                               : new BindVarName(type));
     return e;
+}
+
+void Environment::RecordCapture(Ptree* name, const TypeInfo& deduced)
+{
+    if (name == 0 || !name->IsLeaf())
+        return;
+    AddEntry(name->GetPosition(), name->GetLength(),
+             new BindDeducedVarName(const_cast<char*>(AutoEncoding), deduced));
 }
 
 Environment* Environment::DontRecordDeclarator(Ptree* decl)
@@ -426,6 +503,26 @@ void Environment::RecordTypedefName(Ptree* decls)
         if (base != 0)
             AddEntry(base, len, new BindTypedefName(d->GetEncodedType()));
     }
+}
+
+void Environment::RecordAliasName(Ptree* alias, Ptree* template_params)
+{
+    Ptree* name = PtreeUtil::Second(alias);
+    Ptree* declarator = PtreeUtil::Second(PtreeUtil::Nth(alias, 3));
+    if (name == 0 || !name->IsLeaf() || declarator == 0)
+        return;
+    char* type = declarator->GetEncodedType();
+    Bind* bind;
+    std::vector<std::string> params;
+    if (template_params != 0 && HoldsWordOf(PtreeUtil::Nth(alias, 3), template_params))
+        bind = type != 0 && TypeParameterNames(template_params, params)
+                   ? new BindAliasTemplate(params, type)
+                   : new BindTemplateClass(0);
+    else if (type != 0)
+        bind = new BindTypedefName(type);
+    else
+        return;
+    AddEntry(name->GetPosition(), name->GetLength(), bind);
 }
 
 void Environment::RecordEnumName(Ptree* spec)

@@ -81,8 +81,18 @@ public:
     void AddEntry(char* key, int len, Bind* b);
     void AddDupEntry(char* key, int len, Bind* b);
     Environment* RecordDeclarator(Ptree* decl);
+    // The same for a variable declared auto whose type was deduced.
+    Environment* RecordDeclarator(Ptree* decl, const TypeInfo& deduced);
+    // A lambda's init-capture name = init, of the type deduced from init.
+    void RecordCapture(Ptree* name, const TypeInfo& deduced);
     Environment* DontRecordDeclarator(Ptree* decl);
     void RecordTypedefName(Ptree* decls);
+    // using name = type-name ; is recorded as a typedef. For an alias
+    // template, template_params is its parameter list: when the type names
+    // one of the parameters, the alias stands for a family of types that is
+    // not worked out, and the name is recorded as a class template without
+    // metaobject (a type name of unknown type).
+    void RecordAliasName(Ptree* alias, Ptree* template_params = 0);
     void RecordEnumName(Ptree* spec);
     void RecordClassName(char* encoded_name, Class* metaobject);
     void RecordTemplateClass(Ptree* spec, Class* metaobject);
@@ -120,6 +130,9 @@ private:
     // they cannot be resolved); base and len receive its last component.
     Environment* ResolveName(char* encoded, char*& base, int& len);
     void RecordVariableOfType(char* name, bool pointer, Class* c);
+    // Records a declarator with its encoded type, or with the deduced type
+    // when deduced is not null.
+    Environment* RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced);
 
     Environment* next;
     HashTable* htable;

@@ -61,6 +61,28 @@ bool IsBuiltInCode(char code)
     return code == 'S' || code == 'U' || BaseTypeBit(code) != 0;
 }
 
+// Past a two-byte code D<kind>, and past the text block of decltype
+// (Dt<n>text); null for a damaged code.
+char* SkipNewerType(char* ptr)
+{
+    switch (ptr[1]) {
+    case 'a':
+    case 'n':
+    case 's':
+    case 'i':
+    case 'p':
+        return ptr + 2;
+    case 't': {
+        unsigned char n = Code(ptr + 2);
+        if (n < 0x80 || std::memchr(ptr + 3, '\0', n - 0x80) != 0)
+            return 0;
+        return ptr + 3 + (n - 0x80);
+    }
+    default:
+        return 0;
+    }
+}
+
 // Looks the name at ptr up as a type, starting from scope, which moves to
 // the scope the name's qualifiers designate. last receives the name's last
 // component (its "T" for a template instance) and end the position after the
@@ -77,9 +99,26 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
         return 0;
     end = last + len;
     Bind* bind = 0;
-    if (scope == 0 || !scope->LookupType(last, len, bind))
+    if (scope == 0)
         return 0;
-    return bind;
+    if (scope->LookupType(last, len, bind))
+        return bind;
+    // An instance of an alias template that is a typedef (one whose type
+    // does not depend on its parameters) is that typedef's type. One whose
+    // type does is worked out where the instance is named without
+    // qualifiers, so that its arguments are looked up where it is used.
+    char* tname = last + 1;
+    if (*last != 'T' || Code(tname) < 0x80 || !scope->LookupType(tname + 1, Code(tname) - 0x80, bind))
+        return 0;
+    if (bind->What() == Bind::isTypedefName)
+        return bind;
+    BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
+    if (alias == 0 || last != ptr)
+        return 0;
+    int args_len;
+    unsigned char* args = EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(tname),
+                                                             args_len);
+    return args == 0 ? 0 : alias->Instantiate(reinterpret_cast<char*>(args), args_len, scope);
 }
 
 // The type a typedef entry stands for; null when the entry is no typedef or
@@ -157,6 +196,26 @@ void TypeInfo::SetMember(Ptree* member)
         scope->Lookup(member, *this);
 }
 
+void TypeInfo::DecayForAuto()
+{
+    Normalize();
+    // A class metaobject dereferenced once too often (T() is typed as a
+    // call through the type name) is still an object of that class.
+    if (encode == 0 && metaobject != 0 && refcount < 0)
+        refcount = 0;
+    while (refcount == 0 && encode != 0
+           && (*encode == 'R' || *encode == 'O' || *encode == 'C' || *encode == 'V')) {
+        ++encode;
+        Normalize();
+    }
+    if (refcount != 0 || encode == 0)
+        return;
+    bool deduced = encode[0] == 'D' && (encode[1] == 'a' || encode[1] == 't' || encode[1] == 'p');
+    if (deduced || *encode == 'A' || *encode == 'F' || *encode == 'e' || *encode == '?'
+        || *encode == '\0')
+        Unknown();
+}
+
 void TypeInfo::Dereference(TypeInfo& t)
 {
     t = *this;
@@ -221,12 +280,15 @@ void TypeInfo::Normalize()
         switch (*encode) {
         case 'P':
         case 'R':
+        case 'O':
         case 'A':
             ++encode;
             ++refcount;
             break;
         case 'C':
         case 'V':
+        case 'G':
+        case 'H':
             ++encode;
             break;
         case 'F':
@@ -531,6 +593,8 @@ char* TypeInfo::SkipCv(char* ptr, Environment*& e)
         ++ptr;
     if (*ptr == 'V')
         ++ptr;
+    if (*ptr == 'G' || *ptr == 'H')   // the ref-qualifier of a member function
+        ++ptr;
     for (int step = 0; step < MaxTypedefSteps; ++step) {
         Environment* scope = e;
         char* last = 0;
@@ -561,6 +625,9 @@ char* TypeInfo::SkipType(char* ptr, Environment* env)
         switch (*ptr) {
         case 'A':
         case 'C':
+        case 'G':
+        case 'H':
+        case 'O':
         case 'P':
         case 'R':
         case 'S':
@@ -568,6 +635,11 @@ char* TypeInfo::SkipType(char* ptr, Environment* env)
         case 'V':
             ++ptr;
             break;
+        case 'D':
+            ptr = SkipNewerType(ptr);
+            if (ptr != 0 && ptr[-1] == 'p')   // a pack of the type that follows
+                break;
+            return ptr;
         case 'F':
             ptr = GetReturnType(ptr + 1, env);
             break;

@@ -57,6 +57,13 @@ public:
     // Becomes the type of member in the scope of this class type, or unknown.
     void SetMember(Ptree* member);
 
+    // Becomes the type that a variable declared auto (auto&, auto*) gets
+    // from an initializer of this type: top-level reference and cv codes are
+    // dropped, and a reference variable is typed as the object it refers to.
+    // Arrays and functions, which would decay, and types that are deduced
+    // themselves become unknown.
+    void DecayForAuto();
+
     // Remove or add one pointer level (dereference, address-of).
     void Dereference() { --refcount; }
     void Reference() { ++refcount; }

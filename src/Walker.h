@@ -228,6 +228,20 @@ private:
                             Ptree* where);
     static void ReportNoDefaultParser(const char* where);
     Ptree* TranslateHandlers(Ptree* handlers);
+    // Records the declarator of a variable; one declared auto gets the type
+    // of its single initializer where that is known.
+    void RecordVariable(PtreeDeclarator* d);
+    // Turns the type of an initializer into the type of a variable declared
+    // declared_type (auto, auto&, auto*, ...); false when it is not known.
+    bool DeduceVariableType(char* declared_type, TypeInfo& init_type);
+    // The variable of for ( auto& x : range ) over an array: an element.
+    void RecordRangeVariable(Ptree* declaration, Ptree* range);
+    // Lambda captures: the initializers of init-captures are translated;
+    // their names are recorded with the types those give.
+    Ptree* TranslateCaptures(Ptree* captures);
+    void RecordCaptures(Ptree* captures);
+    // A decltype ( expr ) type specifier with its expression translated.
+    Ptree* TranslateDecltype(Ptree* tspec);
     Ptree* TranslateInitializer(PtreeDeclarator* decl, Ptree*& init);
     static Ptree* ReplaceInitializer(PtreeDeclarator* d, Ptree* d2, Ptree* init, Ptree* init2);
     static Ptree* TranslateParameter(bool record, Environment* e, bool translate, bool fill_args,

@@ -9,6 +9,7 @@
 #include "Environment.h"
 #include "EncodingUtil.h"
 #include "PtreeTypeUtil.h"
+#include "TypeInfo.h"
 #include "WalkerRebuild.h"
 #include "parser/Leaf.h"
 #include "parser/PtreeArray.h"
@@ -24,6 +25,52 @@ namespace {
 bool IsDeclarator(Ptree* p)
 {
     return p != 0 && p->IsA(ntDeclarator);
+}
+
+// decltype ( expr ), but not GNU's __typeof__, which C++98 code uses too.
+bool IsDecltype(Ptree* p)
+{
+    if (p == 0 || !p->IsA(ntTypeofExpr))
+        return false;
+    Ptree* keyword = First(p);
+    return Eq(keyword, "decltype") || Eq(keyword, "__decltype");
+}
+
+const char* SkipCvCodes(const char* p)
+{
+    while (*p == 'C' || *p == 'V')
+        ++p;
+    return p;
+}
+
+// Whether the encoded type is auto, possibly const or volatile, behind at
+// most one pointer, reference or rvalue reference (auto, const auto&,
+// auto&&, auto*); pointer tells whether it was a pointer.
+bool DeclaresAuto(const char* type, bool& pointer)
+{
+    pointer = false;
+    if (type == 0)
+        return false;
+    const char* p = SkipCvCodes(type);
+    if (*p == 'P' || *p == 'R' || *p == 'O') {
+        pointer = *p == 'P';
+        p = SkipCvCodes(p + 1);
+    }
+    return std::strcmp(p, "Da") == 0;
+}
+
+// The one expression that initializes the declarator: = e, ( e ) or { e };
+// null for none or several.
+Ptree* SingleInitializer(PtreeDeclarator* d)
+{
+    int len = Length(d);
+    if (len > 1 && Eq(Nth(d, len - 2), '='))
+        return Nth(d, len - 1);
+    Ptree* last = Nth(d, len - 1);
+    if (len < 2 || last == 0 || last->IsLeaf() || !(Eq(First(last), '(') || Eq(First(last), '{')))
+        return 0;
+    Ptree* args = Second(last);
+    return Length(args) == 1 ? First(args) : 0;
 }
 
 }
@@ -89,15 +136,22 @@ Ptree* Walker::TranslateUsing(Ptree* decl)
     return decl;
 }
 
-// An alias declaration and a static assertion hold types and constant
-// expressions only: nothing in them is translated.
-Ptree* Walker::TranslateAliasDecl(Ptree* decl)
-{
-    return decl;
-}
-
+// static_assert ( expr [, message] ) ;: the expression is translated.
 Ptree* Walker::TranslateStaticAssert(Ptree* decl)
 {
+    Ptree* args = Third(decl);
+    Ptree* exp = First(args);
+    Ptree* exp2 = Translate(exp);
+    if (exp == exp2)
+        return decl;
+    return new PtreeStaticAssert(First(decl), ShallowSubst(Cons(exp2, Rest(args)), args, Rest(decl)));
+}
+
+// using name = type ; is recorded like a typedef, so that objects declared
+// with the alias have the aliased type. The type itself is not translated.
+Ptree* Walker::TranslateAliasDecl(Ptree* decl)
+{
+    env->RecordAliasName(decl);
     return decl;
 }
 
@@ -133,11 +187,30 @@ Ptree* Walker::TranslateTypespecifier(Ptree* tspec)
 {
     Ptree* spec = PtreeTypeUtil::GetClassOrEnumSpec(tspec);
     if (spec == 0)
-        return tspec;
+        return TranslateDecltype(tspec);
     Ptree* spec2 = Translate(spec);
     if (spec == spec2)
         return tspec;
     return ShallowSubst(spec2, spec, tspec);
+}
+
+// decltype ( expr ) as the type specifier, alone or among cv qualifiers:
+// the expression is translated (TranslateTypeof).
+Ptree* Walker::TranslateDecltype(Ptree* tspec)
+{
+    Ptree* spec = 0;
+    if (IsDecltype(tspec))
+        spec = tspec;
+    else
+        for (Ptree* p = tspec; spec == 0 && p != 0 && !p->IsLeaf(); p = p->Cdr())
+            if (IsDecltype(p->Car()))
+                spec = p->Car();
+    if (spec == 0)
+        return tspec;
+    Ptree* spec2 = Translate(spec);
+    if (spec == spec2)
+        return tspec;
+    return spec == tspec ? spec2 : ShallowSubst(spec2, spec, tspec);
 }
 
 Ptree* Walker::TranslateDeclaration(Ptree* decl)
@@ -181,7 +254,7 @@ Ptree* Walker::TranslateDeclarators(Ptree* decls, bool record)
         if (IsDeclarator(p)) {
             PtreeDeclarator* d = static_cast<PtreeDeclarator*>(p);
             if (record)
-                env->RecordDeclarator(d);
+                RecordVariable(d);
             Ptree* init = 0;
             Ptree* init2 = TranslateInitializer(d, init);
             q = TranslateDeclarator(false, d);
@@ -207,9 +280,52 @@ Ptree* Walker::TranslateDeclarators(Ptree* decls, bool record)
     return array.All();
 }
 
+void Walker::RecordVariable(PtreeDeclarator* d)
+{
+    bool pointer;
+    Ptree* init = DeclaresAuto(d->GetEncodedType(), pointer) ? SingleInitializer(d) : 0;
+    TypeInfo t;
+    if (init != 0) {
+        Typeof(init, t);
+        if (DeduceVariableType(d->GetEncodedType(), t)) {
+            env->RecordDeclarator(d, t);
+            return;
+        }
+    }
+    env->RecordDeclarator(d);
+}
+
+// Turns the type of an initializer into the type of the variable declared
+// with declared_type; false when the variable's type is not known.
+bool Walker::DeduceVariableType(char* declared_type, TypeInfo& init_type)
+{
+    bool pointer;
+    if (!DeclaresAuto(declared_type, pointer))
+        return false;
+    init_type.DecayForAuto();
+    if (pointer && !init_type.IsPointerType())
+        return false;
+    return init_type.WhatIs() != UndefType;
+}
+
+// for ( auto& x : range ): over an array the variable is an element.
+void Walker::RecordRangeVariable(Ptree* declaration, Ptree* range)
+{
+    Ptree* d = First(Third(declaration));
+    if (!IsDeclarator(d))
+        return;
+    TypeInfo t;
+    Typeof(range, t);
+    if (!t.IsArray())
+        return;
+    t.Dereference();
+    if (DeduceVariableType(d->GetEncodedType(), t))
+        env->RecordDeclarator(d, t);
+}
+
 // Translates the initializer of d, if it has one: the tail = expr, or the
-// constructor arguments ( args ) that end the declarator. init receives the
-// part as found; the result is its translation.
+// constructor arguments ( args ) or { args } that end the declarator. init
+// receives the part as found; the result is its translation.
 Ptree* Walker::TranslateInitializer(PtreeDeclarator* d, Ptree*& init)
 {
     int len = Length(d);
@@ -223,6 +339,11 @@ Ptree* Walker::TranslateInitializer(PtreeDeclarator* d, Ptree*& init)
     bool bit_field = len > 1 && Eq(Nth(d, len - 2), ':');
     if (!bit_field && last != 0 && !last->IsLeaf() && !last->IsA(ntParenExpr)
         && Eq(First(last), '(')) {
+        init = last;
+        return TranslateInitializeArgs(d, init);
+    }
+    // x{ e, ... } initializes as x( e, ... ) does.
+    if (len > 1 && !bit_field && last != 0 && !last->IsLeaf() && Eq(First(last), '{')) {
         init = last;
         return TranslateInitializeArgs(d, init);
     }

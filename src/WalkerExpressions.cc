@@ -3,10 +3,13 @@
 
 #include <vector>
 
+#include "Environment.h"
+#include "TypeInfo.h"
 #include "WalkerRebuild.h"
 #include "parser/PtreeArray.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
+#include "parser/token-names.h"
 
 namespace Kestrum {
 
@@ -148,21 +151,101 @@ Ptree* Walker::TranslateArrowMember(Ptree* exp)
     return HeadAndParts<PtreeArrowMemberExpr>(this, exp);
 }
 
-// [captures] declarator body: the body is translated in a scope of its own
-// that holds the parameters, as a function body is; the captures and the
-// parameters are kept.
+// [captures] declarator body: the initializers of init-captures are
+// translated where the lambda stands; the body is translated as a function
+// body (declarations requested inside it open it), in a scope of its own
+// that holds the parameters and the names of init-captures. Captured names
+// and the parameters are kept.
 Ptree* Walker::TranslateLambda(Ptree* exp)
 {
+    Ptree* intro = First(exp);
+    Ptree* captures = Second(intro);
+    Ptree* captures2 = TranslateCaptures(captures);
     Ptree* declarator = Second(exp);
     Ptree* body = Third(exp);
     NewScope();
+    RecordCaptures(captures);
     if (declarator != 0 && Eq(First(declarator), '('))
         TranslateArgDeclList2(true, env, false, false, 0, Second(declarator));
-    Ptree* body2 = Translate(body);
+    Ptree* body2 = TranslateFunctionBody(body);
     ExitScope();
-    if (body == body2)
+    if (body == body2 && captures == captures2)
         return exp;
-    return new PtreeLambdaExpr(First(exp), ShallowSubst(body2, body, Rest(exp)));
+    Ptree* intro2 = captures == captures2 ? intro : ShallowSubst(captures2, captures, intro);
+    return new PtreeLambdaExpr(intro2, ShallowSubst(body2, body, Rest(exp)));
+}
+
+namespace {
+
+// The initializer of an init-capture (x = e, &x = e, x{e}, x(e), also
+// after a pack's ...), with name receiving x and braced telling whether it
+// is the x{e} form; null for a plain capture.
+Ptree* CaptureInitializer(Ptree* capture, Ptree*& name, bool& braced)
+{
+    name = 0;
+    braced = false;
+    if (capture == 0 || capture->IsLeaf())
+        return 0;
+    Ptree* p = capture;
+    if (Eq(First(p), '&'))
+        p = Rest(p);
+    Ptree* word = First(p);
+    if (word == 0 || !word->IsLeaf() || word->What() == THIS || Eq(word, '=') || Eq(word, '*'))
+        return 0;
+    p = Rest(p);
+    if (Eq(First(p), "..."))
+        p = Rest(p);
+    if (Eq(First(p), '='))
+        p = Rest(p);
+    else if (p != 0)
+        braced = Eq(First(First(p)), '{');
+    if (p == 0)
+        return 0;
+    name = word;
+    return First(p);
+}
+
+}
+
+// Captures are c , c , ...: only the initializers of init-captures hold code.
+Ptree* Walker::TranslateCaptures(Ptree* captures)
+{
+    PtreeArray array(8);
+    bool changed = false;
+    for (Ptree* rest = captures; rest != 0 && !rest->IsLeaf(); rest = rest->Cdr()) {
+        Ptree* capture = rest->Car();
+        Ptree* name;
+        bool braced;
+        Ptree* init = CaptureInitializer(capture, name, braced);
+        Ptree* init2 = Translate(init);
+        if (init != init2) {
+            capture = ShallowSubst(init2, init, capture);
+            changed = true;
+        }
+        array.Append(capture);
+    }
+    return changed ? array.All() : captures;
+}
+
+// Each init-capture name gets the type its initializer deduces, as a
+// variable declared auto.
+void Walker::RecordCaptures(Ptree* captures)
+{
+    static char auto_type[] = "Da";
+    for (Ptree* rest = captures; rest != 0 && !rest->IsLeaf(); rest = rest->Cdr()) {
+        Ptree* name;
+        bool braced;
+        Ptree* init = CaptureInitializer(rest->Car(), name, braced);
+        if (init == 0)
+            continue;
+        TypeInfo t;
+        if (!braced)
+            Typeof(init, t);
+        else if (Length(Second(init)) == 1)   // x{e}
+            Typeof(First(Second(init)), t);
+        if (DeduceVariableType(auto_type, t))
+            env->RecordCapture(name, t);
+    }
 }
 
 Ptree* Walker::TranslateParen(Ptree* exp)

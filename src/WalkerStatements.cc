@@ -69,10 +69,12 @@ Ptree* Walker::TranslateInitCondition(Ptree* cond)
 }
 
 // for ( declaration : range ) body is one scope, like a for statement: the
-// declared variable is visible in the body.
+// declared variable is visible in the body. A variable declared auto over
+// an array gets the element type.
 Ptree* Walker::TranslateRangeFor(Ptree* s)
 {
     NewScope();
+    RecordRangeVariable(Third(s), Nth(s, 4));
     Ptree* result = Parts<PtreeRangeForStatement>(this, s, Third(s), Nth(s, 4), Nth(s, 6));
     ExitScope();
     return result;

@@ -63,9 +63,14 @@ void Walker::TypeofThrow(Ptree*, TypeInfo& t)
     t.SetVoid();
 }
 
-void Walker::TypeofSizeof(Ptree*, TypeInfo& t)
+// noexcept ( expr ) has the shape of sizeof and the type bool.
+void Walker::TypeofSizeof(Ptree* exp, TypeInfo& t)
 {
-    t.SetInt();
+    static char bool_type[] = "b";
+    if (Eq(First(exp), "noexcept"))
+        t.Set(bool_type, 0);
+    else
+        t.SetInt();
 }
 
 void Walker::TypeofTypeid(Ptree*, TypeInfo& t)

@@ -82,7 +82,18 @@ bool StartsFunction(unsigned char* p)
         ++p;
     if (*p == 'V')
         ++p;
+    if (*p == 'G' || *p == 'H')
+        ++p;
     return *p == 'F';
+}
+
+// Reads the ref-qualifier code G or H, if any, and answers its leaf.
+Ptree* ReadRefQualifier(unsigned char*& encoded)
+{
+    if (*encoded != 'G' && *encoded != 'H')
+        return 0;
+    bool rvalue = *encoded++ == 'H';
+    return List(rvalue ? new Leaf(const_cast<char*>("&&"), 2) : PtreeConstants::ampersand);
 }
 
 // A pointer, reference or member pointer to an array or a function needs
@@ -396,7 +407,14 @@ void Encoding::PtrOperator(int t) { Insert(t == '*' ? 'P' : 'R'); }
 //   Dp      pack expansion of what follows (T... as a parameter)
 //   Dt<n>   decltype(text), the text of the operand as a length-prefixed
 //           block
+//   G, H    the ref-qualifier & (G) or && (H) of a member function; it
+//           stands before the F of the function type, after its cv codes,
+//           as in CGFv_v for void f() const &
+// An exception specification (noexcept) is not encoded: functions cannot be
+// overloaded on it, so it names no member of its own.
 void Encoding::RvalueReference() { Insert('O'); }
+
+void Encoding::RefQualifier(bool rvalue) { Insert(rvalue ? 'H' : 'G'); }
 
 void Encoding::Auto() { Append("Da", 2); }
 
@@ -577,12 +595,17 @@ Ptree* Encoding::MakePtree(unsigned char*& encoded, Ptree* decl)
             decl = AppendParameters(encoded, decl, 0);
             break;
         case 'C':
-        case 'V': {
+        case 'V':
+        case 'G':
+        case 'H': {
             --encoded;
             Ptree* cv = ReadCv(encoded);
+            Ptree* ref = ReadRefQualifier(encoded);
+            if (ref != 0 && *encoded != 'F')
+                CannotHandleType();
             if (*encoded == 'F') {
                 ++encoded;
-                decl = AppendParameters(encoded, decl, cv);
+                decl = AppendParameters(encoded, decl, Nconc(cv, ref));
             } else if (*encoded == 'M' || *encoded == 'P' || *encoded == 'R') {
                 decl = Nconc(cv, decl);
             } else {

@@ -60,7 +60,11 @@ public:
     void PtrOperator(int t);
     // Types of C++11 and later (see the table in Encoding.cc).
     void RvalueReference();
+    // The ref-qualifier of a member function: & or, with rvalue, &&.
+    void RefQualifier(bool rvalue);
     void Auto();
+    // Whether the bytes are exactly those of Auto().
+    bool IsAuto() const { return len == 2 && name[0] == 'D' && name[1] == 'a'; }
     void PackExpansion();
     void Decltype(Ptree* expression_text);
     void NullptrType();

@@ -262,7 +262,8 @@ private:
     bool rCommaList(Ptree*& list, ElementRule rule);
     bool isImpliedIntDeclaration(Ptree* cv_q);
     bool optFunctionCv(Ptree*& d, Encoding& args_encode);
-    bool optThrowAndInitializers(Ptree*& d);
+    // The trailing return type's encoding goes to trailing when it is not null.
+    bool optThrowAndInitializers(Ptree*& d, Encoding* trailing = 0);
     bool rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template);
     Ptree* KeywordLeaf(int token, char* ptr, int len, const char* where);
     void InternalError(const char* where);

@@ -107,7 +107,7 @@ bool Parser::IsFunctionDeclarator(Ptree* decl)
                 return true;
         return false;
     }
-    while (*type == 'C' || *type == 'V')
+    while (*type == 'C' || *type == 'V' || *type == 'G' || *type == 'H')
         ++type;
     return *type == 'F';
 }
@@ -305,9 +305,15 @@ bool Parser::rFunctionSuffix(Ptree*& d, Encoding& type_encode, bool is_statement
     else
         d = Snoc(d, List(open, args, close));
 
+    // auto f() -> T is encoded as T f().
+    Encoding trailing;
+    if (!optThrowAndInitializers(d, is_args ? &trailing : 0))
+        return false;
+    if (!trailing.IsEmpty() && type_encode.IsAuto())
+        type_encode.Reset(trailing);
     if (!args_encode.IsEmpty())
         EncodeFunction(type_encode, args_encode);
-    return optThrowAndInitializers(d);
+    return true;
 }
 
 // The qualifiers of a member function after its parameter list, spliced
@@ -317,32 +323,38 @@ bool Parser::optFunctionCv(Ptree*& d, Encoding& args_encode)
     Ptree* cv;
     if (!optCvQualify(cv))
         return false;
-    if (cv != 0) {
-        args_encode.CvQualify(cv, 0);
+    if (cv != 0)
         d = Nconc(d, cv);
-    }
-    // A ref-qualifier (void f() &&;) is kept in the tree only.
+    // A ref-qualifier (void f() &&;) is encoded after the cv codes.
     int t = lex->LookAhead(0);
     if (t == '&' || t == OpLogicalAnd) {
         Ptree* ref;
         Expect(t, ref);
         d = Snoc(d, ref);
+        if (Fits(args_encode, 1))
+            args_encode.RefQualifier(t == OpLogicalAnd);
     }
+    if (cv != 0)
+        args_encode.CvQualify(cv, 0);
     return true;
 }
 
-// An exception specification, read and dropped, then member initializers,
-// appended to d as one element.
-bool Parser::optThrowAndInitializers(Ptree*& d)
+// An exception specification, read and dropped, a trailing return type
+// [-> type-name] and override/final spliced onto d, then member
+// initializers, appended to d as one element.
+bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
 {
     Ptree* throw_decl;
     if (!optThrowDecl(throw_decl))
         return false;
     if (lex->LookAhead(0) == OpArrow) {   // a trailing return type
         Ptree *arrow, *type;
+        Encoding type_encode;
         Expect(OpArrow, arrow);
-        if (!rTypeName(type))
+        if (!rTypeName(type, type_encode))
             return false;
+        if (trailing != 0)
+            trailing->Reset(type_encode);
         d = Nconc(d, List(arrow, type));
     }
     // override and final are identifiers but for their place here.

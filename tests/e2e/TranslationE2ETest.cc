@@ -28,23 +28,26 @@ std::string Stem(const std::string& name)
     return name.substr(0, name.rfind('.'));
 }
 
-// Compiles the translated file stem.ii as C++98 into stem and runs it.
-Result CompileAndRun(Sandbox& box, const std::string& stem)
+// Compiles the translated file stem.ii (as C++98 unless told otherwise)
+// into stem and runs it.
+Result CompileAndRun(Sandbox& box, const std::string& stem, const std::string& dialect = "c++98")
 {
-    Result built = box.Run("g++", {"-std=c++98", "-w", "-o", stem, stem + ".ii"});
+    Result built = box.Run("g++", {"-std=" + dialect, "-w", "-o", stem, stem + ".ii"});
     EXPECT_EQ(0, built.status) << built.err;
     if (built.status != 0)
         return built;
     return box.Run(box.Path(stem), {});
 }
 
-// Translates the fixture with ksc-test (as C++98, no compilation).
+// Translates the fixture with ksc-test (as C++98 unless told otherwise, no
+// compilation).
 Result TranslateWithTestMetaclasses(Sandbox& box, const std::string& fixture,
-                                    const std::vector<std::string>& options = {})
+                                    const std::vector<std::string>& options = {},
+                                    const std::string& dialect = "c++98")
 {
     box.CopyFixture(fixture, fixture);
     std::vector<std::string> args = options;
-    args.insert(args.end(), {"-E", "-d-std=c++98", fixture});
+    args.insert(args.end(), {"-E", "-d-std=" + dialect, fixture});
     return box.KscTest(args);
 }
 
@@ -162,6 +165,35 @@ TEST(TranslationTextE2E, OnlyChangedRangesAreReplacedBetweenLineMarkers)
         << out;
     // The metaclass declaration never reaches the output.
     EXPECT_EQ(std::string::npos, out.find("metaclass Tracer"));
+}
+
+// C++17 code: the hooks reach objects declared through aliases, alias
+// templates and auto, and member accesses inside lambda bodies, init-captures,
+// range-for bodies and brace initializers; a brace initializer of an object
+// is its initializer, and code inserted in a lambda lands in its body; the
+// run shows all this. In the operands of decltype, noexcept and
+// static_assert, which never run, the text shows it.
+TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
+{
+    Sandbox box;
+    Result r = TranslateWithTestMetaclasses(box, "mop-modern.cc", {}, "c++17");
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("mop-modern.cc:")) << r.err;
+    const std::string out = WithoutLineMarkers(box.Read("mop-modern.ii"));
+    EXPECT_TRUE(HasTokens(out, "decltype( (kt_log(\"call get\"), c . get ( ) ) ) d = 4;"));
+    EXPECT_TRUE(HasTokens(out, "noexcept( (kt_log(\"call get\"), c . get ( ) ) );"));
+    EXPECT_TRUE(HasTokens(out, "static_assert(sizeof( (kt_log(\"read count\"), c . count ) ) == sizeof(int)"));
+    // The dependent alias template and the lambdas' closures have no class
+    // metaobject; the class name in Counter() stays a type.
+    EXPECT_TRUE(HasTokens(out, "Pointer<int> unknown = nullptr;"));
+    EXPECT_TRUE(HasTokens(out, "return Counter(); }"));
+    EXPECT_TRUE(HasTokens(out, "read());"));
+    // A lambda body is a function body: declarations requested inside it
+    // open it.
+    EXPECT_TRUE(HasTokens(out, "[](Marker& mk) { int kt_marks = 0; int kt_second = 1;"));
+    Result run = CompileAndRun(box, "mop-modern", "c++17");
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(ReadFixture("mop-modern.out"), run.out);
 }
 
 // Class changes as text: base class appended, removed member gone with its

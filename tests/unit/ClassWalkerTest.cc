@@ -18,7 +18,7 @@ using namespace TestKit;
 // equivalent, so nothing is replaced at all.
 TEST(ClassWalker, DefaultMetaobjectsKeepEveryNode)
 {
-    ParsedText unit(
+    WalkedText<ClassWalker> unit(
         "class P { public: int x; int* q; P() : x(0), q(0) {} void set(int v) { x = v; ++x; x++; set2(); }\n"
         "  void set2() { this->x = 1; } int operator[](int i) { return i; } P operator+(P o) { return o; } };\n"
         "void f(P* p, P& r, P v) {\n"
@@ -26,7 +26,7 @@ TEST(ClassWalker, DefaultMetaobjectsKeepEveryNode)
         "  int i = v[2]; P w = v; P* n = new P; delete n; -v.x; *p->q = i;\n"
         "}\n");
     ASSERT_FALSE(unit.SyntaxErrors());
-    ClassWalker w(unit.GetParser());
+    ClassWalker& w = unit.walker;
     for (Ptree* decl : unit.Defs()) {
         EXPECT_EQ(decl, w.Translate(decl)) << FoldedSourceText(decl);
         EXPECT_EQ(nullptr, w.GetInsertedPtree());
@@ -133,4 +133,38 @@ TEST(ClassWalker, RequestsFromInlineMemberFunctionsLand)
     Ptree* result = w.Translate(unit.Defs()[0]);
     EXPECT_EQ("class M { void f ( ) { int declared; M m ; before(); m . f ( ) ; } } ;", FoldedSourceText(result));
     EXPECT_EQ("int top;", FoldedSourceText(w.GetInsertedPtree()));
+}
+
+namespace {
+
+// Pointers to objects of the class are handed to TranslatePointer; the
+// class name itself, used as an expression in P() and P(v), is a type and
+// stays as it is.
+class PointingClass : public Class {
+public:
+    Ptree* TranslatePointer(Environment*, Ptree*) { return Word("ptr"); }
+};
+
+class PointingWalker : public ClassWalker {
+public:
+    PointingWalker(Parser* p) : ClassWalker(p) {}
+    Class* MakeClassMetaobject(Ptree* def, Ptree*, Ptree*)
+    {
+        Class* c = new PointingClass;
+        c->InitializeInstance(def, 0);
+        return c;
+    }
+};
+
+}  // namespace
+
+TEST(ClassWalker, ClassNamesAreNoPointers)
+{
+    WalkedText<PointingWalker> unit("class P { };\n"
+                                    "void f(P* q) { P v = P(); P w = P(v); q; }\n");
+    ASSERT_FALSE(unit.SyntaxErrors());
+    PointingWalker& w = unit.walker;
+    w.Translate(unit.Defs()[0]);
+    Ptree* result = w.Translate(unit.Defs()[1]);
+    EXPECT_EQ("void f ( P * q ) { P v = P ( ) ; P w = P ( v ) ; ptr ; }", FoldedSourceText(result));
 }

@@ -56,6 +56,13 @@ void RecordDefinition(Environment* env, Ptree* def)
         RecordDefinitions(ns, PtreeUtil::Second(PtreeUtil::Third(def)));
         break;
     }
+    case ntAliasDecl:
+        env->RecordAliasName(def);
+        break;
+    case ntTemplateDecl:
+        if (PtreeUtil::Nth(def, 4)->IsA(ntAliasDecl))
+            env->RecordAliasName(PtreeUtil::Nth(def, 4), PtreeUtil::Third(def));
+        break;
     case ntUsing:
         if (static_cast<PtreeUsing*>(def)->isNamespace())
             env->RecordUsingNamespace(def);
@@ -245,4 +252,52 @@ TEST(EnvironmentParsed, LineNumbersThroughTheWalkersParser)
     int line = -1;
     EXPECT_EQ(scope->GetLineNumber(nullptr, line), nullptr);
     EXPECT_EQ(line, 0);
+}
+
+// using N = type; is a typedef of the type, in whatever scope it stands; an
+// alias template too when its type names none of its parameters, otherwise
+// its name is a class template without metaobject: a type name whose type
+// is not worked out.
+TEST(EnvironmentParsed, AliasDeclarationsAreTypedefs)
+{
+    Environment* file = FileScope(
+        "namespace geo { struct Point { int x; }; using Coord = int; }\n"
+        "using Pt = geo::Point;\n"
+        "using PtRef = const Pt&;\n"
+        "template <class T> using Plain = geo::Point;\n"
+        "template <class T, int N> using Arr = T[N];\n"
+        "template <class T> using Box = geo::Point (*)(T);\n"
+        "Pt p; PtRef r = p; Plain<char> plain; geo::Coord c;\n");
+    struct Case {
+        const char* name;
+        Bind::Kind kind;
+        const char* type;   // the encoded type printed, or null
+    };
+    const Case cases[] = {
+        {"Pt", Bind::isTypedefName, "Q23geo5Point"},
+        {"PtRef", Bind::isTypedefName, "RC2Pt"},
+        {"Plain", Bind::isTypedefName, "Q23geo5Point"},
+        {"Arr", Bind::isTemplateClass, nullptr},
+        {"Box", Bind::isTemplateClass, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bind* b = FindTop(file, c.name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->What(), c.kind);
+        EXPECT_EQ(b->ClassMetaobject(), nullptr);
+        if (c.type != nullptr) {
+            EXPECT_EQ(EncodingText(b->GetEncodedType()), c.type);
+        }
+    }
+    EXPECT_EQ(SourceText(TypeOfName(file, "p").FullTypeName()), "geo :: Point");
+    EXPECT_EQ(SourceText(TypeOfName(file, "plain").FullTypeName()), "geo :: Point");
+    TypeInfo r = TypeOfName(file, "r");
+    EXPECT_EQ(r.WhatIs(), ReferenceType);
+    EXPECT_EQ(TypeOfName(file, "c").IsBuiltInType(), unsigned(IntType));
+    bool is_type = false;
+    TypeInfo arr;
+    EXPECT_TRUE(file->Lookup(Word("Arr"), is_type, arr));
+    EXPECT_TRUE(is_type);
+    EXPECT_EQ(arr.WhatIs(), UndefType);
 }

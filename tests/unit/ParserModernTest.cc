@@ -5,12 +5,34 @@
 #include <string>
 
 #include "ParserTestUtil.h"
+#include "WalkerTestSupport.h"
 #include "parser/PtreeDeclarator.h"
 #include "parser/PtreeKinds.h"
 #include "parser/token-names.h"
 
 using namespace Kestrum;
 using namespace TestKit;
+
+namespace {
+
+// The first declarator of source (the outermost one, a member's inside a
+// class) has the printed encoded type, which decodes with its name to the
+// decoded text.
+void ExpectEncoding(const char* source, const char* printed, const char* decoded)
+{
+    ParsedText parsed(source);
+    ASSERT_NE(parsed.Def(), nullptr) << source << "\n" << parsed.Errors();
+    EXPECT_EQ(parsed.Errors(), "") << source;
+    Ptree* decl = FindKind(parsed.Def(), ntDeclarator);
+    ASSERT_NE(decl, nullptr) << source;
+    EXPECT_EQ(EncodingText(decl->GetEncodedType()), printed) << source;
+    unsigned char* cursor = reinterpret_cast<unsigned char*>(decl->GetEncodedType());
+    Ptree* name = static_cast<PtreeDeclarator*>(decl)->Name();
+    EXPECT_EQ(FoldedSourceText(Encoding::MakePtree(cursor, name)), decoded) << source;
+    EXPECT_EQ(*cursor, '\0') << source;
+}
+
+}  // namespace
 
 TEST(ParserModern, Declarations)
 {
@@ -229,4 +251,54 @@ TEST(ParserModern, NewerTypesEncodeAndDecode)
         EXPECT_EQ(FoldedSourceText(tree), c.decoded) << c.source;
         EXPECT_EQ(*cursor, '\0') << c.source;
     }
+}
+
+
+// A trailing return type is the function's return type: auto f() -> T has
+// the encoding of T f(), also for member functions, and decodes to it.
+TEST(ParserModern, TrailingReturnTypesEncodeAsLeadingOnes)
+{
+    struct Case {
+        const char* trailing;
+        const char* leading;
+        const char* printed;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"auto f() -> int;", "int f();", "Fv_i", "int f ( )"},
+        {"auto g(char c) -> const S&;", "const S& g(char c);", "Fc_RC1S", "const S & g ( char )"},
+        {"auto h(int) -> int (*)(char);", "int (*h(int))(char);", "Fi_PFc_i", "int ( * h ( int ) ) ( char )"},
+        {"auto k() noexcept -> long;", "long k() noexcept;", "Fv_l", "long k ( )"},
+        {"struct A { auto m() const -> A*; };", "struct A { A* m() const; };", "CFv_P1A",
+         "A * m ( ) const"},
+        {"auto d(int a) -> decltype(a);", "decltype(a) d(int a);", "Fi_Dt1a", "decltype ( a ) d ( int )"},
+    };
+    for (const Case& c : cases) {
+        ExpectEncoding(c.trailing, c.printed, c.decoded);
+        ExpectEncoding(c.leading, c.printed, c.decoded);
+    }
+}
+
+// The ref-qualifier of a member function is encoded after its cv codes, so
+// that overloads differing only in it are different members; noexcept is
+// not encoded, as no overload differs only in it.
+TEST(ParserModern, RefQualifiersAreEncoded)
+{
+    struct Case {
+        const char* source;
+        const char* printed;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"struct H { void f() &; };", "GFv_v", "void f ( ) &"},
+        {"struct H { void f() &&; };", "HFv_v", "void f ( ) &&"},
+        {"struct H { void g() const &; };", "CGFv_v", "void g ( ) const &"},
+        {"struct H { int h(char) const volatile && noexcept; };", "CVHFc_i",
+         "int h ( char ) const volatile &&"},
+        {"struct H { auto t() && -> H&; };", "HFv_R1H", "H & t ( ) &&"},
+        {"void (H::*pm)() &;", "M1HGFv_v", "void ( H :: * pm ) ( ) &"},
+        {"void (*fp)() noexcept;", "PFv_v", "void ( * fp ) ( )"},
+    };
+    for (const Case& c : cases)
+        ExpectEncoding(c.source, c.printed, c.decoded);
 }

@@ -361,6 +361,10 @@ TEST_F(TypeInfoTest, FunctionParameters)
         {"Fv_v", 0}, {"Fic_v", 2}, {"i", -1}, {"Fi_?", 1}, {"Fie_i", 2},
         {"FPFi_vRCi_v", 2}, {"F" + N("K") + "M" + N("K") + "i_v", 2},
         {"F" + T("vector", "ic") + "_v", 1}, {"CFv_i", 0}, {N("TF"), 2}, {"PFi_v", -1},
+        // The codes of C++11 and later: rvalue reference, char16_t, pack,
+        // decltype text, ref-qualifiers.
+        {"FOiDs_v", 2}, {"FDp" + N("Ts") + "_v", 1}, {"FDt" + N("a + b") + "c_v", 2},
+        {"FDaDnDi_v", 3}, {"GFv_i", 0}, {"CHFc_i", 1},
     };
     for (const Case& c : counts) {
         TypeInfo t = Type(c.encoding);
@@ -390,6 +394,16 @@ TEST_F(TypeInfoTest, FunctionParameters)
     TypeInfo class_param = Type("FPc" + N("TK") + "_v");
     ASSERT_TRUE(class_param.NthArgument(1, arg));
     EXPECT_EQ(arg.ClassMetaobject(), k);
+
+    // A call through a ref-qualified member function type gives its return
+    // type; an rvalue reference is dereferenced like a reference.
+    TypeInfo qualified = Type("CHFc_i");
+    EXPECT_TRUE(qualified.IsFunction());
+    qualified.Dereference();
+    EXPECT_EQ(qualified.IsBuiltInType(), unsigned(IntType));
+    TypeInfo rvalue = Type("Oc");
+    rvalue.Dereference();
+    EXPECT_EQ(rvalue.IsBuiltInType(), unsigned(CharType));
 
     TypeInfo through_typedef = Type(N("TF"));
     ASSERT_TRUE(through_typedef.NthArgument(1, arg));
@@ -541,6 +555,14 @@ TEST_F(TypeInfoTest, StaticHelpersWalkEncodings)
         {"_i", "<null>"},
         {"", "<null>"},
         {"P", "<null>"},
+        {"Oix", "x"},
+        {"Dax", "x"},
+        {"Dnx", "x"},
+        {"DpPcx", "x"},
+        {"Dt" + N("a + b") + "x", "x"},
+        {"CGFv_vx", "x"},
+        {"Dz", "<null>"},
+        {"Dt", "<null>"},
     };
     for (const SkipCase& c : skips) {
         char* encoding = Keep(c.encoding);

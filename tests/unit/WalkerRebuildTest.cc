@@ -96,6 +96,22 @@ TEST(WalkerRebuild, ChangedNodeRebuildsOnlyItsPath)
         "int f() { return sizeof x; }",
         "void f() { { { x = 1; } } }",
         "typedef struct S { int m; } T; int v = x;",
+        // C++11 to C++17: init-captures, lambda and range-for bodies, the
+        // range, decltype operands, noexcept, static assertions, brace
+        // initializers and init-statements.
+        "void f() { auto l = [y = x]() { return 1; }; }",
+        "void f() { auto l = [&y, &z = x] { return 1; }; }",
+        "void f() { auto l = [w{x}] { return w; }; }",
+        "void f() { auto l = [&y](int a) { return a + x; }; }",
+        "void f() { for (int e : v) g(x); }",
+        "void f() { for (auto& e : x) g(e); }",
+        "void f() { decltype(x * 2) a = 1; }",
+        "void f() { const decltype(x.m) a = 1; }",
+        "static_assert(x > 0, \"positive\");",
+        "void f() { static_assert(x); }",
+        "void f() { bool b = noexcept(g(x)); }",
+        "void f() { int v{1, x}; }",
+        "void f() { if (int a = 1; a > x) { } }",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
@@ -135,6 +151,11 @@ TEST(WalkerRebuild, PartsWithoutCodeAreNotVisited)
         "int f() { return 0; }",
         "void f() { return; }",
         "void f() { if (y) { } }",
+        // Captured names are names, not expressions; an alias holds a type.
+        "void f() { auto l = [x, &y]() { return 1; }; }",
+        "void f() { auto l = [&x] { }; }",
+        "using x = int;",
+        "template <class T> using A = x<T>;",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);

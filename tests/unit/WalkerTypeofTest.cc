@@ -23,10 +23,11 @@ const char* const kDeclarations =
     "int f(char); char (*fp)(int); long g(int, int); int a[10]; int m2[2][3];\n"
     "T t; T* tp; S* sp; int S::*pm;\n";
 
-// The type of the expression of the expression statement in probe().
-TypeInfo TypeOf(const std::string& expression)
+// The type of the expression of the expression statement in probe(), after
+// the declarations and the more declarations given.
+TypeInfo TypeOf(const std::string& expression, const std::string& more = "")
 {
-    WalkedText<> unit(std::string(kDeclarations) + "void probe() { " + expression + "; }\n");
+    WalkedText<> unit(std::string(kDeclarations) + more + "void probe() { " + expression + "; }\n");
     EXPECT_FALSE(unit.SyntaxErrors()) << expression;
     unit.WalkAll();
     Walker& w = unit.walker;
@@ -158,4 +159,94 @@ TEST(WalkerTypeof, NullLeavesTheTypeAsItWas)
     w.Typeof(nullptr, t);
     EXPECT_EQ(BuiltInType, t.WhatIs());
     EXPECT_EQ(static_cast<unsigned>(IntType), t.IsBuiltInType());
+}
+
+// Alias declarations name types as typedefs do: objects, pointers, members
+// reached through the alias as a qualifier, and alias templates whose type
+// does not depend on their parameters. An alias template whose type is made
+// of its parameters, built-in types and type operators is worked out for
+// each instance; one whose type names anything else is a type name of
+// unknown type.
+TEST(WalkerTypeof, AliasDeclarationsNameTheirTypes)
+{
+    const std::string aliases =
+        "struct K { int m; static long n; typedef char Ch; using Self = K; };\n"
+        "template <class X> struct V { X v; };\n"
+        "using A = S; using AP = A*; using KA = K; using U = unsigned long;\n"
+        "template <class X> using Same = K; template <class X> using Ptr = X*;\n"
+        "template <class X, typename Y = int> using Second = const Y&;\n"
+        "template <class X> using Vec = V<X>; template <class X> using Fn = void (*)(X);\n"
+        "A a1; AP ap; KA::Self ks; Same<int> same; Ptr<int> ptr; Ptr<S> ps; Ptr<Ptr<K> > ppk;\n"
+        "Second<int, K> second; Vec<K> vec; Fn<S> fn; U u; Ptr<int, char> wrong; Second<S> defaulted;\n";
+    EXPECT_EQ("S", Name(TypeOf("a1", aliases)));
+    EXPECT_EQ("S", Name(TypeOf("*ap", aliases)));
+    EXPECT_EQ(PointerType, TypeOf("ap", aliases).WhatIs());
+    EXPECT_EQ("K", Name(TypeOf("ks", aliases)));
+    EXPECT_EQ("K", Name(TypeOf("same", aliases)));
+    EXPECT_EQ(static_cast<unsigned>(LongType), TypeOf("KA::n", aliases).IsBuiltInType());
+    EXPECT_EQ(static_cast<unsigned>(UnsignedType | LongType), TypeOf("u", aliases).IsBuiltInType());
+    EXPECT_EQ(PointerType, TypeOf("ptr", aliases).WhatIs());
+    EXPECT_EQ(static_cast<unsigned>(IntType), TypeOf("*ptr", aliases).IsBuiltInType());
+    EXPECT_EQ("S", Name(TypeOf("*ps", aliases)));
+    EXPECT_EQ("K", Name(TypeOf("**ppk", aliases)));
+    EXPECT_EQ(ReferenceType, TypeOf("second", aliases).WhatIs());
+    EXPECT_EQ(PointerType, TypeOf("fn", aliases).WhatIs());
+    EXPECT_EQ(FunctionType, TypeOf("*fn", aliases).WhatIs());
+    // Instances with more or fewer arguments than parameters (defaults are
+    // not filled in) are not worked out: they stay template instances.
+    EXPECT_EQ(TemplateType, TypeOf("wrong", aliases).WhatIs());
+    EXPECT_EQ(TemplateType, TypeOf("defaulted", aliases).WhatIs());
+    EXPECT_EQ(TemplateType, TypeOf("vec", aliases).WhatIs());
+    TypeInfo dependent = TypeOf("vec", aliases);
+    EXPECT_EQ(nullptr, dependent.ClassMetaobject());
+    EXPECT_FALSE(dependent.IsPointerType());
+    EXPECT_EQ(0u, dependent.IsBuiltInType());
+}
+
+// A variable declared auto gets the type of its initializer where that is
+// known: references are typed as the object they refer to, top-level const
+// is dropped, a pointer stays a pointer. Unknown initializers (literals
+// among them), arrays and functions (which decay) and auto* on a
+// non-pointer leave it unknown.
+TEST(WalkerTypeof, AutoVariablesTakeTheTypeOfTheirInitializer)
+{
+    const std::string autos =
+        "struct W { int m; W* next; };\n"
+        "W make(); W& ref(); const W* cptr(); auto late() -> W; W ws[2];\n"
+        "auto w1 = make(); auto& w2 = ref(); const auto& w3 = w1; auto w4 = W();\n"
+        "auto* w5 = &w1; auto w6 = cptr(); auto w7{make()}; auto w8(*w5); auto&& w9 = W();\n"
+        "auto w10 = late(); auto w11 = w1.next; auto n1 = i; auto n2 = i + d; auto n3 = l;\n"
+        "auto u1 = undeclared; auto u2 = ws; auto u3 = f; auto* u4 = w1; auto u5 = {1, 2}; auto u6 = 1;\n"
+        "auto v1 = w1, *v2 = &w1; const int* cip(); const int ci = 1; auto n4 = cip(); auto n5 = ci;\n";
+    for (const char* name : {"w1", "w2", "w3", "w4", "w7", "w8", "w9", "w10", "*w5", "*w6", "*w11"}) {
+        SCOPED_TRACE(name);
+        TypeInfo t = TypeOf(name, autos);
+        EXPECT_EQ(ClassType, t.WhatIs());
+        EXPECT_EQ("W", Name(t));
+    }
+    EXPECT_EQ(PointerType, TypeOf("w5", autos).WhatIs());
+    EXPECT_EQ(PointerType, TypeOf("w6", autos).WhatIs());
+    EXPECT_TRUE(TypeOf("*n4", autos).IsConst());
+    EXPECT_FALSE(TypeOf("n5", autos).IsConst());
+    EXPECT_EQ(static_cast<unsigned>(IntType), TypeOf("n5", autos).IsBuiltInType());
+    EXPECT_EQ(static_cast<unsigned>(IntType), TypeOf("n1", autos).IsBuiltInType());
+    EXPECT_EQ(static_cast<unsigned>(IntType), TypeOf("n2", autos).IsBuiltInType());
+    EXPECT_EQ(static_cast<unsigned>(LongType), TypeOf("n3", autos).IsBuiltInType());
+    EXPECT_EQ(static_cast<unsigned>(IntType), TypeOf("w1.m", autos).IsBuiltInType());
+    for (const char* name : {"u1", "u2", "u3", "u5", "u6"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(UndefType, TypeOf(name, autos).WhatIs());
+    }
+    EXPECT_EQ("W", Name(TypeOf("v1", autos)));
+    EXPECT_EQ("W", Name(TypeOf("*v2", autos)));
+    // auto* keeps its declared pointer type, to something unknown.
+    EXPECT_EQ(PointerType, TypeOf("u4", autos).WhatIs());
+    EXPECT_EQ(UndefType, TypeOf("*u4", autos).WhatIs());
+}
+
+// noexcept ( expr ) is a bool, where sizeof is an int.
+TEST(WalkerTypeof, NoexceptIsBool)
+{
+    EXPECT_EQ(static_cast<unsigned>(BooleanType), TypeOf("noexcept(f(c))").IsBuiltInType());
+    EXPECT_EQ(static_cast<unsigned>(IntType), TypeOf("sizeof(f(c))").IsBuiltInType());
 }
