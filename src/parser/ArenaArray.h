@@ -10,14 +10,15 @@
 
 namespace Kestrum {
 
-// n value-initialised records (null pointers, zeros, false); throws
-// std::bad_alloc when n records cannot be addressed or no memory is left.
+// n value-initialised records (null pointers, zeros, false) of a type
+// aligned no more strictly than a pointer; throws std::bad_alloc when n
+// records cannot be addressed or no memory is left.
 template <class T>
 T* NewArenaArray(std::size_t n)
 {
     if (n > static_cast<std::size_t>(-1) / sizeof(T))
         throw std::bad_alloc();
-    T* a = static_cast<T*>(Arena::Allocate(n == 0 ? 1 : n * sizeof(T), alignof(T)));
+    T* a = static_cast<T*>(Arena::Allocate(n == 0 ? 1 : n * sizeof(T)));
     for (std::size_t i = 0; i < n; ++i)
         new (a + i) T();
     return a;
