@@ -1,6 +1,7 @@
 #include "ChangedMemberList.h"
 
 #include "Member.h"
+#include "parser/ArenaArray.h"
 #include "parser/token-names.h"
 
 namespace Kestrum {
@@ -57,10 +58,7 @@ ChangedMemberList::Cmem* ChangedMemberList::Ref(int i)
 {
     if (i >= size) {
         int new_size = (i / 16 + 1) * 16;
-        Cmem* a = new Cmem[new_size];
-        for (int j = 0; j < num; ++j)
-            a[j] = array[j];
-        array = a;
+        array = GrowArenaArray(array, num, new_size);
         size = new_size;
     }
     return &array[i];

@@ -9,6 +9,7 @@
 #include "parser/Ptree.h"
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
+#include "parser/ArenaArray.h"
 #include "parser/token-names.h"
 
 namespace Kestrum {
@@ -51,10 +52,7 @@ MemberList::Mem* MemberList::Ref(int i)
 {
     if (i >= size) {
         int new_size = (i / 16 + 1) * 16;
-        Mem* a = new Mem[new_size];
-        for (int j = 0; j < num; ++j)
-            a[j] = array[j];
-        array = a;
+        array = GrowArenaArray(array, num, new_size);
         size = new_size;
     }
     return &array[i];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "parser/Arena.h"
+#include "parser/ArenaArray.h"
 
 namespace Kestrum {
 
@@ -47,7 +48,7 @@ HashTable::HashTable(int size, int prime2)
 // slots are taken than the small array holds.
 void HashTable::MakeTable()
 {
-    delete[] entries;
+    Arena::Release(entries);
     entries = nullptr;
     few_count = 0;
     used = 0;
@@ -91,11 +92,7 @@ HashTable::Entry& HashTable::SlotAt(int i)
 
 void HashTable::TakeFullArray()
 {
-    Entry* full = new Entry[Size];
-    for (int i = 0; i < Size; ++i) {
-        full[i].key = nullptr;
-        full[i].value = nullptr;
-    }
+    Entry* full = NewArenaArray<Entry>(static_cast<std::size_t>(Size));
     for (int k = 0; k < few_count; ++k)
         full[few_index[k]] = few_entries[k];
     entries = full;
@@ -338,12 +335,12 @@ bool HashTable::MakeRoom()
 // are visited in the same order before and after.
 bool HashTable::Rehash(int size, int prime2)
 {
-    Entry* moved = new (std::nothrow) Entry[size];
-    if (moved == nullptr)
+    Entry* moved;
+    try {
+        moved = NewArenaArray<Entry>(static_cast<std::size_t>(size));
+    }
+    catch (const std::bad_alloc&) {
         return false;
-    for (int i = 0; i < size; ++i) {
-        moved[i].key = nullptr;
-        moved[i].value = nullptr;
     }
     std::vector<std::pair<int, int>> order;  // probe number, old slot
     for (int i = 0; i < Size; ++i)
@@ -364,7 +361,7 @@ bool HashTable::Rehash(int size, int prime2)
             }
         }
     }
-    delete[] entries;
+    Arena::Release(entries);
     entries = moved;
     few_count = 0;
     Size = size;

@@ -288,3 +288,33 @@ TEST(MemberList, CommentsOfClassesAndMembers)
     EXPECT_EQ("// the member", FoldedSourceText(m.Comments()));
     EXPECT_EQ(nullptr, n.Comments());
 }
+
+// Lists longer than the storage a list starts with keep every entry, in
+// order, across each growth: own members first, then the base's.
+TEST(MemberList, LongListsKeepEveryEntryInOrder)
+{
+    std::string source = "struct B {";
+    std::vector<std::string> expected;
+    std::vector<std::string> inherited;
+    for (int i = 0; i < 20; ++i) {
+        source += " int b" + std::to_string(i) + ";";
+        inherited.push_back("public b" + std::to_string(i));
+    }
+    source += " };\nclass D : public B {";
+    for (int i = 0; i < 45; ++i) {
+        source += i % 2 == 0 ? " int d" + std::to_string(i) + ";"
+                             : " void d" + std::to_string(i) + "();";
+        expected.push_back("private d" + std::to_string(i));
+    }
+    source += " };";
+    expected.insert(expected.end(), inherited.begin(), inherited.end());
+
+    ParsedClasses parsed(source.c_str());
+    ASSERT_NE(nullptr, parsed["D"]);
+    EXPECT_EQ(expected, AccessAndName(parsed["D"]));
+    Member m;
+    ASSERT_TRUE(parsed["D"]->LookupMember("d44", m));
+    EXPECT_TRUE(m.IsPrivate());
+    ASSERT_TRUE(parsed["D"]->LookupMember("b19", m));
+    EXPECT_TRUE(m.IsPublic());
+}
