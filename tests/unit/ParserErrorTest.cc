@@ -12,8 +12,8 @@ namespace {
 
 struct RecoveryCase {
     const char* source;
-    const char* errors;                 // everything written to std::cerr
-    std::vector<const char*> displays;  // of the definitions parsed
+    const char* errors;                  // everything written to std::cerr
+    std::vector<const char*> bracketed;  // the definitions parsed, in bracketed form
 };
 
 }  // namespace
@@ -52,9 +52,9 @@ TEST(ParserErrors, ReportedWithFileAndLineAndRecovered)
         ParsedText parsed(c.source);
         EXPECT_EQ(parsed.Errors(), c.errors) << c.source;
         EXPECT_TRUE(parsed.SyntaxErrors()) << c.source;
-        ASSERT_EQ(parsed.Defs().size(), c.displays.size()) << c.source;
-        for (size_t i = 0; i < c.displays.size(); ++i)
-            EXPECT_EQ(Bracketed(parsed.Def(i)), c.displays[i]) << c.source;
+        ASSERT_EQ(parsed.Defs().size(), c.bracketed.size()) << c.source;
+        for (size_t i = 0; i < c.bracketed.size(); ++i)
+            EXPECT_EQ(Bracketed(parsed.Def(i)), c.bracketed[i]) << c.source;
     }
 }
 
