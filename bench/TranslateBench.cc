@@ -33,6 +33,7 @@ namespace {
 // memory, and whether it exited with status 0.
 struct Run {
     double cpu;
+    double user;  // the part of cpu spent in ksc itself, not in the kernel
     double wall;
     long peak_kb;
     bool ok;
@@ -47,7 +48,7 @@ double Seconds(const timeval& t)
 // child's own resource use.
 Run RunDirectly(const std::vector<std::string>& argv, const std::string& dir)
 {
-    Run run = {0, 0, 0, false};
+    Run run = {0, 0, 0, 0, false};
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid < 0)
@@ -72,7 +73,8 @@ Run RunDirectly(const std::vector<std::string>& argv, const std::string& dir)
     if (wait4(pid, &status, 0, &usage) != pid)
         return run;
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    run.user = Seconds(usage.ru_utime);
+    run.cpu = run.user + Seconds(usage.ru_stime);
     run.peak_kb = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -86,7 +88,7 @@ const char LauncherFlag[] = "--run-in";
 // starts the real child and reports its resource use on a pipe.
 Run RunChild(const std::vector<std::string>& argv, const std::string& dir)
 {
-    Run run = {0, 0, 0, false};
+    Run run = {0, 0, 0, 0, false};
     int fds[2];
     if (pipe(fds) != 0)
         return run;
@@ -115,7 +117,8 @@ Run RunChild(const std::vector<std::string>& argv, const std::string& dir)
     int status = 0;
     waitpid(pid, &status, 0);
     int ok = 0;
-    if (std::sscanf(report.c_str(), "%lf %lf %ld %d", &run.cpu, &run.wall, &run.peak_kb, &ok) == 4)
+    if (std::sscanf(report.c_str(), "%lf %lf %lf %ld %d", &run.cpu, &run.user, &run.wall, &run.peak_kb,
+                    &ok) == 5)
         run.ok = ok != 0;
     return run;
 }
@@ -125,7 +128,7 @@ int Launch(int argc, char** argv)
 {
     std::vector<std::string> command(argv + 3, argv + argc);
     Run run = RunDirectly(command, argv[2]);
-    std::printf("%.6f %.6f %ld %d\n", run.cpu, run.wall, run.peak_kb, run.ok ? 1 : 0);
+    std::printf("%.6f %.6f %.6f %ld %d\n", run.cpu, run.user, run.wall, run.peak_kb, run.ok ? 1 : 0);
     return 0;
 }
 
@@ -133,6 +136,7 @@ int Launch(int argc, char** argv)
 // varies; the largest is the cautious figure).
 struct Best {
     double cpu = 1e30;
+    double user = 1e30;
     double wall = 1e30;
     long peak_kb = 0;
     bool ok = true;
@@ -140,6 +144,7 @@ struct Best {
     void Add(const Run& r)
     {
         cpu = std::min(cpu, r.cpu);
+        user = std::min(user, r.user);
         wall = std::min(wall, r.wall);
         peak_kb = std::max(peak_kb, r.peak_kb);
         ok = ok && r.ok;
@@ -282,6 +287,14 @@ int main(int argc, char** argv)
     std::printf("ksc per input byte above an empty unit: cpu %.1f ns small, %.1f ns large (large/small %.2f); "
                 "peak memory %.2f B small, %.2f B large (large/small %.2f); flat means within 15%%\n",
                 cpu_small, cpu_large, cpu_large / cpu_small, mem_small, mem_large, mem_large / mem_small);
+    // The kernel's share (zeroing fresh pages, and finding huge pages for
+    // them on a loaded machine) varies far more from run to run than ksc's
+    // own, so the user time alone shows ksc's growth best.
+    double user_small = PerByte(small.ksc.user, empty.ksc.user, small) * 1e9;
+    double user_large = PerByte(large.ksc.user, empty.ksc.user, large) * 1e9;
+    std::printf("ksc user time per input byte above an empty unit: %.1f ns small, %.1f ns large "
+                "(large/small %.2f)\n",
+                user_small, user_large, user_large / user_small);
     std::printf("ksc per input byte, whole run: cpu %.1f ns small, %.1f ns large (large/small %.2f); "
                 "peak memory %.2f B small, %.2f B large (large/small %.2f)\n",
                 small.ksc.cpu / small.text.size() * 1e9, large.ksc.cpu / large.text.size() * 1e9,
