@@ -339,14 +339,19 @@ bool Parser::optFunctionCv(Ptree*& d, Encoding& args_encode)
     return true;
 }
 
-// An exception specification, read and dropped, a trailing return type
-// [-> type-name] and override/final spliced onto d, then member
-// initializers, appended to d as one element.
+// An exception specification: throw ( ... ) read and dropped, noexcept
+// kept as one element [noexcept] or [noexcept ( expr )], so that a
+// declarator written again keeps it (an override must not lose it); a
+// trailing return type [-> type-name] and override/final spliced onto d,
+// then member initializers, appended to d as one element.
 bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
 {
+    bool is_noexcept = lex->LookAhead(0) == NOEXCEPT;
     Ptree* throw_decl;
     if (!optThrowDecl(throw_decl))
         return false;
+    if (is_noexcept)
+        d = Snoc(d, throw_decl);
     if (lex->LookAhead(0) == OpArrow) {   // a trailing return type
         Ptree *arrow, *type;
         Encoding type_encode;

@@ -196,6 +196,22 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
     EXPECT_EQ(ReadFixture("mop-modern.out"), run.out);
 }
 
+// Member declarations that a metaobject writes again keep their noexcept:
+// the override given a body (it would not compile without it), the member
+// copied under a new name and the out-of-line definition given a new body.
+TEST(TranslationTextE2E, RewrittenMembersKeepTheirNoexcept)
+{
+    Sandbox box;
+    Result r = TranslateWithTestMetaclasses(box, "mop-noexcept.cc", {}, "c++17");
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string out = WithoutLineMarkers(box.Read("mop-noexcept.ii"));
+    EXPECT_TRUE(HasTokens(out, "answer ( ) noexcept override { return 42; }"));
+    EXPECT_TRUE(HasTokens(out, "int thrice ( int n ) noexcept ( sizeof ( int ) > 1 ) { return 3 * n; }"));
+    Result run = CompileAndRun(box, "mop-noexcept", "c++17");
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(ReadFixture("mop-noexcept.out"), run.out);
+}
+
 // Class changes as text: base class appended, removed member gone with its
 // comma, a declared member written as a definition, appended members after
 // their own access label, then the appended code; renamed and removed

@@ -38,7 +38,7 @@ TEST(ParserModern, Declarations)
 {
     const KindCase cases[] = {
         {"constexpr int f() noexcept { return 1; }",
-         "[[constexpr] [int] [f ( 0 )] [{\n    [[return 1 ;]]\n    }\n}]]",
+         "[[constexpr] [int] [f ( 0 ) [noexcept]] [{\n    [[return 1 ;]]\n    }\n}]]",
          ntDeclaration},
         {"static constexpr inline int n = 2;",
          "[[static constexpr inline] [int] [[n = 2]] ;]",
@@ -50,7 +50,7 @@ TEST(ParserModern, Declarations)
          "[0 [int] [[&& r = [g ( 0 )]]] ;]",
          ntDeclaration},
         {"void f(int&& a, const T& b) && noexcept(true);",
-         "[0 [void] [[f ( [[[int] [&& a]] , [[const T] [& b]]] ) &&]] ;]",
+         "[0 [void] [[f ( [[[int] [&& a]] , [[const T] [& b]]] ) && [noexcept ( true )]]] ;]",
          ntDeclaration},
         {"X() = default;",
          "[0 0 [[X ( 0 ) = default]] ;]",
