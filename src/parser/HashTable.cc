@@ -54,31 +54,33 @@ void HashTable::MakeTable()
     used = 0;
 }
 
-const HashTable::Entry* HashTable::FewEntry(int i) const
+// Position of slot i in the small array, or -1 when it holds no such slot.
+int HashTable::FewPosition(int i) const
 {
     for (int k = 0; k < few_count; ++k)
         if (few_index[k] == i)
-            return &few_entries[k];
-    return nullptr;
+            return k;
+    return -1;
 }
 
 char* HashTable::FewKeyAt(int i) const
 {
-    const Entry* e = FewEntry(i);
-    return e != nullptr ? e->key : nullptr;
+    int k = FewPosition(i);
+    return k >= 0 ? few_entries[k].key : nullptr;
 }
 
 void* HashTable::FewValueAt(int i) const
 {
-    const Entry* e = FewEntry(i);
-    return e != nullptr ? e->value : nullptr;
+    int k = FewPosition(i);
+    return k >= 0 ? few_entries[k].value : nullptr;
 }
 
 HashTable::Entry& HashTable::SlotAt(int i)
 {
     if (entries == nullptr) {
-        if (const Entry* e = FewEntry(i))
-            return const_cast<Entry&>(*e);
+        int k = FewPosition(i);
+        if (k >= 0)
+            return few_entries[k];
         if (few_count < FewCapacity) {
             few_index[few_count] = i;
             few_entries[few_count].key = nullptr;

@@ -83,7 +83,7 @@ protected:
 private:
     static const int FewCapacity = 8;
 
-    const Entry* FewEntry(int i) const;
+    int FewPosition(int i) const;
     char* FewKeyAt(int i) const;
     void* FewValueAt(int i) const;
     void TakeFullArray();
