@@ -178,12 +178,16 @@ Environment::Environment(Environment* e, HashTable* table, Walker* w)
 
 Environment::Environment(Walker* w) : Environment(0, new BigHashTable, w) {}
 
-Environment::Environment(Environment* e)
-    : Environment(e, new HashTable, e != 0 ? e->walker : 0)
-{
-}
+Environment::Environment(Environment* e) : Environment(e, 0, e != 0 ? e->walker : 0) {}
 
-Environment::Environment(Environment* e, Walker* w) : Environment(e, new HashTable, w) {}
+Environment::Environment(Environment* e, Walker* w) : Environment(e, 0, w) {}
+
+HashTable* Environment::Table()
+{
+    if (htable == 0)
+        htable = new HashTable;
+    return htable;
+}
 
 Environment* Environment::GetBottom()
 {
@@ -195,7 +199,7 @@ Environment* Environment::GetBottom()
 
 bool Environment::IsEmpty()
 {
-    return htable->IsEmpty();
+    return htable == 0 || htable->IsEmpty();
 }
 
 void Environment::AddBaseclassEnv(Environment* e)
@@ -214,7 +218,7 @@ Class* Environment::LookupThis()
 bool Environment::LookupOwn(const char* name, int len, Bind*& t)
 {
     void* value;
-    if (!htable->Lookup(name, len, &value) || value == 0)
+    if (htable == 0 || !htable->Lookup(name, len, &value) || value == 0)
         return false;
     t = static_cast<Bind*>(value);
     return true;
@@ -239,7 +243,7 @@ bool Environment::LookupType(const char* name, int len, Bind*& t)
     for (Environment* p = this; p != 0; p = p->next) {
         int nth = 0;
         void* value;
-        while (p->htable->LookupEntries(name, len, &value, nth)) {
+        while (p->htable != 0 && p->htable->LookupEntries(name, len, &value, nth)) {
             Bind* b = static_cast<Bind*>(value);
             if (b != 0 && b->What() != Bind::isVarName && b->What() != Bind::isTemplateFunction) {
                 t = b;
@@ -436,12 +440,12 @@ Ptree* Environment::LookupClasskeyword(Ptree* keyword)
 
 void Environment::AddEntry(char* key, int len, Bind* b)
 {
-    htable->AddEntry(key, len, b, 0);
+    Table()->AddEntry(key, len, b, 0);
 }
 
 void Environment::AddDupEntry(char* key, int len, Bind* b)
 {
-    htable->AddDupEntry(key, len, b, 0);
+    Table()->AddDupEntry(key, len, b, 0);
 }
 
 Environment* Environment::RecordDeclarator(Ptree* decl)
@@ -678,7 +682,7 @@ bool Environment::RecordClasskeyword(char* keyword, char* metaclass_name)
 
 void Environment::Dump()
 {
-    htable->Dump(std::cerr);
+    Table()->Dump(std::cerr);
     std::cerr << std::endl;
 }
 

@@ -121,6 +121,8 @@ private:
     class Confinement;
 
     Environment(Environment* e, HashTable* table, Walker* w);
+    // The table of this scope, made on first use.
+    HashTable* Table();
     bool LookupOwn(const char* name, int len, Bind*& t);
     static bool SearchBaseOrUsing(Environment* this_env, LookupFunction func,
                                   const char* name, int len, Bind*& t);
@@ -135,6 +137,8 @@ private:
     Environment* RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced);
 
     Environment* next;
+    // Null until the scope declares its first name: most block scopes never
+    // declare one, and a table costs more than the rest of the scope.
     HashTable* htable;
     Class* metaobject;
     Walker* walker;

@@ -56,6 +56,26 @@ TEST(EnvironmentScopes, NestedScopesShareTheWalkerUnlessGivenOne)
     EXPECT_TRUE(file->IsEmpty());
 }
 
+// A scope that never declared a name has no table of its own: lookups pass
+// through it to the enclosing scopes, and it dumps as an empty scope.
+TEST(EnvironmentScopes, ScopeWithoutNamesLooksOutward)
+{
+    Environment* file = new Environment(SomeWalker(0));
+    BindVarName* x = Var(file, "x", "i");
+    Bind* c = new BindClassName(0);
+    file->AddEntry(Keep("C"), 1, c);
+    Environment* block = new Environment(file);
+    Environment* inner = new Environment(block);
+
+    EXPECT_EQ(FindAll(inner, "x"), x);
+    EXPECT_EQ(FindType(inner, "C"), c);
+    EXPECT_EQ(FindType(block, "x"), nullptr);
+    EXPECT_EQ(FindTop(block, "x"), nullptr);
+    EXPECT_EQ(FindTop(file, "x"), x);
+    EXPECT_EQ(Dumped(block, 0), Dumped(new Environment(file), 0));
+    EXPECT_TRUE(block->IsEmpty());
+}
+
 TEST(EnvironmentScopes, ArrayGrowsAndAnswersNullPastTheEnd)
 {
     Environment::Array empty(0);
