@@ -58,7 +58,7 @@ ChangedMemberList::Cmem* ChangedMemberList::Ref(int i)
 {
     if (i >= size) {
         int new_size = (i / 16 + 1) * 16;
-        array = GrowArenaArray(array, num, new_size);
+        array = GrowArenaArray(array, num, size < 0 ? 0 : size, new_size);
         size = new_size;
     }
     return &array[i];

@@ -81,10 +81,47 @@ std::uintptr_t AlignUp(std::uintptr_t p, std::size_t alignment)
 
 }
 
+#if KSC_ARENA
+
+namespace {
+
+// Objects given back by Recycle, by their size in pointers, each list linked
+// through the first word of its objects.
+const std::size_t SpareSizes = 9;
+void* spare[SpareSizes];
+
+}
+
+void* Arena::Allocate(std::size_t size)
+{
+    std::size_t words = size / sizeof(void*);
+    if (words < SpareSizes && spare[words] != nullptr && size % sizeof(void*) == 0) {
+        void* p = spare[words];
+        spare[words] = *static_cast<void**>(p);
+        return p;
+    }
+    return Allocate(size, alignof(void*));
+}
+
+void Arena::Recycle(void* p, std::size_t size)
+{
+    std::size_t words = size / sizeof(void*);
+    if (p == nullptr || words == 0 || words >= SpareSizes || size % sizeof(void*) != 0)
+        return;
+    *static_cast<void**>(p) = spare[words];
+    spare[words] = p;
+}
+
+#else
+
 void* Arena::Allocate(std::size_t size)
 {
     return Allocate(size, alignof(void*));
 }
+
+void Arena::Recycle(void* p, std::size_t) { ::operator delete(p); }
+
+#endif
 
 #if KSC_ARENA
 
@@ -114,6 +151,15 @@ char* Arena::AllocateChars(std::size_t n)
     return high;
 }
 
+bool Arena::Extend(void* p, std::size_t old_size, std::size_t new_size)
+{
+    char* start = static_cast<char*>(p);
+    if (start + old_size != low || new_size > static_cast<std::size_t>(high - start))
+        return false;
+    low = start + new_size;
+    return true;
+}
+
 void Arena::Release(void*) {}
 
 void Arena::Release(void*, std::size_t) {}
@@ -135,6 +181,8 @@ char* Arena::AllocateChars(std::size_t n)
 {
     return static_cast<char*>(::operator new(n));
 }
+
+bool Arena::Extend(void*, std::size_t, std::size_t) { return false; }
 
 void Arena::Release(void* p) { ::operator delete(p); }
 

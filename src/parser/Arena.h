@@ -17,6 +17,14 @@ public:
     static void* Allocate(std::size_t size, std::size_t alignment);
     // Room for n characters, without alignment.
     static char* AllocateChars(std::size_t n);
+    // Gives back an object of size bytes from Allocate(size) that nothing
+    // refers to any more: the next request of the same size may reuse it
+    // (with the arena switched off it goes back to the heap).
+    static void Recycle(void* p, std::size_t size);
+    // Lets the last object allocated, p of old_size bytes, grow to new_size
+    // bytes where it stands; false (and nothing changed) when p is not the
+    // last object, there is no room, or objects do not come from the arena.
+    static bool Extend(void* p, std::size_t old_size, std::size_t new_size);
     // A NUL-terminated copy of the first len characters of text.
     static char* CopyString(const char* text, std::size_t len);
     // Gives back memory from Allocate: nothing to do with the arena on; the

@@ -24,11 +24,20 @@ T* NewArenaArray(std::size_t n)
     return a;
 }
 
-// A larger copy of an array whose first used records are kept; the old array
-// is left as it is (its owner may still be reading it).
+// The array grown from capacity to size records, of which the first used are
+// kept: extended where it stands when nothing was allocated after it, else a
+// larger copy, the old array being left as it is (its owner may still be
+// reading it). A null old array has capacity 0.
 template <class T>
-T* GrowArenaArray(const T* old, std::size_t used, std::size_t size)
+T* GrowArenaArray(T* old, std::size_t used, std::size_t capacity, std::size_t size)
 {
+    if (size > static_cast<std::size_t>(-1) / sizeof(T))
+        throw std::bad_alloc();
+    if (old != 0 && Arena::Extend(old, capacity * sizeof(T), size * sizeof(T))) {
+        for (std::size_t i = capacity; i < size; ++i)
+            new (old + i) T();
+        return old;
+    }
     T* a = NewArenaArray<T>(size);
     for (std::size_t i = 0; i < used; ++i)
         a[i] = old[i];

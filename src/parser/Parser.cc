@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "parser/Arena.h"
 #include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
 #include "parser/Lex.h"
+#include "parser/ListBuilder.h"
 #include "parser/MetaclassLoader.h"
 #include "parser/MopMsg.h"
 #include "parser/NestingLimitMsg.h"
@@ -107,6 +109,18 @@ bool Parser::Expect(int token, Ptree*& leaf)
     if (lex->GetToken(tk) != token)
         return false;
     leaf = new Leaf(tk);
+    return true;
+}
+
+// Reads token like Expect; its leaf is appended to list, or not built at all
+// when list is null.
+bool Parser::Take(int token, ListBuilder* list)
+{
+    Token tk;
+    if (lex->GetToken(tk) != token)
+        return false;
+    if (list != 0)
+        list->Append(new Leaf(tk));
     return true;
 }
 
@@ -432,6 +446,8 @@ bool Parser::rFunctionBodyOrSemicolon(Ptree*& statement, Ptree* head, Ptree* typ
     if (!rFunctionBody(body) || Length(declarators) != 1)
         return false;
     statement = new PtreeDeclaration(head, List(type, First(declarators), body));
+    // The one-cell list that rDeclarators built is no longer part of anything.
+    Arena::Recycle(declarators, sizeof(NonLeaf));
     return true;
 }
 

@@ -14,6 +14,8 @@ class Encoding;
 class ErrorLog;
 class MetaclassLoader;
 class ParserMemo;
+class ListBuilder;
+class PtreeDeclarator;
 struct Token;
 
 class Parser : public Object {
@@ -245,6 +247,7 @@ private:
     bool rInitializeExpr(Ptree*& exp);
     bool optThrowDecl(Ptree*& throw_decl);
     bool rNoexceptSpec(Ptree*& spec);
+    bool rThrowSpec(ListBuilder* list);
     bool optDefaultOrDelete(Ptree*& keyword);
     static bool IsFunctionDeclarator(Ptree* decl);
     bool rMemberInitializers(Ptree*& init);
@@ -252,6 +255,8 @@ private:
 
     // Helpers shared by the rule groups.
     bool Expect(int token, Ptree*& leaf);
+    bool Take(int token, ListBuilder* list);
+    PtreeDeclarator* NewDeclarator(Ptree* d, char* type, char* name, Ptree* declared_name);
     bool SkipGnuAttributes();
     bool SkipBalanced(int& i, int open, int close);
     bool SkipAngleBrackets(int& i);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "parser/Arena.h"
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
 #include "parser/ListBuilder.h"
@@ -164,7 +165,7 @@ bool Parser::rDeclarator2(Ptree*& decl, DeclKind kind, bool recursive, Encoding&
         d = Snoc(d, names);
         declared_name = names;
         name_encode.Clear();
-        decl = new PtreeDeclarator(d, type_encode.Get(), name_encode.Get(), declared_name);
+        decl = NewDeclarator(d, type_encode.Get(), name_encode.Get(), declared_name);
         return true;
     }
     // An abstract declarator may start with the parameters of a function
@@ -216,8 +217,18 @@ bool Parser::rDeclarator2(Ptree*& decl, DeclKind kind, bool recursive, Encoding&
     else if (d == 0)
         decl = new PtreeDeclarator(type_encode.Get(), name_encode.Get(), declared_name);
     else
-        decl = new PtreeDeclarator(d, type_encode.Get(), name_encode.Get(), declared_name);
+        decl = NewDeclarator(d, type_encode.Get(), name_encode.Get(), declared_name);
     return true;
+}
+
+// The declarator node for the list d that rDeclarator2 built: the node takes
+// d's head and tail, and d's first cell, made by this parse and reachable
+// from nowhere else, is given back to the arena.
+PtreeDeclarator* Parser::NewDeclarator(Ptree* d, char* type, char* name, Ptree* declared_name)
+{
+    PtreeDeclarator* decl = new PtreeDeclarator(d->Car(), d->Cdr(), type, name, declared_name);
+    Arena::Recycle(d, sizeof(NonLeaf));
+    return decl;
 }
 
 // At `(' in an abstract or parameter declarator: whether a parenthesised
@@ -346,12 +357,14 @@ bool Parser::optFunctionCv(Ptree*& d, Encoding& args_encode)
 // then member initializers, appended to d as one element.
 bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
 {
-    bool is_noexcept = lex->LookAhead(0) == NOEXCEPT;
-    Ptree* throw_decl;
-    if (!optThrowDecl(throw_decl))
+    if (lex->LookAhead(0) == NOEXCEPT) {
+        Ptree* spec;
+        if (!rNoexceptSpec(spec))
+            return false;
+        d = Snoc(d, spec);
+    }
+    else if (lex->LookAhead(0) == THROW && !rThrowSpec(0))
         return false;
-    if (is_noexcept)
-        d = Snoc(d, throw_decl);
     if (lex->LookAhead(0) == OpArrow) {   // a trailing return type
         Ptree *arrow, *type;
         Encoding type_encode;
@@ -1022,38 +1035,42 @@ bool Parser::optThrowDecl(Ptree*& throw_decl)
         return rNoexceptSpec(throw_decl);
     if (lex->LookAhead(0) != THROW)
         return true;
+    ListBuilder p;
+    if (!rThrowSpec(&p))
+        return false;
+    throw_decl = p.Get();
+    return true;
+}
+
+// throw ( type-name , ... ): [throw ( A , B )] appended to list, or read
+// without building anything when list is null (a declarator drops it).
+bool Parser::rThrowSpec(ListBuilder* list)
+{
     Token tk;
     lex->GetToken(tk);
-    Ptree* open;
-    if (!Expect('(', open))
+    if (list != 0)
+        list->Append(new LeafReserved(tk));
+    if (!Take('(', list))
         return false;
-    ListBuilder p(List(new LeafReserved(tk), open));
     for (;;) {
         int t = lex->LookAhead(0);
         if (t == '\0')
             return false;
         if (t == ')')
             break;
-        // The exception list is read and dropped; its entries are type
-        // names, built-in ones too (throw(int)).
+        // The entries are type names, built-in ones too (throw(int)).
         Ptree* name;
         if (!rTypeName(name))
             return false;
-        p.Append(name);
+        if (list != 0)
+            list->Append(name);
         t = lex->LookAhead(0);
-        if (t == ',') {
-            Ptree* comma;
-            Expect(',', comma);
-            p.Append(comma);
-        }
+        if (t == ',')
+            Take(',', list);
         else if (t != ')')
             return false;
     }
-    Ptree* close;
-    Expect(')', close);
-    p.Append(close);
-    throw_decl = p.Get();
-    return true;
+    return Take(')', list);
 }
 
 // noexcept, or noexcept ( constant-expression ): [noexcept] or

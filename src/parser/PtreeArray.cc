@@ -1,5 +1,6 @@
 #include "parser/PtreeArray.h"
 
+#include "parser/ArenaArray.h"
 #include "parser/ErrorLog.h"
 #include "parser/MopMsg.h"
 #include "parser/PtreeUtil.h"
@@ -11,7 +12,7 @@ PtreeArray::PtreeArray(int s) : num(0), size(DefaultSize), array(default_buf)
 {
     if (s > DefaultSize) {
         size = static_cast<unsigned int>(s);
-        array = new Ptree*[size];
+        array = NewArenaArray<Ptree*>(size);
     }
 }
 
@@ -54,10 +55,14 @@ void PtreeArray::Append(Ptree* p)
     if (num >= size) {
         // The old storage is not released: references obtained from Ref
         // before the growth stay valid to read.
-        Ptree** grown = new Ptree*[size * 2];
-        for (unsigned int i = 0; i < num; ++i)
-            grown[i] = array[i];
-        array = grown;
+        if (array == default_buf) {
+            Ptree** grown = NewArenaArray<Ptree*>(size * 2);
+            for (unsigned int i = 0; i < num; ++i)
+                grown[i] = array[i];
+            array = grown;
+        }
+        else
+            array = GrowArenaArray(array, num, size, size * 2);
         size *= 2;
     }
     array[num++] = p;

@@ -1,4 +1,5 @@
 #include "parser/Arena.h"
+#include "parser/ArenaArray.h"
 #include "parser/LightObject.h"
 #include "parser/Object.h"
 
@@ -123,4 +124,77 @@ TEST(Arena, RootClassesAllocateThroughIt)
         EXPECT_EQ(0u, Arena::BytesReserved());
     }
     delete service;
+}
+
+// Only the last object allocated grows where it stands, and only within its
+// block; what is allocated next lies beyond the grown object.
+TEST(Arena, ExtendGrowsOnlyTheLastObjectInPlace)
+{
+    char* first = static_cast<char*>(Arena::Allocate(32));
+    char* last = static_cast<char*>(Arena::Allocate(16));
+    EXPECT_FALSE(Arena::Extend(first, 32, 64));
+    if (!Arena::Enabled()) {
+        EXPECT_FALSE(Arena::Extend(last, 16, 48));
+        return;
+    }
+    EXPECT_FALSE(Arena::Extend(last, 16, std::size_t(64) << 20));
+    ASSERT_TRUE(Arena::Extend(last, 16, 48));
+    std::memset(last, 0x5a, 48);
+    char* next = static_cast<char*>(Arena::Allocate(8));
+    EXPECT_TRUE(next >= last + 48 || next + 8 <= last);
+    EXPECT_FALSE(Arena::Extend(last, 48, 96));
+}
+
+// An object given back is handed out again for the next request of its size
+// only; with the arena off it goes back to the heap.
+TEST(Arena, RecycledObjectIsReusedForItsSizeOnly)
+{
+    void* cell = Arena::Allocate(24);
+    Arena::Recycle(cell, 24);
+    if (!Arena::Enabled())
+        return;
+    void* other = Arena::Allocate(32);
+    EXPECT_NE(cell, other);
+    EXPECT_EQ(cell, Arena::Allocate(24));
+    EXPECT_NE(cell, Arena::Allocate(24));
+}
+
+namespace {
+
+struct Record {
+    void* pointer;
+    int number;
+};
+
+}
+
+// A grown array keeps its used records and has value-initialised records
+// after them, whether it grew where it stood (it was the last allocation) or
+// was copied (something was allocated after it); a copied-from array is left
+// as it was.
+TEST(ArenaArray, GrowKeepsRecordsAndClearsTheRest)
+{
+    for (bool allocate_between : {false, true}) {
+        SCOPED_TRACE(allocate_between ? "copied" : "in place");
+        Record* old = Kestrum::NewArenaArray<Record>(4);
+        for (int i = 0; i < 4; ++i)
+            old[i] = Record{&old[i], i + 1};
+        if (allocate_between)
+            Arena::Allocate(8);
+        Record* grown = Kestrum::GrowArenaArray(old, 3, 4, 20);
+        if (Arena::Enabled()) {
+            EXPECT_EQ(grown == old, !allocate_between);
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(grown[i].number, i + 1);
+            EXPECT_EQ(grown[i].pointer, &old[i]);
+        }
+        for (int i = grown == old ? 4 : 3; i < 20; ++i) {
+            EXPECT_EQ(grown[i].number, 0) << i;
+            EXPECT_EQ(grown[i].pointer, nullptr) << i;
+        }
+        if (grown != old) {
+            EXPECT_EQ(old[3].number, 4);
+        }
+    }
 }
