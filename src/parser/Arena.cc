@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #ifndef KSC_ARENA
 #define KSC_ARENA 1
@@ -28,6 +29,15 @@ const std::size_t LargeRequest = BlockSize / 8;
 // from the top downwards; the block is used up when the two meet.
 char* low = nullptr;
 char* high = nullptr;
+char* block = nullptr;
+
+// Trial allocation. A mark can be rewound only while the epoch it noted is
+// current: a new block, an object extended in place or a Pin end that.
+unsigned long epoch = 0;
+int depth = 0;  // marks not yet forgotten
+// The lowest object address in the current block that a pending rewind may
+// take back; objects from there on are not put on the spare lists.
+char* rewind_floor = nullptr;
 std::size_t reserved = 0;
 
 char* MapAligned(std::size_t size, std::size_t alignment)
@@ -68,8 +78,11 @@ char* LargeBlock(std::size_t size, std::size_t alignment)
 
 void NewBlock()
 {
-    low = MapAligned(BlockSize, BlockSize);
+    block = low = MapAligned(BlockSize, BlockSize);
     high = low + BlockSize;
+    ++epoch;
+    if (depth > 0)
+        rewind_floor = low;
 }
 
 std::uintptr_t AlignUp(std::uintptr_t p, std::size_t alignment)
@@ -108,9 +121,37 @@ void Arena::Recycle(void* p, std::size_t size)
     std::size_t words = size / sizeof(void*);
     if (p == nullptr || words == 0 || words >= SpareSizes || size % sizeof(void*) != 0)
         return;
+    // An object that a pending rewind may take back would be handed out twice.
+    char* object = static_cast<char*>(p);
+    if (depth > 0 && object >= rewind_floor && object < block + BlockSize)
+        return;
     *static_cast<void**>(p) = spare[words];
     spare[words] = p;
 }
+
+Arena::Mark Arena::Here()
+{
+    if (depth++ == 0)
+        rewind_floor = low;
+    Mark mark = {low, high, epoch, 0};
+    return mark;
+}
+
+void Arena::Rewind(const Mark& mark)
+{
+    if (mark.epoch != epoch)
+        return;
+    low = mark.low;
+    high = mark.high;
+}
+
+void Arena::Forget(const Mark&)
+{
+    if (--depth == 0)
+        rewind_floor = nullptr;
+}
+
+void Arena::Pin() { ++epoch; }
 
 #else
 
@@ -118,8 +159,6 @@ void* Arena::Allocate(std::size_t size)
 {
     return Allocate(size, alignof(void*));
 }
-
-void Arena::Recycle(void* p, std::size_t) { ::operator delete(p); }
 
 #endif
 
@@ -157,6 +196,7 @@ bool Arena::Extend(void* p, std::size_t old_size, std::size_t new_size)
     if (start + old_size != low || new_size > static_cast<std::size_t>(high - start))
         return false;
     low = start + new_size;
+    ++epoch;
     return true;
 }
 
@@ -170,28 +210,91 @@ std::size_t Arena::BytesReserved() { return reserved; }
 
 #else
 
-void* Arena::Allocate(std::size_t size, std::size_t alignment)
-{
-    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-        return ::operator new(size);
-    return ::operator new(size, std::align_val_t(alignment));
-}
+namespace {
 
-char* Arena::AllocateChars(std::size_t n)
-{
-    return static_cast<char*>(::operator new(n));
-}
+// With the arena off, what is allocated while a mark is pending is logged,
+// and a rewind really frees it, so that the sanitizers see any later use.
+// Nothing is freed otherwise while a mark is pending: the log must not name
+// freed memory.
+struct Logged {
+    void* p;
+    std::size_t alignment;
+};
+std::vector<Logged> logged;
+unsigned long epoch = 0;
+int depth = 0;
 
-bool Arena::Extend(void*, std::size_t, std::size_t) { return false; }
-
-void Arena::Release(void* p) { ::operator delete(p); }
-
-void Arena::Release(void* p, std::size_t alignment)
+void Free(void* p, std::size_t alignment)
 {
     if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
         ::operator delete(p);
     else
         ::operator delete(p, std::align_val_t(alignment));
+}
+
+void* Log(void* p, std::size_t alignment)
+{
+    if (depth > 0)
+        logged.push_back(Logged{p, alignment});
+    return p;
+}
+
+}
+
+void* Arena::Allocate(std::size_t size, std::size_t alignment)
+{
+    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return Log(::operator new(size), alignment);
+    return Log(::operator new(size, std::align_val_t(alignment)), alignment);
+}
+
+char* Arena::AllocateChars(std::size_t n)
+{
+    return static_cast<char*>(Log(::operator new(n), 1));
+}
+
+bool Arena::Extend(void*, std::size_t, std::size_t) { return false; }
+
+void Arena::Recycle(void* p, std::size_t)
+{
+    if (depth == 0)
+        ::operator delete(p);
+}
+
+Arena::Mark Arena::Here()
+{
+    ++depth;
+    Mark mark = {nullptr, nullptr, epoch, logged.size()};
+    return mark;
+}
+
+void Arena::Rewind(const Mark& mark)
+{
+    if (mark.epoch != epoch)
+        return;
+    for (std::size_t i = mark.logged; i < logged.size(); ++i)
+        Free(logged[i].p, logged[i].alignment);
+    logged.resize(mark.logged);
+}
+
+void Arena::Forget(const Mark&)
+{
+    if (--depth == 0)
+        logged.clear();
+}
+
+void Arena::Pin() { ++epoch; }
+
+void Arena::Release(void* p)
+{
+    if (depth == 0)
+        ::operator delete(p);
+}
+
+void Arena::Release(void* p, std::size_t alignment)
+{
+    if (depth == 0)
+        Free(p, alignment);
 }
 
 bool Arena::Enabled() { return false; }

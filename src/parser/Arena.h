@@ -1,6 +1,7 @@
 // Bump allocator for the translator's heap objects (trees, leaves, encodings,
 // scopes, bindings, type descriptors, member lists), which live until the
-// process exits: memory comes from large blocks and is never given back.
+// process exits: memory comes from large blocks and is not given back to the
+// system, though a failed trial parse may take back what it allocated.
 #ifndef KESTRUM_PARSER_ARENA_H
 #define KESTRUM_PARSER_ARENA_H
 
@@ -19,7 +20,8 @@ public:
     static char* AllocateChars(std::size_t n);
     // Gives back an object of size bytes from Allocate(size) that nothing
     // refers to any more: the next request of the same size may reuse it
-    // (with the arena switched off it goes back to the heap).
+    // (with the arena switched off it goes back to the heap, unless a mark
+    // is pending).
     static void Recycle(void* p, std::size_t size);
     // Lets the last object allocated, p of old_size bytes, grow to new_size
     // bytes where it stands; false (and nothing changed) when p is not the
@@ -28,9 +30,30 @@ public:
     // A NUL-terminated copy of the first len characters of text.
     static char* CopyString(const char* text, std::size_t len);
     // Gives back memory from Allocate: nothing to do with the arena on; the
-    // object simply stays where it is until the process exits.
+    // object simply stays where it is until the process exits. With the
+    // arena off it goes back to the heap, unless a mark is pending.
     static void Release(void* p);
     static void Release(void* p, std::size_t alignment);
+
+    // Trial allocation, for a parser that may abandon what it has read. Here
+    // notes where the arena stands; Rewind takes back everything allocated
+    // since, which nothing may refer to any more, unless that is no longer
+    // possible (a new block was started, an object was extended in place, or
+    // Pin was called since), in which case it simply stays; Forget ends the
+    // mark. Marks nest: each Here is matched by one Forget, innermost first.
+    struct Mark {
+        char* low;
+        char* high;
+        unsigned long epoch;
+        std::size_t logged;
+    };
+    static Mark Here();
+    static void Rewind(const Mark& mark);
+    static void Forget(const Mark& mark);
+    // What was allocated so far may now be referred to from outside any
+    // trial (the lexer's comment list, a loaded metaclass): no rewind takes
+    // it back.
+    static void Pin();
 
     // True when objects come from the arena, false when the build falls back
     // to the ordinary heap (sanitizer builds, so that overflows of single

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "parser/Arena.h"
 #include "parser/HashTable.h"
 #include "parser/Leaf.h"
 #include "parser/Program.h"
@@ -939,6 +940,8 @@ int Lex::ReadComment(char c)
     }
     Finish(CurrentOffset(), SkippedToken);
     comments.Append(new Leaf(TokenPosition(), token_len));
+    // The list outlives any trial reading that scanned ahead into it.
+    Arena::Pin();
     return SkippedToken;
 }
 

@@ -200,12 +200,16 @@ void Parser::EncodeFunction(Encoding& type_encode, const Encoding& args)
         type_encode.Function(any);
 }
 
-// A name that is more than one leaf is wrapped with its encoded name.
+// A name that is more than one leaf is wrapped with its encoded name. The
+// node takes over the first cell of the list that rNameParts built for the
+// caller, and that cell is given back.
 Ptree* Parser::WrapName(Ptree* name, Encoding& encode)
 {
     if (name->IsLeaf())
         return name;
-    return new PtreeName(name, encode.Get());
+    Ptree* wrapped = new PtreeName(name, encode.Get());
+    Arena::Recycle(name, sizeof(NonLeaf));
+    return wrapped;
 }
 
 namespace {

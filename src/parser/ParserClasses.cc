@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "parser/Arena.h"
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
 #include "parser/ListBuilder.h"
@@ -711,6 +712,7 @@ bool Parser::rMetaclassDecl(Ptree*& decl)
     case ';':           // metaclass M;
         decl = new PtreeMetaclassDecl(keyword, List(first, 0, new Leaf(tk)));
         metaclassLoader_->LoadMetaclass(first->ToString());
+        Arena::Pin();  // what the metaclass made when it was loaded stays
         return true;
     default:
         return false;
@@ -729,6 +731,7 @@ bool Parser::rMetaclassDecl(Ptree*& decl)
         return false;
     decl = Snoc(decl, semicolon);
     metaclassLoader_->LoadMetaclass(metaclass_name->ToString());
+    Arena::Pin();  // what the metaclass made when it was loaded stays
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parser/Arena.h"
+#include "parser/Backtrack.h"
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
 #include "parser/ListBuilder.h"
@@ -236,13 +237,14 @@ PtreeDeclarator* Parser::NewDeclarator(Ptree* d, char* type, char* name, Ptree* 
 // type. The lexer is back at pos afterwards.
 bool Parser::isParenthesizedDeclarator(char* pos, DeclKind kind, Encoding& name_encode)
 {
+    Backtrack lookahead(lex, pos);
     Token tk;
     lex->GetToken(tk);
     Encoding type_encode, inner_name;
     Ptree *inner, *declared = 0;
     bool ok = rDeclarator2(inner, kind, true, type_encode, inner_name, true, false, declared)
               && lex->LookAhead(0) == ')';
-    lex->Restore(pos);
+    lookahead.Abandon();
     (void)name_encode;
     return ok;
 }
@@ -937,7 +939,7 @@ bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits)
 // the argument, else a value (so A<B::value && C> holds an expression).
 bool Parser::rTemplateArg(Ptree*& arg, Encoding& encode, bool& fits)
 {
-    char* pos = lex->Save();
+    Backtrack type(lex);
     Encoding type_encode;
     if (rTypeName(arg, type_encode)) {
         Token tk;
@@ -950,7 +952,7 @@ bool Parser::rTemplateArg(Ptree*& arg, Encoding& encode, bool& fits)
             return true;
         }
     }
-    lex->Restore(pos);
+    type.Abandon();
     if (!rTemplateArgValue(arg) || !optPackExpansion(arg))
         return false;
     if (fits && Fits(encode, 1))

@@ -2,6 +2,7 @@
 // with casts, sizeof, typeid, throw, new, delete and names in expressions.
 #include "parser/Parser.h"
 
+#include "parser/Backtrack.h"
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
 #include "parser/ListBuilder.h"
@@ -184,7 +185,7 @@ bool Parser::rCastExpr(Ptree*& exp)
         return rUnaryExpr(exp);
 
     // (T)x: a parenthesised type name followed by an operand.
-    char* pos = lex->Save();
+    Backtrack cast(lex);
     Ptree *open, *tname, *close, *operand;
     Expect('(', open);
     if (rTypeName(tname) && Expect(')', close)) {
@@ -194,7 +195,7 @@ bool Parser::rCastExpr(Ptree*& exp)
             return true;
         }
     }
-    lex->Restore(pos);
+    cast.Abandon();
     return rUnaryExpr(exp);
 }
 
@@ -285,14 +286,14 @@ bool Parser::rSizeofExpr(Ptree*& exp)
         return true;
     }
     if (lex->LookAhead(0) == '(') {
-        char* pos = lex->Save();
+        Backtrack type(lex);
         Ptree *open, *tname, *close;
         Expect('(', open);
         if (rTypeName(tname) && Expect(')', close)) {
             exp = new PtreeSizeofExpr(new Leaf(tk), List(open, tname, close));
             return true;
         }
-        lex->Restore(pos);
+        type.Abandon();
     }
     Ptree* operand;
     if (!rUnaryExpr(operand))
@@ -582,14 +583,14 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
         return rLambdaExpr(exp);
     case '(': {
         Nesting nesting(this);
-        char* pos = lex->Save();
+        Backtrack parenthesized(lex);
         Ptree *open, *inner, *close;
         Expect('(', open);
         if (lex->LookAhead(0) != OpEllipsis && rCommaExpression(inner) && Expect(')', close)) {
             exp = new PtreeParenExpr(open, List(inner, close));
             return true;
         }
-        lex->Restore(pos);
+        parenthesized.Abandon();
         return isFoldExpr() && rFoldExpr(exp);
     }
     default:
@@ -844,11 +845,11 @@ bool Parser::rCallArguments(Ptree*& args)
 
 bool Parser::rCallArgument(Ptree*& arg)
 {
-    char* pos = lex->Save();
+    Backtrack value(lex);
     if (rInitializerClause(arg)
         && (lex->LookAhead(0) == ',' || lex->LookAhead(0) == ')' || lex->LookAhead(0) == OpEllipsis))
         return true;
-    lex->Restore(pos);
+    value.Abandon();
     return rTypeName(arg);
 }
 

@@ -2,6 +2,7 @@
 // declaration and expression statements, conditions and user statements.
 #include "parser/Parser.h"
 
+#include "parser/Backtrack.h"
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
 #include "parser/ListBuilder.h"
@@ -375,10 +376,10 @@ bool Parser::rExprStatement(Ptree*& st)
     }
 
     // What reads as a declaration is one (`a * b;' declares b).
-    char* pos = lex->Save();
+    Backtrack declaration(lex);
     if (rDeclarationStatement(st))
         return true;
-    lex->Restore(pos);
+    declaration.Abandon();
 
     Ptree* exp;
     if (!rCommaExpression(exp))
@@ -463,10 +464,10 @@ bool Parser::rOtherDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree
 
 bool Parser::rCondition(Ptree*& st)
 {
-    char* pos = lex->Save();
+    Backtrack declaration(lex);
     if (rSimpleDeclaration(st))
         return true;
-    lex->Restore(pos);
+    declaration.Abandon();
     return rCommaExpression(st);
 }
 

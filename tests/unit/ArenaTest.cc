@@ -198,3 +198,76 @@ TEST(ArenaArray, GrowKeepsRecordsAndClearsTheRest)
         }
     }
 }
+
+// What is allocated after a mark is handed out again once the mark is
+// rewound, inner marks first; with the arena off it is freed, which the
+// sanitizer build checks.
+TEST(ArenaMark, RewindTakesBackWhatWasAllocatedSince)
+{
+    Arena::Mark outer = Arena::Here();
+    void* first = Arena::Allocate(24);
+    char* text = Arena::AllocateChars(10);
+    Arena::Mark inner = Arena::Here();
+    void* second = Arena::Allocate(24);
+    Arena::Rewind(inner);
+    Arena::Forget(inner);
+    void* again = Arena::Allocate(24);
+    if (Arena::Enabled()) {
+        EXPECT_EQ(again, second);
+    }
+    std::memset(again, 1, 24);
+    std::memset(text, 2, 10);
+    std::memset(first, 3, 24);
+    Arena::Rewind(outer);
+    Arena::Forget(outer);
+    void* after = Arena::Allocate(24);
+    if (Arena::Enabled()) {
+        EXPECT_EQ(after, first);
+    }
+}
+
+// A mark is no longer rewound once something made since may be referred to
+// from outside (Pin) or an older object grew in place: what was allocated
+// stays intact and is not handed out again.
+TEST(ArenaMark, PinAndInPlaceGrowthKeepWhatWasAllocated)
+{
+    for (bool pin : {true, false}) {
+        SCOPED_TRACE(pin ? "pinned" : "extended");
+        char* older = static_cast<char*>(Arena::Allocate(16));
+        Arena::Mark mark = Arena::Here();
+        if (pin) {
+            older = static_cast<char*>(Arena::Allocate(16));
+            Arena::Pin();
+        }
+        else if (!Arena::Extend(older, 16, 64)) {
+            Arena::Forget(mark);
+            continue;  // arena off: nothing grows in place
+        }
+        std::size_t size = pin ? 16 : 64;
+        std::memset(older, 0x6b, size);
+        Arena::Rewind(mark);
+        Arena::Forget(mark);
+        char* next = static_cast<char*>(Arena::Allocate(size));
+        std::memset(next, 0, size);
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(older[i], 0x6b) << i;
+    }
+}
+
+// An object that a pending rewind may take back is not put on the spare
+// list (it would be handed out twice); an older one is.
+TEST(ArenaMark, RecycleWaitsForObjectsMadeUnderAMark)
+{
+    void* older = Arena::Allocate(24);
+    Arena::Mark mark = Arena::Here();
+    void* recent = Arena::Allocate(24);
+    Arena::Recycle(recent, 24);
+    Arena::Recycle(older, 24);
+    void* reused = Arena::Allocate(24);
+    if (Arena::Enabled()) {
+        EXPECT_EQ(reused, older);
+        EXPECT_NE(Arena::Allocate(24), recent);
+    }
+    Arena::Rewind(mark);
+    Arena::Forget(mark);
+}

@@ -88,6 +88,21 @@ TEST(ParserStatements, CompoundStatementsDropCommentsBetweenStatements)
     EXPECT_EQ(Bracketed(x->GetComments()), "[// three]");
 }
 
+// A comment that a trial reading scanned before it was abandoned stays on
+// the lexer's list, which later comments extend: the reading is not taken
+// back from under it.
+TEST(ParserStatements, CommentsReadByAnAbandonedReadingSurvive)
+{
+    ParsedText parsed("int v = (a /* c */) == b;\n"
+                      "void f() { x /* d */ = (y) != 1; }\n// three\nint x;");
+    ASSERT_EQ(parsed.Defs().size(), 3u);
+    EXPECT_EQ(Bracketed(parsed.Def(0)), "[0 [int] [[v = [[( a )] == b]]] ;]");
+    int n = 0;
+    PtreeDeclarator* x = static_cast<PtreeDeclarator*>(PtreeUtil::NthDeclarator(parsed.Def(2), n));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(Bracketed(x->GetComments()), "[// three]");
+}
+
 TEST(ParserStatements, UserStatements)
 {
     InFreshProcess([&] {
