@@ -99,9 +99,47 @@ std::uintptr_t AlignUp(std::uintptr_t p, std::size_t alignment)
 namespace {
 
 // Objects given back by Recycle, by their size in pointers, each list linked
-// through the first word of its objects.
+// through the first word of its objects. An object that a pending rewind may
+// still take back waits on the pending list of its size until the last mark
+// is forgotten; a rewind drops the pending objects it takes back.
 const std::size_t SpareSizes = 9;
 void* spare[SpareSizes];
+void* pending[SpareSizes];
+
+void*& Next(void* object) { return *static_cast<void**>(object); }
+
+void Push(void*& list, void* object)
+{
+    Next(object) = list;
+    list = object;
+}
+
+// Drops from every pending list the objects at or above from in the current
+// block.
+void DropPendingFrom(char* from)
+{
+    for (std::size_t words = 0; words < SpareSizes; ++words) {
+        void** link = &pending[words];
+        while (*link != nullptr) {
+            char* object = static_cast<char*>(*link);
+            if (object >= from && object < block + BlockSize)
+                *link = Next(object);
+            else
+                link = &Next(object);
+        }
+    }
+}
+
+void ReleasePending()
+{
+    for (std::size_t words = 0; words < SpareSizes; ++words) {
+        while (pending[words] != nullptr) {
+            void* object = pending[words];
+            pending[words] = Next(object);
+            Push(spare[words], object);
+        }
+    }
+}
 
 }
 
@@ -110,7 +148,7 @@ void* Arena::Allocate(std::size_t size)
     std::size_t words = size / sizeof(void*);
     if (words < SpareSizes && spare[words] != nullptr && size % sizeof(void*) == 0) {
         void* p = spare[words];
-        spare[words] = *static_cast<void**>(p);
+        spare[words] = Next(p);
         return p;
     }
     return Allocate(size, alignof(void*));
@@ -121,12 +159,13 @@ void Arena::Recycle(void* p, std::size_t size)
     std::size_t words = size / sizeof(void*);
     if (p == nullptr || words == 0 || words >= SpareSizes || size % sizeof(void*) != 0)
         return;
-    // An object that a pending rewind may take back would be handed out twice.
+    // An object that a pending rewind may take back must not be handed out
+    // before that is settled, or it could be handed out twice.
     char* object = static_cast<char*>(p);
     if (depth > 0 && object >= rewind_floor && object < block + BlockSize)
-        return;
-    *static_cast<void**>(p) = spare[words];
-    spare[words] = p;
+        Push(pending[words], p);
+    else
+        Push(spare[words], p);
 }
 
 Arena::Mark Arena::Here()
@@ -143,12 +182,15 @@ void Arena::Rewind(const Mark& mark)
         return;
     low = mark.low;
     high = mark.high;
+    DropPendingFrom(mark.low);
 }
 
 void Arena::Forget(const Mark&)
 {
-    if (--depth == 0)
+    if (--depth == 0) {
         rewind_floor = nullptr;
+        ReleasePending();
+    }
 }
 
 void Arena::Pin() { ++epoch; }

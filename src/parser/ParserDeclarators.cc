@@ -488,7 +488,7 @@ bool Parser::isPtrToMember(int i)
 bool Parser::rArgDeclListOrInit(Ptree*& arglist, bool& is_args, Encoding& encode,
                                 bool maybe_init)
 {
-    char* pos = lex->Save();
+    Backtrack first(lex);
     if (maybe_init) {
         // In a function body: constructor arguments unless they cannot be
         // read as expressions.
@@ -497,13 +497,13 @@ bool Parser::rArgDeclListOrInit(Ptree*& arglist, bool& is_args, Encoding& encode
             encode.Clear();
             return true;
         }
-        lex->Restore(pos);
+        first.Abandon();
         return is_args = rArgDeclList(arglist, encode);
     }
     // Elsewhere: parameters unless they cannot be read as parameters.
     if ((is_args = rArgDeclList(arglist, encode)))
         return true;
-    lex->Restore(pos);
+    first.Abandon();
     encode.Clear();
     return rFunctionArguments(arglist);
 }
@@ -745,14 +745,14 @@ bool Parser::rTypeofName(Ptree*& name)
     Ptree *open, *inner, *close;
     if (!Expect('(', open))
         return false;
-    char* pos = lex->Save();
+    Backtrack operand(lex);
     Encoding encode;
     if (rName(inner, encode) && lex->LookAhead(0) == ')')
         inner = new PtreeName(inner->IsLeaf() ? List(inner) : inner, encode.Get());
     else {
-        lex->Restore(pos);
+        operand.Abandon();
         if (!rTypeName(inner) || lex->LookAhead(0) != ')') {
-            lex->Restore(pos);
+            operand.Abandon();
             if (!rCommaExpression(inner))
                 return false;
         }

@@ -254,20 +254,34 @@ TEST(ArenaMark, PinAndInPlaceGrowthKeepWhatWasAllocated)
     }
 }
 
-// An object that a pending rewind may take back is not put on the spare
-// list (it would be handed out twice); an older one is.
+// An object given back while a rewind may still take it back waits: once
+// the mark is forgotten it is handed out again from the spare list, once the
+// mark is rewound it is dropped from there (the rewound arena hands its
+// memory out instead); either way only once. An object older than the mark
+// is handed out again at once.
 TEST(ArenaMark, RecycleWaitsForObjectsMadeUnderAMark)
 {
-    void* older = Arena::Allocate(24);
-    Arena::Mark mark = Arena::Here();
-    void* recent = Arena::Allocate(24);
-    Arena::Recycle(recent, 24);
-    Arena::Recycle(older, 24);
-    void* reused = Arena::Allocate(24);
-    if (Arena::Enabled()) {
+    for (bool rewind : {false, true}) {
+        SCOPED_TRACE(rewind ? "rewound" : "kept");
+        void* older = Arena::Allocate(24);
+        Arena::Mark mark = Arena::Here();
+        void* recent = Arena::Allocate(24);
+        Arena::Recycle(recent, 24);
+        Arena::Recycle(older, 24);
+        void* reused = Arena::Allocate(24);
+        void* fresh = Arena::Allocate(24);
+        if (rewind)
+            Arena::Rewind(mark);
+        Arena::Forget(mark);
+        if (!Arena::Enabled())
+            continue;
         EXPECT_EQ(reused, older);
-        EXPECT_NE(Arena::Allocate(24), recent);
+        EXPECT_NE(fresh, recent);
+        // Handed out once: from the spare list, or by the rewound arena.
+        void* next = Arena::Allocate(24);
+        void* then = Arena::Allocate(24);
+        EXPECT_EQ(next, recent);
+        EXPECT_NE(then, recent);
+        EXPECT_NE(then, older);
     }
-    Arena::Rewind(mark);
-    Arena::Forget(mark);
 }
