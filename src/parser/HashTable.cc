@@ -33,13 +33,14 @@ int Probe(unsigned p, int n, int size, int prime2)
 
 }
 
-HashTable::HashTable() : entries(nullptr), Size(251), Prime2(127), used(0), few_count(0)
+HashTable::HashTable()
+    : entries(nullptr), Size(251), Prime2(127), used(0), few_count(0), few_more(nullptr)
 {
     MakeTable();
 }
 
 HashTable::HashTable(int size, int prime2)
-    : entries(nullptr), Size(size), Prime2(prime2), used(0), few_count(0)
+    : entries(nullptr), Size(size), Prime2(prime2), used(0), few_count(0), few_more(nullptr)
 {
     MakeTable();
 }
@@ -58,7 +59,7 @@ void HashTable::MakeTable()
 int HashTable::FewPosition(int i) const
 {
     for (int k = 0; k < few_count; ++k)
-        if (few_index[k] == i)
+        if (FewIndex(k) == i)
             return k;
     return -1;
 }
@@ -66,13 +67,13 @@ int HashTable::FewPosition(int i) const
 char* HashTable::FewKeyAt(int i) const
 {
     int k = FewPosition(i);
-    return k >= 0 ? few_entries[k].key : nullptr;
+    return k >= 0 ? FewEntry(k).key : nullptr;
 }
 
 void* HashTable::FewValueAt(int i) const
 {
     int k = FewPosition(i);
-    return k >= 0 ? few_entries[k].value : nullptr;
+    return k >= 0 ? FewEntry(k).value : nullptr;
 }
 
 HashTable::Entry& HashTable::SlotAt(int i)
@@ -80,12 +81,20 @@ HashTable::Entry& HashTable::SlotAt(int i)
     if (entries == nullptr) {
         int k = FewPosition(i);
         if (k >= 0)
-            return few_entries[k];
+            return FewEntry(k);
         if (few_count < FewCapacity) {
-            few_index[few_count] = i;
-            few_entries[few_count].key = nullptr;
-            few_entries[few_count].value = nullptr;
-            return few_entries[few_count++];
+            k = few_count++;
+            if (k < FewInline) {
+                few_index[k] = i;
+            } else {
+                if (few_more == nullptr)
+                    few_more = NewArenaArray<FewExtension>(1);
+                few_more->index[k - FewInline] = i;
+            }
+            Entry& slot = FewEntry(k);
+            slot.key = nullptr;
+            slot.value = nullptr;
+            return slot;
         }
         TakeFullArray();
     }
@@ -96,7 +105,7 @@ void HashTable::TakeFullArray()
 {
     Entry* full = NewArenaArray<Entry>(static_cast<std::size_t>(Size));
     for (int k = 0; k < few_count; ++k)
-        full[few_index[k]] = few_entries[k];
+        full[FewIndex(k)] = FewEntry(k);
     entries = full;
     few_count = 0;
 }

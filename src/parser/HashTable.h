@@ -81,8 +81,22 @@ protected:
     Entry& SlotAt(int i);
 
 private:
-    static const int FewCapacity = 8;
+    // The small form: FewInline slots in the table itself and, once they are
+    // taken, as many again in an extension made in the arena (most scopes
+    // declare one or two names).
+    static const int FewInline = 4;
+    static const int FewCapacity = 2 * FewInline;
+    struct FewExtension {
+        int index[FewInline];
+        Entry entries[FewInline];
+    };
 
+    int FewIndex(int k) const { return k < FewInline ? few_index[k] : few_more->index[k - FewInline]; }
+    Entry& FewEntry(int k) { return k < FewInline ? few_entries[k] : few_more->entries[k - FewInline]; }
+    const Entry& FewEntry(int k) const
+    {
+        return k < FewInline ? few_entries[k] : few_more->entries[k - FewInline];
+    }
     int FewPosition(int i) const;
     char* FewKeyAt(int i) const;
     void* FewValueAt(int i) const;
@@ -97,9 +111,10 @@ private:
                        bool& duplicate);
     int FindLive(const char* key, int len);
 
-    int few_count;                // slots held in the small array
-    int few_index[FewCapacity];   // their slot numbers
-    Entry few_entries[FewCapacity];
+    int few_count;                // slots held in the small form
+    int few_index[FewInline];     // their slot numbers
+    Entry few_entries[FewInline];
+    FewExtension* few_more;       // null until a slot beyond FewInline is taken
 };
 
 }
