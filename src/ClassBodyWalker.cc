@@ -11,6 +11,7 @@
 #include "ChangedMemberList.h"
 #include "Class.h"
 #include "Environment.h"
+#include "WalkerRebuild.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
 
@@ -51,25 +52,37 @@ Ptree* ClassBodyWalker::TranslateClassBody(Ptree* block, Ptree*, Class* metaobje
         scope = env;
     NameScope saved = ChangeScope(scope);
 
+    // The members are collected from the first change on, so that an
+    // unchanged class body costs no storage.
+    Ptree* members = Second(block);
     PtreeArray array(8);
     bool changed = false;
-    for (Ptree* rest = Second(block); rest != 0; rest = rest->Cdr()) {
+    for (Ptree* rest = members; rest != 0; rest = rest->Cdr()) {
         Ptree* p = rest->Car();
         Ptree* q = Translate(p);
-        if (p != q)
+        if (!changed && p != q) {
             changed = true;
-        array.Append(q);
+            WalkerRebuild::AppendElements(array, members, rest);
+        }
+        if (changed)
+            array.Append(q);
     }
-    AppendNewMembers(metaobject, array, changed);
+    PtreeArray added(8);
+    bool appended = false;
+    AppendNewMembers(metaobject, added, appended);
     for (Ptree* code = metaobject->GetAppendedCode(); code != 0; code = code->Cdr()) {
-        array.Append(code->Car());
-        changed = true;
+        added.Append(code->Car());
+        appended = true;
     }
 
     RestoreScope(saved);
     HandOverLeftovers();
-    if (!changed)
+    if (!changed && !appended)
         return block;
+    if (!changed)
+        WalkerRebuild::AppendElements(array, members, 0);
+    for (unsigned i = 0; i < added.Number(); ++i)
+        array.Append(added[i]);
     return new PtreeClassBody(First(block), List(array.All(), Third(block)));
 }
 

@@ -99,7 +99,9 @@ PtreeArray* ClassWalker::RecordMembers(Ptree* class_def, Ptree* bases, Class* me
 {
     NewScope(metaobject);
     RecordBaseclassEnv(bases);
-    PtreeArray* tspec_list = new PtreeArray(8);
+    // Kept on the stack: most classes change no type specifier.
+    PtreeArray changed_tspecs(8);
+    PtreeArray* tspec_list = &changed_tspecs;
     for (Ptree* rest = Second(Nth(class_def, 3)); rest != 0; rest = rest->Cdr()) {
         Ptree* mem = rest->Car();
         if (mem == 0)
@@ -120,9 +122,9 @@ PtreeArray* ClassWalker::RecordMembers(Ptree* class_def, Ptree* bases, Class* me
         }
     }
     ExitScope();
-    if (tspec_list->Number() == 0)
+    if (changed_tspecs.Number() == 0)
         return 0;
-    return tspec_list;
+    return new PtreeArray(changed_tspecs);
 }
 
 // storage-specifiers type-specifier declarator(s) [; | body]

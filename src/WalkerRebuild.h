@@ -42,6 +42,14 @@ Ptree* HeadAndParts(Walker* w, Ptree* node, Ptree* a = 0, Ptree* b = 0)
     return new Node(head2, PtreeUtil::ShallowSubst(a2, a, b2, b, PtreeUtil::Rest(node)));
 }
 
+// Appends the elements of list before the cell stop (all of them when stop is
+// null) to array.
+inline void AppendElements(PtreeArray& array, Ptree* list, Ptree* stop)
+{
+    for (Ptree* done = list; done != stop; done = done->Cdr())
+        array.Append(done->Car());
+}
+
 // The body of { body }: each element translated, the list rebuilt only when
 // one of them changed (a removed element stays as a null element). Elements
 // are collected from the first change on, so that long unchanged bodies such
@@ -56,8 +64,7 @@ inline Ptree* BraceBody(Walker* w, Ptree* block)
         Ptree* q = w->Translate(p);
         if (!changed && p != q) {
             changed = true;
-            for (Ptree* done = body; done != rest; done = done->Cdr())
-                array.Append(done->Car());
+            AppendElements(array, body, rest);
         }
         if (changed)
             array.Append(q);
