@@ -18,9 +18,13 @@ namespace {
 #if KSC_ARENA
 
 // Blocks are 2 MiB and aligned to 2 MiB, so that the kernel can back each one
-// with a single huge page: one page fault per block instead of 512. Without
-// huge pages a block is still faulted in with a single call.
+// with a single huge page: one page fault per block instead of 512, and far
+// fewer TLB misses when trees are walked. Without huge pages a block is still
+// faulted in with a single call. The first block is smaller and in ordinary
+// pages: a small unit (and the start-up objects of every run) then does not
+// keep a whole huge page resident.
 const std::size_t BlockSize = std::size_t(2) << 20;
+const std::size_t FirstBlockSize = std::size_t(256) << 10;
 // Larger requests get a block of their own, so that a block is never left
 // mostly empty.
 const std::size_t LargeRequest = BlockSize / 8;
@@ -30,6 +34,7 @@ const std::size_t LargeRequest = BlockSize / 8;
 char* low = nullptr;
 char* high = nullptr;
 char* block = nullptr;
+char* block_end = nullptr;
 
 // Trial allocation. A mark can be rewound only while the epoch it noted is
 // current: a new block, an object extended in place or a Pin end that.
@@ -40,7 +45,7 @@ int depth = 0;  // marks not yet forgotten
 char* rewind_floor = nullptr;
 std::size_t reserved = 0;
 
-char* MapAligned(std::size_t size, std::size_t alignment)
+char* MapAligned(std::size_t size, std::size_t alignment, bool huge)
 {
     std::size_t length = size + alignment;
     void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -56,7 +61,8 @@ char* MapAligned(std::size_t size, std::size_t alignment)
     // Either request may be refused (no transparent huge pages, an older
     // kernel); the block then fills page by page as it is used.
 #ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    if (huge)
+        madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
 #endif
     // The whole block is used anyway: fault it in with one call.
 #ifdef MADV_POPULATE_WRITE
@@ -73,13 +79,15 @@ const std::size_t PageSize = 4096;
 char* LargeBlock(std::size_t size, std::size_t alignment)
 {
     std::size_t pages = (size + PageSize - 1) & ~(PageSize - 1);
-    return MapAligned(pages, alignment > PageSize ? alignment : PageSize);
+    return MapAligned(pages, alignment > PageSize ? alignment : PageSize, true);
 }
 
 void NewBlock()
 {
-    block = low = MapAligned(BlockSize, BlockSize);
-    high = low + BlockSize;
+    bool first = block == nullptr;
+    std::size_t size = first ? FirstBlockSize : BlockSize;
+    block = low = MapAligned(size, first ? PageSize : BlockSize, !first);
+    high = block_end = low + size;
     ++epoch;
     if (depth > 0)
         rewind_floor = low;
@@ -122,7 +130,7 @@ void DropPendingFrom(char* from)
         void** link = &pending[words];
         while (*link != nullptr) {
             char* object = static_cast<char*>(*link);
-            if (object >= from && object < block + BlockSize)
+            if (object >= from && object < block_end)
                 *link = Next(object);
             else
                 link = &Next(object);
@@ -162,7 +170,7 @@ void Arena::Recycle(void* p, std::size_t size)
     // An object that a pending rewind may take back must not be handed out
     // before that is settled, or it could be handed out twice.
     char* object = static_cast<char*>(p);
-    if (depth > 0 && object >= rewind_floor && object < block + BlockSize)
+    if (depth > 0 && object >= rewind_floor && object < block_end)
         Push(pending[words], p);
     else
         Push(spare[words], p);
