@@ -101,21 +101,20 @@ PtreeArray* ClassWalker::RecordMembers(Ptree* class_def, Ptree* bases, Class* me
     RecordBaseclassEnv(bases);
     // Kept on the stack: most classes change no type specifier.
     PtreeArray changed_tspecs(8);
-    PtreeArray* tspec_list = &changed_tspecs;
     for (Ptree* rest = Second(Nth(class_def, 3)); rest != 0; rest = rest->Cdr()) {
         Ptree* mem = rest->Car();
         if (mem == 0)
             continue;
         if (mem->IsA(ntDeclaration)) {
-            RecordMemberDeclaration(mem, tspec_list);
+            RecordMemberDeclaration(mem, &changed_tspecs);
         } else if (mem->IsA(ntTypedef)) {
             // typedef type-specifier declarators ;
             Ptree* tspec = Second(mem);
             Ptree* tspec2 = TranslateTypespecifier(tspec);
             env->RecordTypedefName(Third(mem));
             if (tspec != tspec2) {
-                tspec_list->Append(tspec);
-                tspec_list->Append(tspec2);
+                changed_tspecs.Append(tspec);
+                changed_tspecs.Append(tspec2);
             }
         } else if (mem->IsA(ntMetaclassDecl)) {
             env->RecordMetaclassName(mem);

@@ -41,7 +41,8 @@ char* block_end = nullptr;
 unsigned long epoch = 0;
 int depth = 0;  // marks not yet forgotten
 // The lowest object address in the current block that a pending rewind may
-// take back; objects from there on are not put on the spare lists.
+// take back; objects from there on that are given back wait on the pending
+// lists instead of going to the spare lists.
 char* rewind_floor = nullptr;
 std::size_t reserved = 0;
 
