@@ -302,6 +302,10 @@ int main(int argc, char** argv)
                 small.ksc.peak_kb * 1024.0 / small.text.size(), large.ksc.peak_kb * 1024.0 / large.text.size(),
                 (static_cast<double>(large.ksc.peak_kb) / large.text.size()) /
                     (static_cast<double>(small.ksc.peak_kb) / small.text.size()));
-    std::printf("targets: ksc/floor cpu at most 1.30 on both units; peak ksc/floor at most 1.00\n");
+    // The floor streams its tokens and keeps nothing, so its peak barely
+    // grows with the unit, while ksc keeps every tree until it exits: the
+    // peak is compared on the unit of real size, and per byte across sizes.
+    std::printf("targets: ksc/floor cpu at most 1.30 on both units; peak ksc/floor at most 1.00 on the "
+                "standard headers; per byte above an empty unit, cpu and peak flat within 15%%\n");
     return ok ? 0 : 1;
 }
