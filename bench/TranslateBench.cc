@@ -256,7 +256,7 @@ int main(int argc, char** argv)
     std::vector<Unit> units = {
         {"empty unit", "empty", "", 5, {}, {}},
         {"standard headers", "headers", headers, 7, {}, {}},
-        {"ten times as large", "large", TenfoldUnit(headers), 3, {}, {}},
+        {"ten times as large", "large", TenfoldUnit(headers), 5, {}, {}},
     };
     bool ok = true;
     for (Unit& u : units) {
