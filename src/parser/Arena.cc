@@ -11,11 +11,73 @@
 #define KSC_ARENA 1
 #endif
 
+// Under AddressSanitizer the arena marks what it has not handed out, what a
+// rewind took back and what waits for reuse as unaddressable, so that a read
+// of such memory is reported like a use after free.
+#if defined(__SANITIZE_ADDRESS__)
+#define KSC_ARENA_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KSC_ARENA_POISON 1
+#endif
+#endif
+#if KSC_ARENA && defined(KSC_ARENA_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Kestrum {
 
 namespace {
 
+// LastingScope objects alive.
+int lasting_scopes = 0;
+
+// Lasting memory from the ordinary heap, never given back.
+void* HeapObject(std::size_t size, std::size_t alignment)
+{
+    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return ::operator new(size);
+    return ::operator new(size, std::align_val_t(alignment));
+}
+
+char* CopyInto(char* s, const char* text, std::size_t len)
+{
+    if (len > 0)
+        std::memcpy(s, text, len);
+    s[len] = '\0';
+    return s;
+}
+
+}
+
+Arena::LastingScope::LastingScope() { ++lasting_scopes; }
+
+Arena::LastingScope::~LastingScope() { --lasting_scopes; }
+
+char* Arena::CopyString(const char* text, std::size_t len)
+{
+    return CopyInto(AllocateChars(len + 1), text, len);
+}
+
+namespace {
+
 #if KSC_ARENA
+
+#ifdef KSC_ARENA_POISON
+void Poison(const void* p, std::size_t n)
+{
+    if (n > 0)
+        ASAN_POISON_MEMORY_REGION(p, n);
+}
+void Unpoison(const void* p, std::size_t n)
+{
+    if (n > 0)
+        ASAN_UNPOISON_MEMORY_REGION(p, n);
+}
+#else
+void Poison(const void*, std::size_t) {}
+void Unpoison(const void*, std::size_t) {}
+#endif
 
 // Blocks are 2 MiB and aligned to 2 MiB, so that the kernel can back each one
 // with a single huge page: one page fault per block instead of 512, and far
@@ -37,7 +99,9 @@ char* block = nullptr;
 char* block_end = nullptr;
 
 // Trial allocation. A mark can be rewound only while the epoch it noted is
-// current: a new block, an object extended in place or a Pin end that.
+// current: a new block or an object extended in place ends that. While a
+// mark is pending, lasting memory comes from the heap, so that no rewind can
+// reach it.
 unsigned long epoch = 0;
 int depth = 0;  // marks not yet forgotten
 // The lowest object address in the current block that a pending rewind may
@@ -89,6 +153,7 @@ void NewBlock()
     std::size_t size = first ? FirstBlockSize : BlockSize;
     block = low = MapAligned(size, first ? PageSize : BlockSize, !first);
     high = block_end = low + size;
+    Poison(block, size);
     ++epoch;
     if (depth > 0)
         rewind_floor = low;
@@ -99,18 +164,42 @@ std::uintptr_t AlignUp(std::uintptr_t p, std::size_t alignment)
     return (p + alignment - 1) & ~(std::uintptr_t(alignment) - 1);
 }
 
-#endif
-
+// Memory for one object from the bottom of the current block.
+void* Bump(std::size_t size, std::size_t alignment)
+{
+    if (size == 0)
+        size = 1;
+    if (size >= LargeRequest || alignment > PageSize)
+        return LargeBlock(size, alignment);
+    for (;;) {
+        std::uintptr_t start = AlignUp(reinterpret_cast<std::uintptr_t>(low), alignment);
+        if (low != nullptr && start + size <= reinterpret_cast<std::uintptr_t>(high)) {
+            low = reinterpret_cast<char*>(start + size);
+            Unpoison(reinterpret_cast<void*>(start), size);
+            return reinterpret_cast<void*>(start);
+        }
+        NewBlock();
+    }
 }
 
-#if KSC_ARENA
-
-namespace {
+// Room for n characters from the top of the current block.
+char* BumpChars(std::size_t n)
+{
+    if (n >= LargeRequest)
+        return LargeBlock(n, 1);
+    if (low == nullptr || static_cast<std::size_t>(high - low) < n)
+        NewBlock();
+    high -= n;
+    Unpoison(high, n);
+    return high;
+}
 
 // Objects given back by Recycle, by their size in pointers, each list linked
 // through the first word of its objects. An object that a pending rewind may
 // still take back waits on the pending list of its size until the last mark
-// is forgotten; a rewind drops the pending objects it takes back.
+// is forgotten; a rewind drops the pending objects it takes back. No object
+// on a spare list lies where a pending rewind can reach, so spare objects
+// serve lasting requests too.
 const std::size_t SpareSizes = 9;
 void* spare[SpareSizes];
 void* pending[SpareSizes];
@@ -121,6 +210,18 @@ void Push(void*& list, void* object)
 {
     Next(object) = list;
     list = object;
+}
+
+// A spare object of size bytes, or null.
+void* TakeSpare(std::size_t size)
+{
+    std::size_t words = size / sizeof(void*);
+    if (words >= SpareSizes || spare[words] == nullptr || size % sizeof(void*) != 0)
+        return nullptr;
+    void* p = spare[words];
+    spare[words] = Next(p);
+    Unpoison(p, size);
+    return p;
 }
 
 // Drops from every pending list the objects at or above from in the current
@@ -154,13 +255,39 @@ void ReleasePending()
 
 void* Arena::Allocate(std::size_t size)
 {
-    std::size_t words = size / sizeof(void*);
-    if (words < SpareSizes && spare[words] != nullptr && size % sizeof(void*) == 0) {
-        void* p = spare[words];
-        spare[words] = Next(p);
+    if (void* p = TakeSpare(size))
         return p;
-    }
     return Allocate(size, alignof(void*));
+}
+
+void* Arena::Allocate(std::size_t size, std::size_t alignment)
+{
+    if (depth > 0)
+        return HeapObject(size == 0 ? 1 : size, alignment);
+    return Bump(size, alignment);
+}
+
+char* Arena::AllocateChars(std::size_t n)
+{
+    if (depth > 0)
+        return static_cast<char*>(HeapObject(n == 0 ? 1 : n, 1));
+    return BumpChars(n);
+}
+
+void* Arena::AllocateRewindable(std::size_t size)
+{
+    if (lasting_scopes > 0)
+        return Allocate(size);
+    if (void* p = TakeSpare(size))
+        return p;
+    return Bump(size, alignof(void*));
+}
+
+char* Arena::CopyRewindableString(const char* text, std::size_t len)
+{
+    if (lasting_scopes > 0)
+        return CopyString(text, len);
+    return CopyInto(BumpChars(len + 1), text, len);
 }
 
 void Arena::Recycle(void* p, std::size_t size)
@@ -175,6 +302,7 @@ void Arena::Recycle(void* p, std::size_t size)
         Push(pending[words], p);
     else
         Push(spare[words], p);
+    Poison(object + sizeof(void*), size - sizeof(void*));
 }
 
 Arena::Mark Arena::Here()
@@ -189,9 +317,11 @@ void Arena::Rewind(const Mark& mark)
 {
     if (mark.epoch != epoch)
         return;
+    DropPendingFrom(mark.low);
+    Poison(mark.low, static_cast<std::size_t>(low - mark.low));
+    Poison(high, static_cast<std::size_t>(mark.high - high));
     low = mark.low;
     high = mark.high;
-    DropPendingFrom(mark.low);
 }
 
 void Arena::Forget(const Mark&)
@@ -202,50 +332,12 @@ void Arena::Forget(const Mark&)
     }
 }
 
-void Arena::Pin() { ++epoch; }
-
-#else
-
-void* Arena::Allocate(std::size_t size)
-{
-    return Allocate(size, alignof(void*));
-}
-
-#endif
-
-#if KSC_ARENA
-
-void* Arena::Allocate(std::size_t size, std::size_t alignment)
-{
-    if (size == 0)
-        size = 1;
-    if (size >= LargeRequest || alignment > PageSize)
-        return LargeBlock(size, alignment);
-    for (;;) {
-        std::uintptr_t start = AlignUp(reinterpret_cast<std::uintptr_t>(low), alignment);
-        if (low != nullptr && start + size <= reinterpret_cast<std::uintptr_t>(high)) {
-            low = reinterpret_cast<char*>(start + size);
-            return reinterpret_cast<void*>(start);
-        }
-        NewBlock();
-    }
-}
-
-char* Arena::AllocateChars(std::size_t n)
-{
-    if (n >= LargeRequest)
-        return LargeBlock(n, 1);
-    if (low == nullptr || static_cast<std::size_t>(high - low) < n)
-        NewBlock();
-    high -= n;
-    return high;
-}
-
 bool Arena::Extend(void* p, std::size_t old_size, std::size_t new_size)
 {
     char* start = static_cast<char*>(p);
     if (start + old_size != low || new_size > static_cast<std::size_t>(high - start))
         return false;
+    Unpoison(low, new_size - old_size);
     low = start + new_size;
     ++epoch;
     return true;
@@ -263,10 +355,10 @@ std::size_t Arena::BytesReserved() { return reserved; }
 
 namespace {
 
-// With the arena off, what is allocated while a mark is pending is logged,
-// and a rewind really frees it, so that the sanitizers see any later use.
-// Nothing is freed otherwise while a mark is pending: the log must not name
-// freed memory.
+// With the arena off, the rewindable memory allocated while a mark is
+// pending is logged, and a rewind really frees it, so that the sanitizers
+// see any later use. Nothing is freed otherwise while a mark is pending: the
+// log must not name freed memory.
 struct Logged {
     void* p;
     std::size_t alignment;
@@ -292,16 +384,33 @@ void* Log(void* p, std::size_t alignment)
 
 }
 
+void* Arena::Allocate(std::size_t size)
+{
+    return Allocate(size, alignof(void*));
+}
+
 void* Arena::Allocate(std::size_t size, std::size_t alignment)
 {
-    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-        return Log(::operator new(size), alignment);
-    return Log(::operator new(size, std::align_val_t(alignment)), alignment);
+    return HeapObject(size, alignment);
 }
 
 char* Arena::AllocateChars(std::size_t n)
 {
-    return static_cast<char*>(Log(::operator new(n), 1));
+    return static_cast<char*>(::operator new(n));
+}
+
+void* Arena::AllocateRewindable(std::size_t size)
+{
+    if (lasting_scopes > 0)
+        return Allocate(size);
+    return Log(HeapObject(size, alignof(void*)), alignof(void*));
+}
+
+char* Arena::CopyRewindableString(const char* text, std::size_t len)
+{
+    if (lasting_scopes > 0)
+        return CopyString(text, len);
+    return CopyInto(static_cast<char*>(Log(::operator new(len + 1), 1)), text, len);
 }
 
 bool Arena::Extend(void*, std::size_t, std::size_t) { return false; }
@@ -334,8 +443,6 @@ void Arena::Forget(const Mark&)
         logged.clear();
 }
 
-void Arena::Pin() { ++epoch; }
-
 void Arena::Release(void* p)
 {
     if (depth == 0)
@@ -353,14 +460,5 @@ bool Arena::Enabled() { return false; }
 std::size_t Arena::BytesReserved() { return 0; }
 
 #endif
-
-char* Arena::CopyString(const char* text, std::size_t len)
-{
-    char* s = AllocateChars(len + 1);
-    if (len > 0)
-        std::memcpy(s, text, len);
-    s[len] = '\0';
-    return s;
-}
 
 }

@@ -225,7 +225,7 @@ char* Encoding::Get() const
 {
     if (len == 0 || unknown)
         return 0;
-    return Arena::CopyString(reinterpret_cast<const char*>(name), len);
+    return Arena::CopyRewindableString(reinterpret_cast<const char*>(name), len);
 }
 
 void Encoding::Unknown() { unknown = true; }

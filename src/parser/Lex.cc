@@ -846,10 +846,8 @@ int Lex::Screening(const char* identifier, int len)
             high = mid - 1;
     }
 
-    if (user_keywords == nullptr)
-        user_keywords = new HashTable;
     void* code;
-    if (user_keywords->Lookup(identifier, len, &code))
+    if (user_keywords != nullptr && user_keywords->Lookup(identifier, len, &code))
         return ValueAsCode(code);
     return Identifier;
 }
@@ -939,9 +937,9 @@ int Lex::ReadComment(char c)
         prev = d;
     }
     Finish(CurrentOffset(), SkippedToken);
-    comments.Append(new Leaf(TokenPosition(), token_len));
     // The list outlives any trial reading that scanned ahead into it.
-    Arena::Pin();
+    Arena::LastingScope lasting;
+    comments.Append(new Leaf(TokenPosition(), token_len));
     return SkippedToken;
 }
 

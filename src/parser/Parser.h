@@ -127,6 +127,8 @@ private:
     bool rStaticAssert(Ptree*& decl);
     bool rMetaclassDecl(Ptree*& decl);
     bool rMetaArguments(Ptree*& args);
+    // Has the metaclass loader load the metaclass named by name.
+    void LoadMetaclass(Ptree* name);
 
     // Statements.
     bool rStatement(Ptree*& st);

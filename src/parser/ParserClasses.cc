@@ -711,8 +711,7 @@ bool Parser::rMetaclassDecl(Ptree*& decl)
         break;
     case ';':           // metaclass M;
         decl = new PtreeMetaclassDecl(keyword, List(first, 0, new Leaf(tk)));
-        metaclassLoader_->LoadMetaclass(first->ToString());
-        Arena::Pin();  // what the metaclass made when it was loaded stays
+        LoadMetaclass(first);
         return true;
     default:
         return false;
@@ -730,9 +729,17 @@ bool Parser::rMetaclassDecl(Ptree*& decl)
     if (!Expect(';', semicolon))
         return false;
     decl = Snoc(decl, semicolon);
-    metaclassLoader_->LoadMetaclass(metaclass_name->ToString());
-    Arena::Pin();  // what the metaclass made when it was loaded stays
+    LoadMetaclass(metaclass_name);
     return true;
+}
+
+// Loading runs inside whatever trial reading is pending, and a metaclass
+// keeps what it makes when it is loaded (trees in its statics, keywords):
+// all of it is lasting.
+void Parser::LoadMetaclass(Ptree* name)
+{
+    Arena::LastingScope lasting;
+    metaclassLoader_->LoadMetaclass(name->ToString());
 }
 
 bool Parser::rMetaArguments(Ptree*& args)

@@ -15,6 +15,13 @@ class TypeInfo;
 
 class Ptree : public LightObject {
 public:
+    // Trees come from rewindable memory: a reading that the parser abandons
+    // takes back what it built.
+    static void* operator new(std::size_t size) { return Arena::AllocateRewindable(size); }
+    static void* operator new(std::size_t, void* where) { return where; }
+    static void operator delete(void* p) { Arena::Release(p); }
+    static void operator delete(void*, void*) {}
+
     virtual bool IsLeaf() const = 0;
     // Bracketed debugging form; indent is the brace depth, depth the nesting.
     virtual void Print(std::ostream& os, int indent, int depth) = 0;

@@ -37,6 +37,27 @@ TEST(RobustnessE2E, FuzzFindingsAreHandled)
     }
 }
 
+// A trial reading (here sizeof's type name) abandoned after the lexer had
+// made its table of user keywords once took the table's memory back with
+// the reading, and a later token was built on top of it: the release build
+// crashed depending on where the system placed the process. Run with and
+// without address randomisation, the unit translates unchanged every time.
+TEST(RobustnessE2E, TablesMadeDuringATrialReadingSurviveIt)
+{
+    const std::string source = "static_assert(sizeof(A <B> c));\nint d;\n";
+    Sandbox box;
+    box.Write("f.cc", source);
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        Result r = run % 2 == 0 ? box.Ksc({"-n", "-E", "f.cc"})
+                                : box.Run("setarch", {"-R", KSC_PATH, "-n", "-E", "f.cc"});
+        if (run % 2 == 1 && r.status == 127)
+            continue;  // no setarch on this machine
+        EXPECT_EQ(0, r.status) << r.err;
+        EXPECT_EQ(Unchanged(source, "f.ii"), box.Read("f.ii"));
+    }
+}
+
 // Long lists are parsed and written back whole.
 TEST(RobustnessE2E, LongListsAreWrittenBack)
 {

@@ -205,13 +205,13 @@ TEST(ArenaArray, GrowKeepsRecordsAndClearsTheRest)
 TEST(ArenaMark, RewindTakesBackWhatWasAllocatedSince)
 {
     Arena::Mark outer = Arena::Here();
-    void* first = Arena::Allocate(24);
-    char* text = Arena::AllocateChars(10);
+    void* first = Arena::AllocateRewindable(24);
+    char* text = Arena::CopyRewindableString("0123456789", 9);
     Arena::Mark inner = Arena::Here();
-    void* second = Arena::Allocate(24);
+    void* second = Arena::AllocateRewindable(24);
     Arena::Rewind(inner);
     Arena::Forget(inner);
-    void* again = Arena::Allocate(24);
+    void* again = Arena::AllocateRewindable(24);
     if (Arena::Enabled()) {
         EXPECT_EQ(again, second);
     }
@@ -220,38 +220,73 @@ TEST(ArenaMark, RewindTakesBackWhatWasAllocatedSince)
     std::memset(first, 3, 24);
     Arena::Rewind(outer);
     Arena::Forget(outer);
-    void* after = Arena::Allocate(24);
+    void* after = Arena::AllocateRewindable(24);
     if (Arena::Enabled()) {
         EXPECT_EQ(after, first);
     }
 }
 
-// A mark is no longer rewound once something made since may be referred to
-// from outside (Pin) or an older object grew in place: what was allocated
-// stays intact and is not handed out again.
-TEST(ArenaMark, PinAndInPlaceGrowthKeepWhatWasAllocated)
+namespace {
+
+// Lasting memory of every kind, made while a mark is pending.
+std::vector<Filled> MakeLasting(unsigned char mark)
 {
-    for (bool pin : {true, false}) {
-        SCOPED_TRACE(pin ? "pinned" : "extended");
-        char* older = static_cast<char*>(Arena::Allocate(16));
-        Arena::Mark mark = Arena::Here();
-        if (pin) {
-            older = static_cast<char*>(Arena::Allocate(16));
-            Arena::Pin();
-        }
-        else if (!Arena::Extend(older, 16, 64)) {
-            Arena::Forget(mark);
-            continue;  // arena off: nothing grows in place
-        }
-        std::size_t size = pin ? 16 : 64;
-        std::memset(older, 0x6b, size);
-        Arena::Rewind(mark);
-        Arena::Forget(mark);
-        char* next = static_cast<char*>(Arena::Allocate(size));
-        std::memset(next, 0, size);
-        for (std::size_t i = 0; i < size; ++i)
-            ASSERT_EQ(older[i], 0x6b) << i;
+    std::vector<Filled> made;
+    made.push_back({static_cast<unsigned char*>(Arena::Allocate(24)), 24, mark});
+    made.push_back({static_cast<unsigned char*>(Arena::Allocate(40, 64)), 40, mark});
+    made.push_back({reinterpret_cast<unsigned char*>(Arena::AllocateChars(13)), 13, mark});
+    made.push_back({reinterpret_cast<unsigned char*>(Arena::CopyString("lasting", 7)), 7, mark});
+    made.push_back({reinterpret_cast<unsigned char*>(new Service), sizeof(Service), mark});
+    {
+        Arena::LastingScope lasting;
+        made.push_back({static_cast<unsigned char*>(Arena::AllocateRewindable(24)), 24, mark});
+        made.push_back({reinterpret_cast<unsigned char*>(Arena::CopyRewindableString("kept", 4)), 4, mark});
     }
+    return made;
+}
+
+}
+
+// Lasting memory made under a mark (a table a lexer creates on demand, what
+// a metaclass keeps when it is loaded during a trial) is never taken back:
+// after the rewind, rewindable requests that reuse the rewound space leave
+// it intact. The sanitizer build with the arena on also reports any read of
+// rewound memory.
+TEST(ArenaMark, LastingMemoryOutlivesARewind)
+{
+    Arena::AllocateRewindable(8);  // the mark is not at a block's start
+    Arena::Mark mark = Arena::Here();
+    Arena::AllocateRewindable(24);
+    std::vector<Filled> lasting = MakeLasting(0x4c);
+    for (const Filled& f : lasting)
+        Fill(f);
+    Arena::AllocateRewindable(24);
+    Arena::Rewind(mark);
+    Arena::Forget(mark);
+    for (int i = 0; i < 64; ++i)
+        std::memset(Arena::AllocateRewindable(24), 0, 24);
+    std::memset(Arena::CopyRewindableString("0123456789abcdef", 16), 0, 16);
+    for (std::size_t i = 0; i < lasting.size(); ++i)
+        ASSERT_TRUE(Intact(lasting[i])) << "lasting object " << i;
+}
+
+// A mark is no longer rewound once an older object grew in place: what was
+// allocated stays intact and is not handed out again.
+TEST(ArenaMark, InPlaceGrowthKeepsWhatWasAllocated)
+{
+    char* older = static_cast<char*>(Arena::AllocateRewindable(16));
+    Arena::Mark mark = Arena::Here();
+    if (!Arena::Extend(older, 16, 64)) {
+        Arena::Forget(mark);
+        return;  // arena off: nothing grows in place
+    }
+    std::memset(older, 0x6b, 64);
+    Arena::Rewind(mark);
+    Arena::Forget(mark);
+    char* next = static_cast<char*>(Arena::AllocateRewindable(64));
+    std::memset(next, 0, 64);
+    for (std::size_t i = 0; i < 64; ++i)
+        ASSERT_EQ(older[i], 0x6b) << i;
 }
 
 // An object given back while a rewind may still take it back waits: once
@@ -263,13 +298,13 @@ TEST(ArenaMark, RecycleWaitsForObjectsMadeUnderAMark)
 {
     for (bool rewind : {false, true}) {
         SCOPED_TRACE(rewind ? "rewound" : "kept");
-        void* older = Arena::Allocate(24);
+        void* older = Arena::AllocateRewindable(24);
         Arena::Mark mark = Arena::Here();
-        void* recent = Arena::Allocate(24);
+        void* recent = Arena::AllocateRewindable(24);
         Arena::Recycle(recent, 24);
         Arena::Recycle(older, 24);
-        void* reused = Arena::Allocate(24);
-        void* fresh = Arena::Allocate(24);
+        void* reused = Arena::AllocateRewindable(24);
+        void* fresh = Arena::AllocateRewindable(24);
         if (rewind)
             Arena::Rewind(mark);
         Arena::Forget(mark);
@@ -278,8 +313,8 @@ TEST(ArenaMark, RecycleWaitsForObjectsMadeUnderAMark)
         EXPECT_EQ(reused, older);
         EXPECT_NE(fresh, recent);
         // Handed out once: from the spare list, or by the rewound arena.
-        void* next = Arena::Allocate(24);
-        void* then = Arena::Allocate(24);
+        void* next = Arena::AllocateRewindable(24);
+        void* then = Arena::AllocateRewindable(24);
         EXPECT_EQ(next, recent);
         EXPECT_NE(then, recent);
         EXPECT_NE(then, older);

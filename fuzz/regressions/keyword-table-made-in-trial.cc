@@ -1,0 +1,2 @@
+static_assert(sizeof(A <B> c));
+int d;
