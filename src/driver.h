@@ -9,6 +9,7 @@
 
 namespace Kestrum {
 
+class MetaclassLoader;
 class MetacompilerConfiguration;
 class Program;
 
@@ -52,6 +53,11 @@ void LoadMetaclasses(const MetacompilerConfiguration& config);
 // The translation stage.
 std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& config);
 void ParseKestrum(Program* prog, const MetacompilerConfiguration& config);
+// The same, with loader asked for the metaclasses that declarations name.
+void ParseKestrum(Program* prog, const MetacompilerConfiguration& config, MetaclassLoader& loader);
+// The translated program, then the code that metaobjects and metaclasses
+// append.
+void WriteTranslation(Program& program, std::ostream& out, const char* name);
 void ProcessStdin(std::ostream& os, const MetacompilerConfiguration& config);
 
 }

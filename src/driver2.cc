@@ -39,16 +39,14 @@ void ReportProgress(const std::string& src, const std::string& dest, const Metac
         config.ErrorLog().Report(InfoMsg("parsing `" + src + "'"));
 }
 
-// The translated program, then the code that metaobjects and metaclasses
-// append.
+}  // namespace
+
 void WriteTranslation(Program& program, std::ostream& out, const char* name)
 {
     program.Write(out, name);
     Class::FinalizeAll(out);
     TheMetaclassRegistry().FinalizeAll(out);
 }
-
-}  // namespace
 
 std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& config)
 {
@@ -90,13 +88,21 @@ std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& 
 
 void ParseKestrum(Program* prog, const MetacompilerConfiguration& config)
 {
-    Lex lex(prog, config.WcharSupport(), config.RecognizeKscExtensions());
-    Parser parser(&lex, config.ErrorLog());
-    ClassWalker walker(&parser);
     DynamicMopMetaclassLoader loader;
-    parser.InstallMetaclassLoader(&loader);
+    ParseKestrum(prog, config, loader);
+}
+
+void ParseKestrum(Program* prog, const MetacompilerConfiguration& config, MetaclassLoader& loader)
+{
+    // The walkers keep the first parser for the messages of metaobjects, and
+    // finalisation reports after the last declaration: the lexer and the
+    // parser live until the process ends, like the trees.
+    Lex* lex = new Lex(prog, config.WcharSupport(), config.RecognizeKscExtensions());
+    Parser* parser = new Parser(lex, config.ErrorLog());
+    ClassWalker walker(parser);
+    parser->InstallMetaclassLoader(&loader);
     Ptree* def;
-    while (parser.rProgram(def)) {
+    while (parser->rProgram(def)) {
         if (config.ShowProgram())
             def->Display(std::cout);
         if (!config.DoTranslate())
@@ -108,7 +114,7 @@ void ParseKestrum(Program* prog, const MetacompilerConfiguration& config)
         if (def2 != def)
             prog->MinimumSubst(def2, def);
     }
-    if (parser.SyntaxErrorsFound())
+    if (parser->SyntaxErrorsFound())
         ReportFatal(config, "parse errors, exiting");
 }
 

@@ -320,3 +320,25 @@ TEST(ArenaMark, RecycleWaitsForObjectsMadeUnderAMark)
         EXPECT_NE(then, older);
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// With the arena on, the sanitizer build reports a read of memory that a
+// rewind took back, as it would a use after free: that is what makes it
+// find a lasting object wrongly made in rewindable memory.
+TEST(ArenaMarkDeathTest, ReadOfRewoundMemoryIsReported)
+{
+    if (!Arena::Enabled())
+        GTEST_SKIP() << "the arena is off: rewound memory is freed, and reported as such";
+    EXPECT_DEATH(
+        {
+            Arena::Mark mark = Arena::Here();
+            char* taken = static_cast<char*>(Arena::AllocateRewindable(32));
+            std::memset(taken, 1, 32);
+            Arena::Rewind(mark);
+            Arena::Forget(mark);
+            volatile char c = taken[8];
+            (void)c;
+        },
+        "use-after-poison");
+}
+#endif
