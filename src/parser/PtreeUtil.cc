@@ -410,13 +410,21 @@ Ptree* NthDeclarator(Ptree* def, int& nth)
     return nullptr;
 }
 
+// One pass over the declarators, in the order NthDeclarator counts them: a
+// declaration of many declarators costs time linear in their number.
 void SetDeclaratorComments(Ptree* def, Ptree* comments)
 {
     if (!IsKind(def, ntDeclaration))
         return;
-    for (int n = 0;; ++n) {
-        int counter = n;
-        Ptree* decl = NthDeclarator(def, counter);
+    Ptree* decls = Third(def);
+    if (decls == nullptr || decls->IsLeaf())
+        return;
+    if (decls->IsA(ntDeclarator)) {
+        static_cast<PtreeDeclarator*>(decls)->SetComments(comments);
+        return;
+    }
+    for (; IsCell(decls); decls = ListTail(decls, 2)) {
+        Ptree* decl = decls->Car();
         if (decl == nullptr)
             return;
         if (decl->IsA(ntDeclarator))
