@@ -223,23 +223,41 @@ Ptree* ClassWalker::TranslateArgDeclList(bool record, Ptree*, Ptree* args)
     return TranslateArgDeclList2(record, env, true, false, 0, args);
 }
 
+namespace {
+
+// Whether decl declares a reference, as P&, const P&, auto& or auto&&
+// declare: its encoded type starts with a reference code.
+bool DeclaresReference(PtreeDeclarator* decl)
+{
+    const char* type = decl->GetEncodedType();
+    return type != 0 && (*type == 'R' || *type == 'O');
+}
+
+}
+
 // The initializer of a variable of a class with a metaobject is that
-// metaobject's to translate.
-Ptree* ClassWalker::TranslateInitializeArgs(PtreeDeclarator* decl, Ptree* args)
+// metaobject's to translate. A reference creates no object, whether its type
+// is written or deduced (a variable declared auto& has the type of the
+// object it refers to): its initializer is walked as any expression.
+Class* ClassWalker::InitializedClass(PtreeDeclarator* decl)
 {
     TypeInfo t;
-    if (env->Lookup(decl, t))
-        if (Class* metaobject = t.ClassMetaobject())
-            return metaobject->TranslateInitializer(env, decl->Name(), args);
+    if (DeclaresReference(decl) || !env->Lookup(decl, t))
+        return 0;
+    return t.ClassMetaobject();
+}
+
+Ptree* ClassWalker::TranslateInitializeArgs(PtreeDeclarator* decl, Ptree* args)
+{
+    if (Class* metaobject = InitializedClass(decl))
+        return metaobject->TranslateInitializer(env, decl->Name(), args);
     return Walker::TranslateInitializeArgs(decl, args);
 }
 
 Ptree* ClassWalker::TranslateAssignInitializer(PtreeDeclarator* decl, Ptree* init)
 {
-    TypeInfo t;
-    if (env->Lookup(decl, t))
-        if (Class* metaobject = t.ClassMetaobject())
-            return metaobject->TranslateInitializer(env, decl->Name(), init);
+    if (Class* metaobject = InitializedClass(decl))
+        return metaobject->TranslateInitializer(env, decl->Name(), init);
     return Walker::TranslateAssignInitializer(decl, init);
 }
 

@@ -112,6 +112,8 @@ protected:
     static Ptree* WriteClassHead(Ptree* spec, Ptree* class_def, Class* metaobject, Ptree* body2);
 
 private:
+    // The metaobject that translates decl's initializer, or null.
+    Class* InitializedClass(PtreeDeclarator* decl);
     // The class of the object of a member access (exp is object op member).
     Class* ObjectClass(Ptree* exp);
     // The metaobject of the class scope in which name is a member, or null;
