@@ -114,17 +114,55 @@ Ptree* ClassWalker::GetAppendedPtree()
     return all.All();
 }
 
-// A helper walker (one made for a class body or a member function in it)
-// passes on what no block or body of its own consumed, so that it lands
-// around the top-level declaration instead of being lost.
-void ClassWalker::HandOverLeftovers()
+bool ClassWalker::HasStatementRequests()
 {
-    if (toplevel_ == this)
-        return;
-    AppendAll(toplevel_->inserted_declarations, inserted_declarations);
-    AppendAll(toplevel_->before_statement, before_statement);
-    AppendAll(toplevel_->after_statement, after_statement);
+    return inserted_declarations.Number() > 0 || before_statement.Number() > 0 || after_statement.Number() > 0;
+}
+
+bool ClassWalker::TakeStatementRequests(PtreeArray& declarations, PtreeArray& before, PtreeArray& after)
+{
+    const bool any = HasStatementRequests();
+    AppendAll(declarations, inserted_declarations);
+    AppendAll(before, before_statement);
+    AppendAll(after, after_statement);
     client_data = 0;
+    return any;
+}
+
+// Statements requested where a class body has no place for them (the
+// initializer of a static member, a static assertion, the operand of
+// decltype in a member's type) are reported with the first of them.
+void ClassWalker::DropMisplacedRequests(Ptree* where)
+{
+    if (!HasStatementRequests())
+        return;
+    PtreeArray declarations(4), before(4), after(4);
+    TakeStatementRequests(declarations, before, after);
+    Ptree* first = declarations.Number() > 0 ? declarations[0] : before.Number() > 0 ? before[0] : after[0];
+    WarningMessage("statements cannot be inserted here, in a class body; left out: ", first, where);
+}
+
+void ClassWalker::SetRequestsAside(PendingRequests& aside)
+{
+    aside.client_data = client_data;
+    TakeStatementRequests(aside.declarations, aside.before, aside.after);
+}
+
+void ClassWalker::TakeRequestsBack(PendingRequests& aside)
+{
+    inserted_declarations = aside.declarations;
+    before_statement = aside.before;
+    after_statement = aside.after;
+    client_data = aside.client_data;
+}
+
+// A helper walker (one made for a class body or a member function in it)
+// passes on what no block or body of its own consumed, so that the walker
+// it helps places or reports it instead of it being lost.
+void ClassWalker::HandOverLeftovers(ClassWalker* to)
+{
+    if (to != this)
+        TakeStatementRequests(to->inserted_declarations, to->before_statement, to->after_statement);
 }
 
 // { statements }: each statement is written between the statements requested

@@ -253,6 +253,53 @@ TEST(TranslationTextE2E, InsertedCodeLandsAroundItsStatement)
     EXPECT_TRUE(HasTokens(out, "return 0 ; } static int kt_top_after = 2;"));
 }
 
+// Requests made in default member initializers run inside the
+// initialization of the member, never among the declarations at file scope:
+// the translated program compiles and shows where they ran.
+TEST(TranslationTextE2E, StatementsRequestedInDefaultMemberInitializersRunThere)
+{
+    Sandbox box;
+    Result r = TranslateWithTestMetaclasses(box, "mop-member-init.cc", {}, "c++17");
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("mop-member-init.cc:")) << r.err;
+    const std::string out = WithoutLineMarkers(box.Read("mop-member-init.ii"));
+    EXPECT_TRUE(HasTokens(out, "Marker ga ; class Held {"));
+    EXPECT_TRUE(HasTokens(out, "int k = [&]() -> decltype(k) { int kt_marks = 0; int kt_second = 1; "
+                               "kt_log(\"key kept\"); kt_log(\"before\");"));
+    Result run = CompileAndRun(box, "mop-member-init", "c++17");
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(ReadFixture("mop-member-init.out"), run.out);
+}
+
+// Where a class body has no room for statements, the requests are reported
+// at the member with the first of them, and left out.
+TEST(TranslationTextE2E, StatementsWithoutPlaceInAClassBodyAreReported)
+{
+    const char* const members[] = {
+        "static const int s = sizeof(ga.mark());",
+        "static_assert(sizeof(ga.mark()) == sizeof(int), \"an int\");",
+        "int a[2] = { ga.mark(), 2 };",
+        "decltype(ga.mark()) d;",
+        "struct Inner { static const int t = sizeof(ga.mark()); };",
+    };
+    for (const char* member : members) {
+        SCOPED_TRACE(member);
+        Sandbox box;
+        box.Write("held.cc", std::string("metaclass Inserter Marker;\n"
+                                         "class Marker { public: int mark() { return 1; } };\n"
+                                         "Marker ga;\n"
+                                         "class Held {\n") +
+                                 member + "\n};\n");
+        Result r = box.KscTest({"-E", "-d-std=c++17", "held.cc"});
+        ASSERT_EQ(0, r.status) << r.err;
+        const std::string::size_type at = r.err.find("held.cc:5:");
+        ASSERT_NE(std::string::npos, at) << r.err;
+        EXPECT_EQ("held.cc:5: statements cannot be inserted here, in a class body; left out: int kt_marks = 0;\n\n",
+                  r.err.substr(at));
+        EXPECT_EQ(std::string::npos, box.Read("held.ii").find("kt_log(\"before\")"));
+    }
+}
+
 // Words that only the translator reads never reach the compiler.
 TEST(TranslationTextE2E, UserKeywordsDisappear)
 {
