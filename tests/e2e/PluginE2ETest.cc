@@ -399,9 +399,10 @@ TEST(PluginE2E, KeywordPlugInsBuiltWithDefaultsRegisterOnce)
     box.CopyFixture("stamper-metaclass.cc", "Stamper.cc");
     box.CopyFixture("loud-stamper-metaclass.cc", "LoudStamper.cc");
     BuildWithKsc(box, "Stamper", "Stamper.cc", {});
-    const std::string baseInit = box.Read("Stamper-init.cc");
+    // The derived plug-in's build leaves the base's init file alone.
+    box.Run("rm", {box.Path("Stamper-init.cc")});
     BuildWithKsc(box, "LoudStamper", "LoudStamper.cc", {});
-    EXPECT_EQ(baseInit, box.Read("Stamper-init.cc"));
+    EXPECT_FALSE(box.Exists("Stamper-init.cc"));
 
     box.Write("point.cc", "#include <cstdio>\n"
                           "stamped class Point { public: int x; };\n"

@@ -170,7 +170,8 @@ TEST(TranslationTextE2E, OnlyChangedRangesAreReplacedBetweenLineMarkers)
 // C++17 code: the hooks reach objects declared through aliases, alias
 // templates and auto, and member accesses inside lambda bodies, init-captures,
 // range-for bodies and brace initializers; a brace initializer of an object
-// is its initializer, and code inserted in a lambda lands in its body; the
+// is its initializer, and code inserted in a lambda lands in its body, and
+// code inserted in a default member initializer in its initialization; the
 // run shows all this. In the operands of decltype, noexcept and
 // static_assert, which never run, the text shows it.
 TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
@@ -191,6 +192,12 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
     // A lambda body is a function body: declarations requested inside it
     // open it.
     EXPECT_TRUE(HasTokens(out, "[](Marker& mk) { int kt_marks = 0; int kt_second = 1;"));
+    // Requests made in a default member initializer run inside the
+    // initialization of the member, never among the declarations around
+    // the class.
+    EXPECT_TRUE(HasTokens(out, "Marker ga; class Held {"));
+    EXPECT_TRUE(HasTokens(out, "int k = [&]() -> decltype(k) { int kt_marks = 0; int kt_second = 1; "
+                               "kt_log(\"key kept\"); kt_log(\"before\");"));
     Result run = CompileAndRun(box, "mop-modern", "c++17");
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ(ReadFixture("mop-modern.out"), run.out);
@@ -251,24 +258,6 @@ TEST(TranslationTextE2E, InsertedCodeLandsAroundItsStatement)
     EXPECT_TRUE(HasTokens(out, "class KtMade { public: int made() { return 5; } } ; class Marker {"));
     EXPECT_TRUE(HasTokens(out, "void report(); static int kt_top_before = 1; int main()"));
     EXPECT_TRUE(HasTokens(out, "return 0 ; } static int kt_top_after = 2;"));
-}
-
-// Requests made in default member initializers run inside the
-// initialization of the member, never among the declarations at file scope:
-// the translated program compiles and shows where they ran.
-TEST(TranslationTextE2E, StatementsRequestedInDefaultMemberInitializersRunThere)
-{
-    Sandbox box;
-    Result r = TranslateWithTestMetaclasses(box, "mop-member-init.cc", {}, "c++17");
-    ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_EQ(std::string::npos, r.err.find("mop-member-init.cc:")) << r.err;
-    const std::string out = WithoutLineMarkers(box.Read("mop-member-init.ii"));
-    EXPECT_TRUE(HasTokens(out, "Marker ga ; class Held {"));
-    EXPECT_TRUE(HasTokens(out, "int k = [&]() -> decltype(k) { int kt_marks = 0; int kt_second = 1; "
-                               "kt_log(\"key kept\"); kt_log(\"before\");"));
-    Result run = CompileAndRun(box, "mop-member-init", "c++17");
-    EXPECT_EQ(0, run.status) << run.err;
-    EXPECT_EQ(ReadFixture("mop-member-init.out"), run.out);
 }
 
 // Where a class body has no room for statements, the requests are reported
