@@ -46,11 +46,13 @@ private:
 // declares a variable of the member's type with init, and runs the
 // requested declarations and statements first, before and after that
 // variable's initialization; the member is initialised with its value.
+// The type is named through this, which g++ also accepts in the body of
+// such a lambda in a class template.
 Ptree* RunningInitializer(Ptree* name, Ptree* init, PtreeArray& declarations, PtreeArray& before,
                           PtreeArray& after)
 {
     Ptree* value = PtreeUtil::GenSym();
-    return Ptree::Make("= [&]() -> decltype(%p) {\n%p\n%p\ndecltype(%p) %p %p;\n%p\nreturn %p;\n}()", name,
+    return Ptree::Make("= [&]() -> decltype(this->%p) {\n%p\n%p\ndecltype(this->%p) %p %p;\n%p\nreturn %p;\n}()", name,
                        declarations.All(), before.All(), name, value, init, after.All(), value);
 }
 

@@ -196,7 +196,7 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
     // initialization of the member, never among the declarations around
     // the class.
     EXPECT_TRUE(HasTokens(out, "Marker ga; class Held {"));
-    EXPECT_TRUE(HasTokens(out, "int k = [&]() -> decltype(k) { int kt_marks = 0; int kt_second = 1; "
+    EXPECT_TRUE(HasTokens(out, "int k = [&]() -> decltype(this->k) { int kt_marks = 0; int kt_second = 1; "
                                "kt_log(\"key kept\"); kt_log(\"before\");"));
     Result run = CompileAndRun(box, "mop-modern", "c++17");
     EXPECT_EQ(0, run.status) << run.err;
