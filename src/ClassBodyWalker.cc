@@ -52,8 +52,9 @@ Ptree* RunningInitializer(Ptree* name, Ptree* init, PtreeArray& declarations, Pt
                           PtreeArray& after)
 {
     Ptree* value = PtreeUtil::GenSym();
-    return Ptree::Make("= [&]() -> decltype(this->%p) {\n%p\n%p\ndecltype(this->%p) %p %p;\n%p\nreturn %p;\n}()", name,
-                       declarations.All(), before.All(), name, value, init, after.All(), value);
+    return Ptree::Make("= [&]() -> decltype(this->%p) {\n%p\n%p\n"
+                       "decltype(this->%p) %p %p;\n%p\nreturn %p;\n}()",
+                       name, declarations.All(), before.All(), name, value, init, after.All(), value);
 }
 
 }

@@ -66,9 +66,9 @@ Ptree* RegistrationCode(Ptree* object, Ptree* name, Ptree* creator, Ptree* final
 }
 
 // Whether this unit registers the metaclass name. A unit built into the
-// plug-in of one metaclass (-m<Name>) registers that one only: the other
-// metaclasses it defines are its bases, seen through their headers, and
-// their own plug-ins register them. Any other unit registers every one.
+// plug-in of one metaclass (-m<Name>) registers that one only: any other
+// metaclass it sees (a base, through its header) is registered by the
+// plug-in named after it. Any other unit registers every one.
 bool RegisteredHere(const std::string& name)
 {
     if (!MakeSharedLibrary())
