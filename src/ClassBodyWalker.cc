@@ -4,13 +4,18 @@
 // bodies are translated by short-lived ClassWalkers sharing this walker's
 // scope. Each helper is bound to the scope while it works, so that the
 // insertions that metaobjects request meanwhile reach the helper's blocks
-// and function body; whatever it does not consume lands around the
-// top-level declaration.
+// and function body. A class body has no statements: what is requested
+// for one while a default member initializer is translated runs inside
+// that initialization, and whatever else a member leaves is reported at
+// the member and left out, never written among the declarations around the
+// class.
 #include "ClassBodyWalker.h"
 
 #include "ChangedMemberList.h"
 #include "Class.h"
 #include "Environment.h"
+#include "Member.h"
+#include "TypeInfo.h"
 #include "WalkerRebuild.h"
 #include "parser/PtreeNodes.h"
 #include "parser/PtreeUtil.h"
@@ -23,18 +28,34 @@ namespace {
 
 class Helper {
 public:
-    explicit Helper(Walker* owner) : w(owner) { saved = w.ChangeScope(w.env); }
+    explicit Helper(ClassWalker* owner) : w(owner), owner_(owner) { saved = w.ChangeScope(w.env); }
     ~Helper()
     {
         w.RestoreScope(saved);
-        w.HandOverLeftovers();
+        w.HandOverLeftovers(owner_);
     }
 
     ClassWalker w;
 
 private:
+    ClassWalker* owner_;
     Walker::NameScope saved;
 };
+
+// The initializer init of the member name as a lambda called at once: it
+// declares a variable of the member's type with init, and runs the
+// requested declarations and statements first, before and after that
+// variable's initialization; the member is initialised with its value.
+// The type is named through this, which g++ also accepts in the body of
+// such a lambda in a class template.
+Ptree* RunningInitializer(Ptree* name, Ptree* init, PtreeArray& declarations, PtreeArray& before,
+                          PtreeArray& after)
+{
+    Ptree* value = PtreeUtil::GenSym();
+    return Ptree::Make("= [&]() -> decltype(this->%p) {\n%p\n%p\n"
+                       "decltype(this->%p) %p %p;\n%p\nreturn %p;\n}()",
+                       name, declarations.All(), before.All(), name, value, init, after.All(), value);
+}
 
 }
 
@@ -60,6 +81,7 @@ Ptree* ClassBodyWalker::TranslateClassBody(Ptree* block, Ptree*, Class* metaobje
     for (Ptree* rest = members; rest != 0; rest = rest->Cdr()) {
         Ptree* p = rest->Car();
         Ptree* q = Translate(p);
+        DropMisplacedRequests(p);
         if (!changed && p != q) {
             changed = true;
             WalkerRebuild::AppendElements(array, members, rest);
@@ -75,8 +97,8 @@ Ptree* ClassBodyWalker::TranslateClassBody(Ptree* block, Ptree*, Class* metaobje
         appended = true;
     }
 
+    DropMisplacedRequests(block);
     RestoreScope(saved);
-    HandOverLeftovers();
     if (!changed && !appended)
         return block;
     if (!changed)
@@ -135,13 +157,35 @@ Ptree* ClassBodyWalker::TranslateDeclarators(Ptree* decls)
 Ptree* ClassBodyWalker::TranslateAssignInitializer(PtreeDeclarator* decl, Ptree* init)
 {
     Helper h(this);
-    return h.w.TranslateAssignInitializer(decl, init);
+    return PlaceRequests(h.w, decl, h.w.TranslateAssignInitializer(decl, init));
 }
 
 Ptree* ClassBodyWalker::TranslateInitializeArgs(PtreeDeclarator* decl, Ptree* args)
 {
     Helper h(this);
-    return h.w.TranslateInitializeArgs(decl, args);
+    return PlaceRequests(h.w, decl, h.w.TranslateInitializeArgs(decl, args));
+}
+
+// The default member initializer of a data member runs in every constructor
+// that does not initialise the member itself, so that is where the
+// statements requested for it run too. A static member or an array cannot
+// be initialised this way; their requests stay with the helper.
+Ptree* ClassBodyWalker::PlaceRequests(ClassWalker& helper, PtreeDeclarator* decl, Ptree* init2)
+{
+    if (!helper.HasStatementRequests() || !IsObjectDataMember(decl))
+        return init2;
+    PtreeArray declarations(4), before(4), after(4);
+    helper.TakeStatementRequests(declarations, before, after);
+    return RunningInitializer(decl->Name(), init2, declarations, before, after);
+}
+
+bool ClassBodyWalker::IsObjectDataMember(PtreeDeclarator* decl)
+{
+    TypeInfo t;
+    Class* metaobject = env->LookupThis();
+    Member m;
+    return env->Lookup(decl, t) && !t.IsArray() && !t.IsFunction() && metaobject != 0
+           && metaobject->LookupMember(decl->Name(), m) && !m.IsStatic();
 }
 
 Ptree* ClassBodyWalker::TranslateDeclarator(bool record, PtreeDeclarator* decl)

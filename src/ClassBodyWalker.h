@@ -31,6 +31,12 @@ public:
     void AppendNewMembers(Class* metaobject, PtreeArray& array, bool& changed);
 
 private:
+    // decl's translated initializer init2, rewritten to run the statements
+    // that the helper collected while translating it, when it can.
+    Ptree* PlaceRequests(ClassWalker& helper, PtreeDeclarator* decl, Ptree* init2);
+    // Whether decl declares a non-static data member that is not an array.
+    bool IsObjectDataMember(PtreeDeclarator* decl);
+
     PtreeArray* tspec_list;
 };
 

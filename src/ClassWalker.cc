@@ -114,17 +114,55 @@ Ptree* ClassWalker::GetAppendedPtree()
     return all.All();
 }
 
-// A helper walker (one made for a class body or a member function in it)
-// passes on what no block or body of its own consumed, so that it lands
-// around the top-level declaration instead of being lost.
-void ClassWalker::HandOverLeftovers()
+bool ClassWalker::HasStatementRequests()
 {
-    if (toplevel_ == this)
-        return;
-    AppendAll(toplevel_->inserted_declarations, inserted_declarations);
-    AppendAll(toplevel_->before_statement, before_statement);
-    AppendAll(toplevel_->after_statement, after_statement);
+    return inserted_declarations.Number() > 0 || before_statement.Number() > 0 || after_statement.Number() > 0;
+}
+
+bool ClassWalker::TakeStatementRequests(PtreeArray& declarations, PtreeArray& before, PtreeArray& after)
+{
+    const bool any = HasStatementRequests();
+    AppendAll(declarations, inserted_declarations);
+    AppendAll(before, before_statement);
+    AppendAll(after, after_statement);
     client_data = 0;
+    return any;
+}
+
+// Statements requested where a class body has no place for them (the
+// initializer of a static member, a static assertion, the operand of
+// decltype in a member's type) are reported with the first of them.
+void ClassWalker::DropMisplacedRequests(Ptree* where)
+{
+    if (!HasStatementRequests())
+        return;
+    PtreeArray declarations(4), before(4), after(4);
+    TakeStatementRequests(declarations, before, after);
+    Ptree* first = declarations.Number() > 0 ? declarations[0] : before.Number() > 0 ? before[0] : after[0];
+    WarningMessage("statements cannot be inserted here, in a class body; left out: ", first, where);
+}
+
+void ClassWalker::SetRequestsAside(PendingRequests& aside)
+{
+    aside.client_data = client_data;
+    TakeStatementRequests(aside.declarations, aside.before, aside.after);
+}
+
+void ClassWalker::TakeRequestsBack(PendingRequests& aside)
+{
+    inserted_declarations = aside.declarations;
+    before_statement = aside.before;
+    after_statement = aside.after;
+    client_data = aside.client_data;
+}
+
+// A helper walker (one made for a class body or a member function in it)
+// passes on what no block or body of its own consumed, so that the walker
+// it helps places or reports it instead of it being lost.
+void ClassWalker::HandOverLeftovers(ClassWalker* to)
+{
+    if (to != this)
+        TakeStatementRequests(to->inserted_declarations, to->before_statement, to->after_statement);
 }
 
 // { statements }: each statement is written between the statements requested
@@ -223,23 +261,41 @@ Ptree* ClassWalker::TranslateArgDeclList(bool record, Ptree*, Ptree* args)
     return TranslateArgDeclList2(record, env, true, false, 0, args);
 }
 
+namespace {
+
+// Whether decl declares a reference, as P&, const P&, auto& or auto&&
+// declare: its encoded type starts with a reference code.
+bool DeclaresReference(PtreeDeclarator* decl)
+{
+    const char* type = decl->GetEncodedType();
+    return type != 0 && (*type == 'R' || *type == 'O');
+}
+
+}
+
 // The initializer of a variable of a class with a metaobject is that
-// metaobject's to translate.
-Ptree* ClassWalker::TranslateInitializeArgs(PtreeDeclarator* decl, Ptree* args)
+// metaobject's to translate. A reference creates no object, whether its type
+// is written or deduced (a variable declared auto& has the type of the
+// object it refers to): its initializer is walked as any expression.
+Class* ClassWalker::InitializedClass(PtreeDeclarator* decl)
 {
     TypeInfo t;
-    if (env->Lookup(decl, t))
-        if (Class* metaobject = t.ClassMetaobject())
-            return metaobject->TranslateInitializer(env, decl->Name(), args);
+    if (DeclaresReference(decl) || !env->Lookup(decl, t))
+        return 0;
+    return t.ClassMetaobject();
+}
+
+Ptree* ClassWalker::TranslateInitializeArgs(PtreeDeclarator* decl, Ptree* args)
+{
+    if (Class* metaobject = InitializedClass(decl))
+        return metaobject->TranslateInitializer(env, decl->Name(), args);
     return Walker::TranslateInitializeArgs(decl, args);
 }
 
 Ptree* ClassWalker::TranslateAssignInitializer(PtreeDeclarator* decl, Ptree* init)
 {
-    TypeInfo t;
-    if (env->Lookup(decl, t))
-        if (Class* metaobject = t.ClassMetaobject())
-            return metaobject->TranslateInitializer(env, decl->Name(), init);
+    if (Class* metaobject = InitializedClass(decl))
+        return metaobject->TranslateInitializer(env, decl->Name(), init);
     return Walker::TranslateAssignInitializer(decl, init);
 }
 

@@ -100,11 +100,33 @@ public:
     PtreeArray* RecordMembers(Ptree* class_def, Ptree* bases, Class* metaobject);
     void RecordMemberDeclaration(Ptree* mem, PtreeArray* tspec_list);
 
-    // Hands statement-level and body-level requests that no block or body of
-    // this walker consumed to the walker that collects top-level insertions.
-    void HandOverLeftovers();
+    // Whether declarations for the enclosing function body or statements
+    // around the current one were requested and not yet placed.
+    bool HasStatementRequests();
+    // Moves the declarations requested for the enclosing function body and
+    // the statements requested before and after the current statement,
+    // which no block or body of this walker consumed, to the arrays; false
+    // when there were none.
+    bool TakeStatementRequests(PtreeArray& declarations, PtreeArray& before, PtreeArray& after);
+    // Hands those requests to the walker to.
+    void HandOverLeftovers(ClassWalker* to);
 
 protected:
+    // The requests of an enclosing statement or body, set aside while a
+    // construct that has no statements of its own is translated.
+    struct PendingRequests {
+        PtreeArray declarations;
+        PtreeArray before;
+        PtreeArray after;
+        ClientDataLink* client_data;
+    };
+    void SetRequestsAside(PendingRequests& aside);
+    // Replaces the requests left with this walker by those set aside.
+    void TakeRequestsBack(PendingRequests& aside);
+    // Reports the statement requests left with this walker at where, a
+    // member or a class body, which has no place for them; they are left out.
+    void DropMisplacedRequests(Ptree* where);
+
     // The empty declaration ; that a removed definition leaves.
     static Ptree* EmptyDeclaration();
     // The translated class head (new name, specifier, bases) with body2 as
@@ -112,6 +134,8 @@ protected:
     static Ptree* WriteClassHead(Ptree* spec, Ptree* class_def, Class* metaobject, Ptree* body2);
 
 private:
+    // The metaobject that translates decl's initializer, or null.
+    Class* InitializedClass(PtreeDeclarator* decl);
     // The class of the object of a member access (exp is object op member).
     Class* ObjectClass(Ptree* exp);
     // The metaobject of the class scope in which name is a member, or null;

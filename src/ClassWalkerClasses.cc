@@ -94,9 +94,13 @@ Ptree* ClassWalker::WriteClassHead(Ptree* spec, Ptree* class_def, Class* metaobj
 
 // The members are recorded in the class scope before the metaobject sees the
 // class; classes defined in member declarations are translated here, and
-// each type specifier that changed is kept with its translation.
+// each type specifier that changed is kept with its translation. Statements
+// requested meanwhile (from a decltype in a member's type, say) have no
+// place in the class body; those of an enclosing statement wait.
 PtreeArray* ClassWalker::RecordMembers(Ptree* class_def, Ptree* bases, Class* metaobject)
 {
+    PendingRequests enclosing;
+    SetRequestsAside(enclosing);
     NewScope(metaobject);
     RecordBaseclassEnv(bases);
     // Kept on the stack: most classes change no type specifier.
@@ -119,8 +123,10 @@ PtreeArray* ClassWalker::RecordMembers(Ptree* class_def, Ptree* bases, Class* me
         } else if (mem->IsA(ntMetaclassDecl)) {
             env->RecordMetaclassName(mem);
         }
+        DropMisplacedRequests(mem);
     }
     ExitScope();
+    TakeRequestsBack(enclosing);
     if (changed_tspecs.Number() == 0)
         return 0;
     return new PtreeArray(changed_tspecs);

@@ -65,6 +65,18 @@ Ptree* RegistrationCode(Ptree* object, Ptree* name, Ptree* creator, Ptree* final
                        object, name, creator, name, finalizer);
 }
 
+// Whether this unit registers the metaclass name. A unit built into the
+// plug-in of one metaclass (-m<Name>) registers that one only: any other
+// metaclass it sees (a base, through its header) is registered by the
+// plug-in named after it. Any other unit registers every one.
+bool RegisteredHere(const std::string& name)
+{
+    if (!MakeSharedLibrary())
+        return true;
+    const std::string plugin = Config()->SharedLibraryName();
+    return plugin.empty() || plugin == name;
+}
+
 bool IsBuiltinName(const std::string& name)
 {
     for (const char* builtin : builtinMetaclasses)
@@ -101,21 +113,29 @@ void Metaclass::TranslateClass(Environment* env)
         CheckObsoleteness();
         InsertInitialize();
         AppendMember(Ptree::Make("public: char* MetaclassName() {\n    return \"%p\"; }\n", Name()));
-        Ptree* creator = PtreeUtil::GenSym();
-        Ptree* registration = PtreeUtil::GenSym();
-        Ptree* finalizer = GetFinalizer();
-        AppendAfterToplevel(env, FactoryCode(creator, Name()));
-        if (StaticInitialization())
-            AppendAfterToplevel(env, RegistrationCode(registration, Name(), creator, finalizer));
-        if (MakeSharedLibrary()) {
-            ProduceInitFile(Name());
-            first_not_inlined_vf = FindFirstNotInlinedVirtualFunction();
-            new_function_name = creator;
-            if (first_not_inlined_vf < 0)
-                AppendHousekeepingCode(env, Name(), creator, finalizer);
-        }
+        if (RegisteredHere(Text(Name())))
+            AppendRegistration(env);
     }
     Class::TranslateClass(env);
+}
+
+// The factory, the static registration object and, for a plug-in, the init
+// file and the entry point.
+void Metaclass::AppendRegistration(Environment* env)
+{
+    Ptree* creator = PtreeUtil::GenSym();
+    Ptree* registration = PtreeUtil::GenSym();
+    Ptree* finalizer = GetFinalizer();
+    AppendAfterToplevel(env, FactoryCode(creator, Name()));
+    if (StaticInitialization())
+        AppendAfterToplevel(env, RegistrationCode(registration, Name(), creator, finalizer));
+    if (MakeSharedLibrary()) {
+        ProduceInitFile(Name());
+        first_not_inlined_vf = FindFirstNotInlinedVirtualFunction();
+        new_function_name = creator;
+        if (first_not_inlined_vf < 0)
+            AppendHousekeepingCode(env, Name(), creator, finalizer);
+    }
 }
 
 // Only the definition of the function chosen by TranslateClass gets the

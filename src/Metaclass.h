@@ -24,7 +24,8 @@ public:
     virtual char* MetaclassName();
     // Checks the metaclass definition, adds Initialize and MetaclassName, and
     // appends the factory, the registration and, for a plug-in, the init file
-    // and the registration entry point.
+    // and the registration entry point; a plug-in named after another
+    // metaclass gets only the members, since that metaclass is its base.
     virtual void TranslateClass(Environment* env);
     // Appends the plug-in's registration entry point after the out-of-line
     // definition of the first own virtual function.
@@ -50,6 +51,7 @@ public:
 
 private:
     void CheckObsoleteness();
+    void AppendRegistration(Environment* env);
     void InsertInitialize();
     Ptree* GetFinalizer();
     int FindFirstNotInlinedVirtualFunction();

@@ -19,7 +19,12 @@ MetaclassRegistry::MetaclassRegistry() {}
 void MetaclassRegistry::Add(const std::string& name, Creator creator, Initializer initializer,
                             Finalizer finalizer)
 {
-    metaclasses_.insert(std::make_pair(name, Record(creator, initializer, finalizer)));
+    // A metaclass reaches the registry from its static registration object
+    // and again from its plug-in's entry point, or from the library of a
+    // metaclass derived from it: only the first arrival registers it, so
+    // that Initialize (which may register keywords) runs once per process.
+    if (!metaclasses_.insert(std::make_pair(name, Record(creator, initializer, finalizer))).second)
+        return;
     assert(initializer != nullptr);
     if (!initializer())
         TheErrorLog().Report(MopMsg(Msg::Fatal, "Initialize()", "the initialization process failed."));

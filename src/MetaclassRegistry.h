@@ -31,8 +31,9 @@ public:
 
     MetaclassRegistry();
 
-    // Keeps an existing record of the name; runs the initializer in any case
-    // and reports a fatal error when it fails.
+    // Records a new name and runs its initializer, reporting a fatal error
+    // when it fails; a name already recorded keeps its record and is not
+    // initialised again.
     void Add(const std::string& name, Creator creator, Initializer initializer, Finalizer finalizer);
     // A metaobject of the named metaclass for def, or null if none is known.
     Class* New(const char* name, Ptree* def, Ptree* marg);

@@ -265,11 +265,14 @@ void CopyExamplePlugin(Sandbox& box)
 }
 
 // ksc -m<name> on a metaclass source in the sandbox, against the protocol
-// headers, as the guide builds plug-ins.
-void BuildWithKsc(Sandbox& box, const std::string& name, const std::string& source)
+// headers, as the guide builds plug-ins (or with other options).
+void BuildWithKsc(Sandbox& box, const std::string& name, const std::string& source,
+                  const std::vector<std::string>& options = {"--private--no-static-initialization"})
 {
-    Result r = box.Ksc({"-m" + name, "--private--no-static-initialization", "-d-std=c++98",
-                        std::string("-I") + KSC_INCLUDE_DIR, "--", "-std=c++98", source});
+    std::vector<std::string> args = options;
+    args.insert(args.begin(), "-m" + name);
+    args.insert(args.end(), {"-d-std=c++98", std::string("-I") + KSC_INCLUDE_DIR, "--", "-std=c++98", source});
+    Result r = box.Ksc(args);
     ASSERT_EQ(0, r.status) << r.err;
     for (const std::string& library : {name, name + "-init"}) {
         EXPECT_TRUE(box.Exists(library + ".so")) << library;
@@ -368,4 +371,72 @@ TEST(PluginE2E, DerivedPlugInLoadsItsBasePlugInFirst)
     EXPECT_EQ(0, run.status);
     EXPECT_EQ(0u, run.out.find("call Counter::Add\n")) << run.out;
     EXPECT_NE(std::string::npos, run.out.find("\nNamedTracer 3\n")) << run.out;
+}
+
+namespace {
+
+// How often text occurs in where.
+int Occurrences(const std::string& where, const std::string& text)
+{
+    int count = 0;
+    for (std::string::size_type at = where.find(text); at != std::string::npos; at = where.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+// Plug-ins built by ksc -m with its default options, whose initializers
+// register keywords: each library registers its metaclass both from its
+// static registration object and from its entry point, and the derived one
+// sees its base through the base's header. Every metaclass is registered,
+// and its initializer run, once; the keywords then make classes instances
+// of the plug-ins.
+TEST(PluginE2E, KeywordPlugInsBuiltWithDefaultsRegisterOnce)
+{
+    Sandbox box;
+    box.CopyFixture("stamper-metaclass.h", "Stamper.h");
+    box.CopyFixture("stamper-metaclass.cc", "Stamper.cc");
+    box.CopyFixture("loud-stamper-metaclass.cc", "LoudStamper.cc");
+    BuildWithKsc(box, "Stamper", "Stamper.cc", {});
+    // The derived plug-in's build leaves the base's init file alone.
+    box.Run("rm", {box.Path("Stamper-init.cc")});
+    BuildWithKsc(box, "LoudStamper", "LoudStamper.cc", {});
+    EXPECT_FALSE(box.Exists("Stamper-init.cc"));
+
+    box.Write("point.cc", "#include <cstdio>\n"
+                          "stamped class Point { public: int x; };\n"
+                          "int main() { std::printf(\"%s\\n\", Point::Stamp()); return 0; }\n");
+    box.Write("alarm.cc", "#include <cstdio>\n"
+                          "stamped class Point { public: int x; };\n"
+                          "loud class Alarm { public: int level; };\n"
+                          "int main() { std::printf(\"%s\\n%s\\n\", Point::Stamp(), Alarm::Stamp()); return 0; }\n");
+    const struct {
+        const char* plugin;
+        const char* program;
+        std::vector<std::string> registered;
+        const char* output;
+    } cases[] = {
+        {"Stamper", "point.cc", {"Stamper"}, "Point by Stamper\n"},
+        {"LoudStamper", "alarm.cc", {"Stamper", "LoudStamper"}, "Point by Stamper\nAlarm by LoudStamper\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        box.Run("rm", {"-f", box.Path("a.out")});
+        Result r = box.Ksc({"--private--libtool-plugins", std::string("-S") + c.plugin, "-d-std=c++98", "--",
+                            "-std=c++98", c.program});
+        ASSERT_EQ(0, r.status) << r.err;
+        std::string err;
+        for (const std::string& line : r.registrations)
+            err += line + "\n";
+        err += r.err;
+        EXPECT_EQ(std::string::npos, err.find("already used")) << err;
+        for (const std::string& name : c.registered) {
+            EXPECT_EQ(1, Occurrences(err, "[MetaclassRegistration(" + name + ")]\n")) << err;
+            EXPECT_EQ(1, Occurrences(err, "," + name + "]\n")) << err;
+        }
+        Result run = box.Run(box.Path("a.out"), {});
+        EXPECT_EQ(0, run.status);
+        EXPECT_EQ(c.output, run.out);
+    }
 }

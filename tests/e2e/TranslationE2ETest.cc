@@ -170,7 +170,8 @@ TEST(TranslationTextE2E, OnlyChangedRangesAreReplacedBetweenLineMarkers)
 // C++17 code: the hooks reach objects declared through aliases, alias
 // templates and auto, and member accesses inside lambda bodies, init-captures,
 // range-for bodies and brace initializers; a brace initializer of an object
-// is its initializer, and code inserted in a lambda lands in its body; the
+// is its initializer, and code inserted in a lambda lands in its body, and
+// code inserted in a default member initializer in its initialization; the
 // run shows all this. In the operands of decltype, noexcept and
 // static_assert, which never run, the text shows it.
 TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
@@ -191,6 +192,12 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
     // A lambda body is a function body: declarations requested inside it
     // open it.
     EXPECT_TRUE(HasTokens(out, "[](Marker& mk) { int kt_marks = 0; int kt_second = 1;"));
+    // Requests made in a default member initializer run inside the
+    // initialization of the member, never among the declarations around
+    // the class.
+    EXPECT_TRUE(HasTokens(out, "Marker ga; class Held {"));
+    EXPECT_TRUE(HasTokens(out, "int k = [&]() -> decltype(this->k) { int kt_marks = 0; int kt_second = 1; "
+                               "kt_log(\"key kept\"); kt_log(\"before\");"));
     Result run = CompileAndRun(box, "mop-modern", "c++17");
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ(ReadFixture("mop-modern.out"), run.out);
@@ -251,6 +258,35 @@ TEST(TranslationTextE2E, InsertedCodeLandsAroundItsStatement)
     EXPECT_TRUE(HasTokens(out, "class KtMade { public: int made() { return 5; } } ; class Marker {"));
     EXPECT_TRUE(HasTokens(out, "void report(); static int kt_top_before = 1; int main()"));
     EXPECT_TRUE(HasTokens(out, "return 0 ; } static int kt_top_after = 2;"));
+}
+
+// Where a class body has no room for statements, the requests are reported
+// at the member with the first of them, and left out.
+TEST(TranslationTextE2E, StatementsWithoutPlaceInAClassBodyAreReported)
+{
+    const char* const members[] = {
+        "static const int s = sizeof(ga.mark());",
+        "static_assert(sizeof(ga.mark()) == sizeof(int), \"an int\");",
+        "int a[2] = { ga.mark(), 2 };",
+        "decltype(ga.mark()) d;",
+        "struct Inner { static const int t = sizeof(ga.mark()); };",
+    };
+    for (const char* member : members) {
+        SCOPED_TRACE(member);
+        Sandbox box;
+        box.Write("held.cc", std::string("metaclass Inserter Marker;\n"
+                                         "class Marker { public: int mark() { return 1; } };\n"
+                                         "Marker ga;\n"
+                                         "class Held {\n") +
+                                 member + "\n};\n");
+        Result r = box.KscTest({"-E", "-d-std=c++17", "held.cc"});
+        ASSERT_EQ(0, r.status) << r.err;
+        const std::string::size_type at = r.err.find("held.cc:5:");
+        ASSERT_NE(std::string::npos, at) << r.err;
+        EXPECT_EQ("held.cc:5: statements cannot be inserted here, in a class body; left out: int kt_marks = 0;\n\n",
+                  r.err.substr(at));
+        EXPECT_EQ(std::string::npos, box.Read("held.ii").find("kt_log(\"before\")"));
+    }
 }
 
 // Words that only the translator reads never reach the compiler.

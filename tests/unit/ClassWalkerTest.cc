@@ -3,6 +3,7 @@
 // order, and the helpers compare and strip as they should.
 #include <gtest/gtest.h>
 
+#include "CerrCapture.h"
 #include "Class.h"
 #include "ClassWalker.h"
 #include "SemanticTestSupport.h"
@@ -133,6 +134,48 @@ TEST(ClassWalker, RequestsFromInlineMemberFunctionsLand)
     Ptree* result = w.Translate(unit.Defs()[0]);
     EXPECT_EQ("class M { void f ( ) { int declared; M m ; before(); m . f ( ) ; } } ;", FoldedSourceText(result));
     EXPECT_EQ("int top;", FoldedSourceText(w.GetInsertedPtree()));
+}
+
+// Requests made in a class body outside any function body: a data member's
+// default initializer runs them in its own initialization; anywhere else
+// they are reported at the member and left out. Only the top-level request
+// reaches the declarations around the class.
+TEST(ClassWalker, RequestsFromClassBodiesOutsideFunctionsNeverLandAroundTheClass)
+{
+    const char* const misplaced = ":4: statements cannot be inserted here, in a class body; left out: int declared;\n\n";
+    const struct {
+        const char* member;
+        const char* translated;  // the start of the translated member; null when the class is kept
+    } cases[] = {
+        {"int k = m.f();", "int k = [&]() -> decltype(this->k) {\n int declared; \n before(); \ndecltype(this->k) "},
+        {"int k{m.f()};", "int k = [&]() -> decltype(this->k) {\n int declared; \n before(); \ndecltype(this->k) "},
+        {"static const int k = sizeof(m.f());", nullptr},
+        {"int k[1] = {m.f()};", nullptr},
+        {"decltype(m.f()) k;", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        WalkedText<MarkingWalker> unit(std::string("class M { public: int f(); };\nM m;\nclass H {\n") + c.member +
+                                       "\n};\n");
+        ASSERT_FALSE(unit.SyntaxErrors());
+        MarkingWalker& w = unit.walker;
+        CerrCapture capture;
+        w.Translate(unit.Defs()[0]);
+        w.Translate(unit.Defs()[1]);
+        Ptree* def = unit.Defs()[2];
+        Ptree* result = w.Translate(def);
+        const std::string err = capture.Text();
+        if (c.translated != nullptr) {
+            EXPECT_EQ(0u, FoldedSourceText(result).find(std::string("class H { ") + c.translated))
+                << FoldedSourceText(result);
+            EXPECT_EQ("", err);
+        } else {
+            EXPECT_EQ(def, result);
+            EXPECT_NE(std::string::npos, err.find(misplaced)) << err;
+        }
+        EXPECT_EQ("int top;", FoldedSourceText(w.GetInsertedPtree()));
+        EXPECT_EQ(nullptr, w.GetAppendedPtree());
+    }
 }
 
 namespace {

@@ -42,13 +42,18 @@ Ptree* FinalizeOther() { return Leaf_("void f();"); }
 
 }  // namespace
 
-TEST(MetaclassRegistry, FirstRecordOfANameIsKeptAndEveryInitializerRuns)
+// A metaclass arrives once from its static registration object and once
+// from its plug-in's entry point: the second arrival changes nothing, and
+// its initializer (which would register the same keywords again, or fail)
+// is not run.
+TEST(MetaclassRegistry, FirstRecordOfANameIsKeptAndInitializedOnce)
 {
     MetaclassRegistry registry;
     initializerCalls = 0;
     registry.Add("Meta", CreateFirst, Succeeds, nullptr);
     registry.Add("Meta", CreateSecond, Succeeds, nullptr);
-    EXPECT_EQ(2, initializerCalls);
+    registry.Add("Meta", CreateSecond, Fails, nullptr);
+    EXPECT_EQ(1, initializerCalls);
     EXPECT_EQ(&first, registry.New("Meta", nullptr, nullptr));
     EXPECT_TRUE(registry.AlreadyRecorded("Meta"));
 }

@@ -317,6 +317,35 @@ TEST_F(MetaclassTest, InitFileLoadsTheBaseMetaclassesFirst)
     }
 }
 
+// A plug-in named after a derived metaclass sees its base through the
+// base's header: the base is completed as in its own plug-in (the class must
+// be the same in both) but neither registered nor given an init file, which
+// would register it a second time and overwrite its plug-in's own files.
+TEST_F(MetaclassTest, PlugInRegistersOnlyTheMetaclassItIsNamedAfter)
+{
+    config_.SetMakeSharedLibrary(true);
+    config_.SetSharedLibraryName("Derived");
+    config_.SetExternalDriver(true);
+    const std::string source = protocol + "class Base : public Class {\npublic:\n    virtual void f();\n};\n"
+                                          "class Derived : public Base {\npublic:\n    virtual void g();\n};\n";
+    CerrCapture capture;
+    Metaclass* base = Translate(source, "Base");
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(std::vector<std::string>({generatedInitialize, GeneratedMetaclassName("Base")}),
+              AppendedMembers(base));
+    EXPECT_TRUE(Appended().empty());
+    EXPECT_FALSE(Exists("Base-init.cc"));
+    EXPECT_EQ("", capture.Text());
+
+    Metaclass* derived = Translate(source, "Derived");
+    ASSERT_NE(nullptr, derived);
+    const std::string creator = Creator();
+    EXPECT_EQ(std::vector<std::string>({Factory(creator, "Derived"),
+                                        Registration(RegistrationObject(creator), "Derived", creator, "0")}),
+              Appended());
+    EXPECT_TRUE(Exists("Derived-init.cc"));
+}
+
 // The registration entry point of a plug-in follows the out-of-line
 // definition of the first virtual function the metaclass declares itself.
 TEST_F(MetaclassTest, EntryPointFollowsTheFirstOwnOutOfLineVirtualFunction)
