@@ -215,6 +215,52 @@ void ParseCommandLine(int argc, char** argv, KestrumConfiguration& config)
     }
     if (!config.DoTranslate())
         config.SetDoCompile(false);
+    UnifyDialects(config);
+}
+
+std::string DialectOption(const std::vector<std::string>& args)
+{
+    std::string option;
+    for (const std::string& arg : args)
+        if (arg.compare(0, 5, "-std=") == 0 || arg.compare(0, 6, "--std=") == 0 || arg == "-ansi")
+            option = arg;
+    return option;
+}
+
+std::string DialectName(const std::string& option)
+{
+    if (option == "-ansi")
+        return "c++98";
+    std::string name = option.substr(option.find('=') + 1);
+    static const char* const synonyms[][2] = {
+        {"c++03", "c++98"}, {"c++0x", "c++11"}, {"c++1y", "c++14"}, {"c++1z", "c++17"},
+        {"c++2a", "c++20"}, {"c++2b", "c++23"}, {"c++2c", "c++26"},
+    };
+    for (const auto& synonym : synonyms) {
+        if (name == synonym[0])
+            return synonym[1];
+        if (name == std::string("gnu") + (synonym[0] + 1))
+            return std::string("gnu") + (synonym[1] + 1);
+    }
+    return name;
+}
+
+void UnifyDialects(KestrumConfiguration& config)
+{
+    std::vector<std::string> ccOptions;
+    for (MetacompilerConfiguration::Iterator it = config.CcOptions(); !it.AtEnd(); it.Advance())
+        ccOptions.push_back(it.Get());
+    const std::string compiler = DialectOption(ccOptions);
+    const std::string preprocessor = DialectOption(config.CppOptions());
+    if (compiler.empty() && !preprocessor.empty()) {
+        config.AddCcOption(preprocessor);
+    } else if (preprocessor.empty() && !compiler.empty()) {
+        config.AddCppOption(compiler);
+    } else if (!compiler.empty() && DialectName(compiler) != DialectName(preprocessor)) {
+        config.ErrorLog().Report(CliErrorMsg("conflicting dialects: `" + preprocessor + "' for the preprocessor, `" +
+                                             compiler + "' for the compiler"));
+        throw FatalErrorException();  // not reached: a fatal report does not return
+    }
 }
 
 void ParseCcOptions(const std::string& arg, KestrumConfiguration& config)

@@ -139,6 +139,20 @@ void ParseCommandLine(int argc, char** argv, KestrumConfiguration& config);
 // object file / compiler argument.
 void ParseCcOptions(const std::string& arg, KestrumConfiguration& config);
 
+// The last option among args that names a C++ dialect (-std=X, --std=X,
+// -ansi), as written; "" when there is none.
+std::string DialectOption(const std::vector<std::string>& args);
+// The dialect that such an option names, g++'s synonyms made one: c++03 is
+// c++98, c++0x c++11, c++1y c++14, c++1z c++17, c++2a c++20 (gnu++ alike),
+// and -ansi is c++98.
+std::string DialectName(const std::string& option);
+// One dialect, given once (the closing rule of ParseCommandLine): a dialect
+// named only for the preprocessor (-d-std=X, or -std=X after the source) is
+// appended to the compiler's arguments, one named only for the compiler
+// (-std=X after "--", before the source) to the preprocessor's; two
+// different dialects are a fatal command-line error (status 1).
+void UnifyDialects(KestrumConfiguration& config);
+
 bool streq(const char* a, const char* b);
 // True when text begins with prefix.
 bool strpref(const char* prefix, const char* text);

@@ -7,14 +7,10 @@
 
 namespace Kestrum {
 
-// The descriptor text for library + ".so" in the same directory.
+// The descriptor text for library + ".so" in the same directory. ksc
+// writes it beside every library it builds (WriteLibtoolArchive, driver.h),
+// so that a plug-in loads without an outer libtool build.
 std::string LibtoolArchive(const std::string& library);
-
-// Writes library + ".la" describing library + ".so" beside it, so that a
-// plug-in built by ksc loads without an outer libtool build. A descriptor
-// that cannot be written ends the process with status 1, as an init file
-// that cannot be created does.
-void WriteLibtoolArchive(const std::string& library);
 
 }
 

@@ -9,6 +9,7 @@
 #include "MetacompilerConfiguration.h"
 #include "TheMetaclassRegistry.h"
 #include "driver.h"
+#include "driverfiles.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeUtil.h"
 
@@ -211,10 +212,20 @@ void Metaclass::ProduceInitFile(Ptree* name)
     if (Verbose())
         std::cerr << "Produce " << file << " ..\n";
     const std::string text = InitFileText(Text(name));
-    std::FILE* out = std::fopen(file.c_str(), "w");
+    // The init file is an output like any other: it never replaces an input
+    // (ksc -mM M-init.cc is refused, fatally), and it is renamed into place
+    // only when written completely.
+    if (Config() != nullptr)
+        CheckNotAnInput(file, InputsOf(Config()), Config()->ErrorLog());
+    OutputFile out(file);
+    bool written = out.Open();
+    if (written) {
+        out.Stream() << text;
+        written = out.Commit();
+    }
     // A file that cannot be written completely is as useless as one that
     // cannot be created.
-    if (out == nullptr || std::fputs(text.c_str(), out) < 0 || std::fclose(out) != 0) {
+    if (!written) {
         std::perror(file.c_str());
         std::exit(1);
     }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "TheMetaclassRegistry.h"
+#include "driverfiles.h"
 #include "parser/Ptree.h"
 #include "parser/ErrorLog.h"
 #include "parser/MopMsg.h"
@@ -95,9 +96,12 @@ MetaclassRegistration::MetaclassRegistration(const char* name, MetaclassRegistry
         // Registration runs while a program or plug-in is being initialised,
         // where no handler of ksc can catch the failure: end the run here,
         // the way main ends it after a fatal error.
+        // What the run has made so far (a plug-in can be loaded while a
+        // source is translated) goes, as it does at any other end of a run.
         std::cerr << "fatal error" << std::endl;
         std::cout.flush();
         std::fflush(nullptr);
+        Temporaries::RemoveAll();
         std::_Exit(255);
     }
 }

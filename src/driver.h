@@ -9,9 +9,12 @@
 
 namespace Kestrum {
 
+class ErrorLog;
 class MetaclassLoader;
 class MetacompilerConfiguration;
 class Program;
+class ProgramFromStdin;
+class RunInputs;
 
 // The compiler that builds the init file of a metaclass plug-in.
 extern const char* const compilerName;
@@ -38,10 +41,20 @@ void ShowCommandLine(const std::vector<std::string>& args);
 char* MakeTempFilename(const char* path, const char* suffix);
 // The translated file for src: MakeTempFilename(src, ".ii").
 const char* KestrumOutputFileName(const char* src);
-// MakeTempFilename(path, suffix), unless that names the file source itself:
-// then ".kestrum" goes before the suffix, so that no stage ever writes over
-// or removes the source.
-char* IntermediateFileName(const char* path, const char* suffix, const std::string& source);
+// MakeTempFilename(path, suffix), unless that is one of inputs: then
+// ".kestrum" goes before the suffix. When that is an input too, a fatal
+// message to log (ChooseOutputName): no stage ever writes over an input.
+std::string OutputNameFor(const char* path, const char* suffix, const RunInputs& inputs, ErrorLog& log);
+// Where the translation of file goes. When the compiler runs on it, it is
+// an intermediate: MakeTempFilename(file, ".ii") in the run's private
+// directory. Otherwise (-E) it is the output asked for, in the current
+// directory: OutputNameFor(file, ".ii") with the run's inputs and file.
+std::string TranslatedFileName(const std::string& file, const MetacompilerConfiguration& config);
+// Writes library + ".la" describing library + ".so" beside it (Part 7.3),
+// through the checks of every output. A descriptor that would replace an
+// input is fatal; one that cannot be written ends the process with status
+// 1, as an init file that cannot be created does.
+void WriteLibtoolArchive(const std::string& library, const MetacompilerConfiguration& config);
 
 // Reports a fatal message without location to the run's log, which throws.
 void ReportFatal(const MetacompilerConfiguration& config, const std::string& text);
@@ -55,10 +68,13 @@ std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& 
 void ParseKestrum(Program* prog, const MetacompilerConfiguration& config);
 // The same, with loader asked for the metaclasses that declarations name.
 void ParseKestrum(Program* prog, const MetacompilerConfiguration& config, MetaclassLoader& loader);
-// The translated program, then the code that metaobjects and metaclasses
-// append.
-void WriteTranslation(Program& program, std::ostream& out, const char* name);
 void ProcessStdin(std::ostream& os, const MetacompilerConfiguration& config);
+// The parts of ProcessStdin: reads and translates the whole standard input
+// into program (a tenth error ends ksc with status 1) ...
+void TranslateStdin(ProgramFromStdin& program, const MetacompilerConfiguration& config);
+// ... and writes the translated program, then the code that metaobjects and
+// metaclasses append (Class::FinalizeAll, the registry's FinalizeAll).
+void WriteTranslation(Program& program, std::ostream& out, const char* name);
 
 }
 

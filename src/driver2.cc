@@ -16,6 +16,7 @@
 #include "MetacompilerConfiguration.h"
 #include "TheMetaclassRegistry.h"
 #include "driver.h"
+#include "driverfiles.h"
 #include "parser/ErrorLog.h"
 #include "parser/Lex.h"
 #include "parser/Parser.h"
@@ -27,7 +28,13 @@ namespace Kestrum {
 
 namespace {
 
-std::string SystemError() { return std::string(" (") + std::strerror(errno) + ")"; }
+std::string KestrumOutputName(const std::string& src)
+{
+    const char* name = KestrumOutputFileName(src.c_str());
+    const std::string dest(name);
+    delete[] name;
+    return dest;
+}
 
 void ReportProgress(const std::string& src, const std::string& dest, const MetacompilerConfiguration& config)
 {
@@ -50,9 +57,8 @@ void WriteTranslation(Program& program, std::ostream& out, const char* name)
 
 std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& config)
 {
-    char* destName = IntermediateFileName(src.c_str(), ".ii", config.SourceFileName());
-    const std::string dest(destName);
-    delete[] destName;
+    // Only a translation writes a file (and has its name checked).
+    const std::string dest = config.DoTranslate() ? TranslatedFileName(src, config) : KestrumOutputName(src);
     // A directory opens as a stream but has no text; pipes and other
     // streams are read through.
     struct stat status;
@@ -60,7 +66,7 @@ std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& 
         ReportFatal(config, "`" + src + "' is not a regular file");
     std::ifstream in(src.c_str(), std::ios::in | std::ios::binary);
     if (!in)
-        ReportFatal(config, "cannot open `" + src + "' for reading" + SystemError());
+        ReportFatal(config, "cannot open `" + src + "' for reading" + SystemReason(errno));
     // Until a line marker names a file, positions belong to the source file
     // given on the command line (the text read itself when it was not
     // preprocessed). The name must outlive every tree: it is never freed.
@@ -75,13 +81,16 @@ std::string RunKestrum(const std::string& src, const MetacompilerConfiguration& 
         ReportFatal(config, "too many errors");
     }
     if (config.DoTranslate()) {
-        std::ofstream out(dest.c_str(), std::ios::out | std::ios::trunc);
-        if (!out)
-            ReportFatal(config, "cannot open `" + dest + "' for writting" + SystemError());
-        WriteTranslation(program, out, dest.c_str());
-        out.close();
-        if (!out)
-            ReportFatal(config, "cannot write `" + dest + "'" + SystemError());
+        // Written under a temporary name and renamed into place only when
+        // the finalisation code is written too: a fatal error on the way
+        // (the OutputFile is destroyed as the exception passes) leaves no
+        // translated file, and never a half-written one.
+        OutputFile out(dest);
+        if (!out.Open())
+            ReportFatal(config, "cannot open `" + dest + "' for writting" + SystemReason(errno));
+        WriteTranslation(program, out.Stream(), dest.c_str());
+        if (!out.Commit())
+            ReportFatal(config, "cannot write `" + dest + "'" + SystemReason(errno));
     }
     return dest;
 }
@@ -114,19 +123,29 @@ void ParseKestrum(Program* prog, const MetacompilerConfiguration& config, Metacl
         if (def2 != def)
             prog->MinimumSubst(def2, def);
     }
+    if (config.ShowProgram()) {
+        std::cout.flush();
+        if (!std::cout)
+            ReportFatal(config, "cannot write `standard output'" + SystemReason(errno));
+    }
     if (parser->SyntaxErrorsFound())
         ReportFatal(config, "parse errors, exiting");
 }
 
-void ProcessStdin(std::ostream& os, const MetacompilerConfiguration& config)
+void TranslateStdin(ProgramFromStdin& program, const MetacompilerConfiguration& config)
 {
-    ProgramFromStdin program;
     try {
         ParseKestrum(&program, config);
     } catch (const TooManyErrorsException&) {
         std::cerr << "ksc: too many errors" << std::endl;
         std::exit(1);
     }
+}
+
+void ProcessStdin(std::ostream& os, const MetacompilerConfiguration& config)
+{
+    ProgramFromStdin program;
+    TranslateStdin(program, config);
     WriteTranslation(program, os, "stdout");
 }
 

@@ -62,7 +62,7 @@ UnitChecks CheckUnit(Sandbox& box, const std::string& unit)
     checks.gxx = box.Run("g++", {"-std=c++98", "-pedantic-errors", "-fsyntax-only", includeSrc, includeParser,
                                  "unit.cc"});
     checks.kscEcho = "EXECUTING: g++ g++ -std=c++98 " + includeSrc + " " + includeParser +
-                     " -D__kestrum -E -o unit.ksc -x c++ unit.cc\n";
+                     " -D__kestrum -E -o <tmp>/unit.ksc -x c++ unit.cc\n";
     return checks;
 }
 

@@ -66,7 +66,7 @@ TEST(ModernCxxE2E, LibraryHeadersParseAndComeBackUnchangedInEveryDialect)
         Result r = box.Ksc(args);
         ASSERT_EQ(0, r.status) << r.err.substr(0, 2000);
         std::string std_option = dialect.empty() ? "" : "-std=" + dialect + " ";
-        EXPECT_EQ("EXECUTING: g++ g++ " + std_option + "-D__kestrum -E -o unit.ksc -x c++ unit.cc\n", r.err);
+        EXPECT_EQ("EXECUTING: g++ g++ " + std_option + "-D__kestrum -E -o <tmp>/unit.ksc -x c++ unit.cc\n", r.err);
         std::string expected = Unchanged(Preprocess(box, dialect), "unit.ii");
         std::string written = box.Read("unit.ii");
         EXPECT_EQ(expected.size(), written.size());
@@ -107,8 +107,8 @@ TEST(ModernCxxE2E, HelloWorldWithIostreamBuildsWithoutDialectOption)
                           "int main() { std::cout << \"hello, world\" << std::endl; }\n");
     Result build = box.Ksc({"hello.cc"});
     ASSERT_EQ(0, build.status) << build.err;
-    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o hello.ksc -x c++ hello.cc\n"
-              "EXECUTING: g++ g++ hello.ii\n",
+    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o <tmp>/hello.ksc -x c++ hello.cc\n"
+              "EXECUTING: g++ g++ <tmp>/hello.ii\n",
               build.err);
     Result run = box.Run(box.Path("a.out"), {});
     EXPECT_EQ(0, run.status);

@@ -36,7 +36,7 @@ TEST(ParserE2E, SyntaxErrorsAreReportedAndEndTheRun)
                          "foo.cc:8: parse error before `;'\n"
                          "ksc: parse errors, exiting\n\n"
                          "fatal error\n";
-    const std::string echo = "EXECUTING: g++ g++ -D__kestrum -E -o foo.ksc -x c++ foo.cc\n";
+    const std::string echo = "EXECUTING: g++ g++ -D__kestrum -E -o <tmp>/foo.ksc -x c++ foo.cc\n";
     for (const char* option : {"-p", "-E"}) {
         Sandbox box;
         box.CopyFixture("parse-errors.cc", "foo.cc");
@@ -116,6 +116,6 @@ TEST(ParserE2E, StandardHeadersParse)
     box.Write("file.cc", source);
     Result r = box.Ksc({"-p", "-d-std=c++98", "file.cc"});
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_EQ("EXECUTING: g++ g++ -std=c++98 -D__kestrum -E -o file.ksc -x c++ file.cc\n", r.err);
+    EXPECT_EQ("EXECUTING: g++ g++ -std=c++98 -D__kestrum -E -o <tmp>/file.ksc -x c++ file.cc\n", r.err);
     EXPECT_FALSE(box.Exists("file.ii"));
 }

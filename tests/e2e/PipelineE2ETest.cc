@@ -26,33 +26,28 @@ std::string Preprocessed(const std::string& fixture, const std::string& name,
     return box.Read("reference");
 }
 
-std::set<std::string> Plus(std::set<std::string> files, std::initializer_list<const char*> more)
-{
-    files.insert(more.begin(), more.end());
-    return files;
-}
-
 }  // namespace
 
 // With -v the stages announce themselves on standard error in order; the
-// preprocessed file is gone at the end.
+// preprocessed file, in the run's private directory (<tmp>), is gone at the
+// end, and so is the translated file when it was only the compiler's input.
 TEST(PipelineE2E, VerboseRunsShowTheirStagesInOrder)
 {
-    const std::string preprocess = "[Preprocess... g++ -D__kestrum -E -o foo.ksc -x c++ foo.cc\n]\n"
-                                   "EXECUTING: g++ g++ -D__kestrum -E -o foo.ksc -x c++ foo.cc\n";
+    const std::string preprocess = "[Preprocess... g++ -D__kestrum -E -o <tmp>/foo.ksc -x c++ foo.cc\n]\n"
+                                   "EXECUTING: g++ g++ -D__kestrum -E -o <tmp>/foo.ksc -x c++ foo.cc\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
         std::set<std::string> files;
     } cases[] = {
         {{"-v", "-E", "foo.cc"},
-         preprocess + "ksc: translating `foo.ksc' into `foo.ii'\n\nksc: done.\n\n",
+         preprocess + "ksc: translating `<tmp>/foo.ksc' into `foo.ii'\n\nksc: done.\n\n",
          {"foo.cc", "foo.ii"}},
         {{"-v", "-g", "foo.cc"},
-         preprocess + "ksc: translating `foo.ksc' into `foo.ii'\n\n"
-                      "[Compile... g++ -g foo.ii\n]\nEXECUTING: g++ g++ -g foo.ii\nksc: done.\n\n",
-         {"a.out", "foo.cc", "foo.ii"}},
-        {{"-v", "-p", "foo.cc"}, preprocess + "ksc: parsing `foo.ksc'\n\nksc: done.\n\n", {"foo.cc"}},
+         preprocess + "ksc: translating `<tmp>/foo.ksc' into `<tmp>/foo.ii'\n\n"
+                      "[Compile... g++ -g <tmp>/foo.ii\n]\nEXECUTING: g++ g++ -g <tmp>/foo.ii\nksc: done.\n\n",
+         {"a.out", "foo.cc"}},
+        {{"-v", "-p", "foo.cc"}, preprocess + "ksc: parsing `<tmp>/foo.ksc'\n\nksc: done.\n\n", {"foo.cc"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -109,7 +104,7 @@ TEST(PipelineE2E, PreprocessorOptionsAndExtensions)
         for (const std::string& arg : c.cpp)
             echo += " " + arg;
         echo += c.extensions ? " -D__kestrum" : "";
-        echo += " -E -o foo.ksc -x c++ foo.cc\n";
+        echo += " -E -o <tmp>/foo.ksc -x c++ foo.cc\n";
         SCOPED_TRACE(echo);
         Sandbox box;
         box.CopyFixture("lines.cc", "foo.cc");
@@ -127,10 +122,10 @@ TEST(PipelineE2E, BuildsAnExecutableThatRuns)
     box.CopyFixture("hello.cc", "foo.cc");
     Result r = box.Ksc({"foo.cc"});
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o foo.ksc -x c++ foo.cc\n"
-              "EXECUTING: g++ g++ foo.ii\n",
+    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o <tmp>/foo.ksc -x c++ foo.cc\n"
+              "EXECUTING: g++ g++ <tmp>/foo.ii\n",
               r.err);
-    EXPECT_EQ((std::set<std::string>{"a.out", "foo.cc", "foo.ii"}), box.Files());
+    EXPECT_EQ((std::set<std::string>{"a.out", "foo.cc"}), box.Files());
     Result run = box.Run(box.Path("a.out"), {});
     EXPECT_EQ(0, run.status);
     EXPECT_EQ("hello from ksc\n", run.out);
@@ -146,14 +141,17 @@ TEST(PipelineE2E, CompileStepArguments)
         const char* compile;  // the compiler's EXECUTING line
         std::initializer_list<const char*> produced;
     } cases[] = {
-        {{"-c", "foo.cc"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -c foo.ii\n", {"foo.o"}},
-        {{"-P", "foo.cc"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -x c++ foo.ii\n", {"a.out"}},
-        {{"-mBar", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -fPIC -shared -o Bar.so foo.ii\n",
+        {{"-c", "foo.cc"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -c <tmp>/foo.ii\n", {"foo.o"}},
+        {{"-P", "foo.cc"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -x c++ <tmp>/foo.ii\n", {"a.out"}},
+        {{"-mBar", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -fPIC -shared -o Bar.so <tmp>/foo.ii\n",
          {"Bar.so", "Bar.la"}},
-        {{"-c", "-mBar", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -fPIC -shared -c foo.ii\n", {"foo.o"}},
-        {{"-m", "-c", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -c foo.ii\n", {"foo.o"}},
-        {{"-c", "-g", "foo.cc", "--", "-O2"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -g -c foo.ii\n", {"foo.o"}},
-        {{"-c", "--", "-O2", "foo.cc"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -O2 -c foo.ii\n", {"foo.o"}},
+        {{"-c", "-mBar", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -fPIC -shared -c <tmp>/foo.ii\n",
+         {"foo.o"}},
+        {{"-m", "-c", "foo.mc"}, "twice.mc", "foo.mc", "EXECUTING: g++ g++ -c <tmp>/foo.ii\n", {"foo.o"}},
+        {{"-c", "-g", "foo.cc", "--", "-O2"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -g -c <tmp>/foo.ii\n",
+         {"foo.o"}},
+        {{"-c", "--", "-O2", "foo.cc"}, "hello.cc", "foo.cc", "EXECUTING: g++ g++ -O2 -c <tmp>/foo.ii\n",
+         {"foo.o"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.compile);
@@ -165,7 +163,7 @@ TEST(PipelineE2E, CompileStepArguments)
         const std::string::size_type compile = r.err.find("EXECUTING: g++ g++ ", 1);
         ASSERT_NE(std::string::npos, compile) << r.err;
         EXPECT_EQ(c.compile, r.err.substr(compile));
-        std::set<std::string> expected = Plus(before, {"foo.ii"});
+        std::set<std::string> expected = before;
         expected.insert(c.produced.begin(), c.produced.end());
         EXPECT_EQ(expected, box.Files());
     }
@@ -177,19 +175,21 @@ TEST(PipelineE2E, CompilerArgumentsAfterTheSourceGoToThePreprocessor)
     box.CopyFixture("hello.cc", "foo.cc");
     Result r = box.Ksc({"-E", "foo.cc", "--", "-O2"});
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ("EXECUTING: g++ g++ -O2 -D__kestrum -E -o foo.ksc -x c++ foo.cc\n", r.err);
+    EXPECT_EQ("EXECUTING: g++ g++ -O2 -D__kestrum -E -o <tmp>/foo.ksc -x c++ foo.cc\n", r.err);
 }
 
-TEST(PipelineE2E, FailingCompilerEndsWithStatusOneAndKeepsTheTranslation)
+// The translated file was only the compiler's input: it goes with the
+// run's private directory (ksc -E keeps it for a closer look).
+TEST(PipelineE2E, FailingCompilerEndsWithStatusOneAndRemovesTheIntermediates)
 {
     Sandbox box;
     box.CopyFixture("broken.cc", "foo.cc");
     Result r = box.Ksc({"-v", "foo.cc"});
     EXPECT_EQ(1, r.status);
-    EXPECT_NE(std::string::npos, r.err.find("EXECUTING: g++ g++ foo.ii\n")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("EXECUTING: g++ g++ <tmp>/foo.ii\n")) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("undeclared_name")) << r.err;
     EXPECT_EQ(std::string::npos, r.err.find("done.")) << r.err;
-    EXPECT_EQ((std::set<std::string>{"foo.cc", "foo.ii"}), box.Files());
+    EXPECT_EQ((std::set<std::string>{"foo.cc"}), box.Files());
 }
 
 TEST(PipelineE2E, FailingPreprocessorEndsWithStatusOneBeforeTranslation)
@@ -211,7 +211,7 @@ TEST(PipelineE2E, MissingCompilerIsReportedByTheChild)
     noPath.env = {"PATH=/nonexistent"};
     Result r = box.Ksc({"foo.cc"}, noPath);
     EXPECT_EQ(1, r.status);
-    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o foo.ksc -x c++ foo.cc\n"
+    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o <tmp>/foo.ksc -x c++ foo.cc\n"
               "cannot invoke a compiler: No such file or directory\n",
               r.err);
     EXPECT_EQ((std::set<std::string>{"foo.cc"}), box.Files());
@@ -229,6 +229,9 @@ TEST(PipelineE2E, WithoutPreprocessingTheSourceIsTranslatedIntoTheCurrentDirecto
     EXPECT_EQ("int x;\nint y;\n\n# 5 \"foo.ii\"\n", box.Read("foo.ii"));
 }
 
+// The preprocessed file of x.ksc is written in the run's private
+// directory, never over x.ksc; a translated file that would replace the
+// source takes the fallback name.
 TEST(PipelineE2E, IntermediateFilesNeverReplaceTheSource)
 {
     const struct {
@@ -236,11 +239,11 @@ TEST(PipelineE2E, IntermediateFilesNeverReplaceTheSource)
         const char* source;
         const char* output;
     } cases[] = {
-        {{"-E", "x.ksc"}, "x.ksc", "x.kestrum.ii"},
+        {{"-E", "x.ksc"}, "x.ksc", "x.ii"},
         {{"-E", "x.ii"}, "x.ii", "x.kestrum.ii"},
         {{"-n", "-E", "x.ii"}, "x.ii", "x.kestrum.ii"},
         {{"-n", "-E", "x.ksc"}, "x.ksc", "x.ii"},
-        {{"-E", "./x.ksc"}, "x.ksc", "x.kestrum.ii"},
+        {{"-E", "./x.ksc"}, "x.ksc", "x.ii"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " -> " + c.output);

@@ -240,7 +240,7 @@ TEST(PluginE2E, FaultyMetaclassDefinitionIsReportedAtItsLine)
                         "};\n");
     Result r = box.Ksc({"-E", "-mBad", "--private--external-driver", "Bad.cc"});
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o Bad.ksc -x c++ Bad.cc\n"
+    EXPECT_EQ("EXECUTING: g++ g++ -D__kestrum -E -o <tmp>/Bad.ksc -x c++ Bad.cc\n"
               "Bad.cc:4: Finalize() is obsolete.  Use FinalizeInstance() in Bad\n\n"
               "Bad.cc:4: Initialize() must be static in Bad\n\n"
               "#attn-external-driver compile-plugin-init Bad-init.cc Bad-init\n"
@@ -302,7 +302,7 @@ TEST(PluginE2E, ExamplePlugInBuiltByKscTracesMemberCalls)
         std::vector<std::string> load;
         const char* loadLine;  // the verbose loading line, after the registrations
     } cases[] = {
-        {{"-v", "--private--libtool-plugins"}, "ksc: translating `counter.ksc' into `counter.ii'\n\n"
+        {{"-v", "--private--libtool-plugins"}, "ksc: translating `<tmp>/counter.ksc' into `<tmp>/counter.ii'\n\n"
                                                "Load CallTracer-init.la.. Load CallTracer.la.. Initialize.. Done.\n"},
         {{"-v", "--private--libtool-plugins", "-SCallTracer"},
          "Load CallTracer-init.la.. Load CallTracer.la.. Initialize.. Done.\n[Preprocess... "},

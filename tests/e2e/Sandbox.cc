@@ -1,6 +1,7 @@
 #include "Sandbox.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,23 +32,15 @@ void Spill(const std::string& path, const std::string& text)
 
 // A temporary file outside the sandbox, so that it is not among the files
 // that a test compares.
-class TempFile {
-public:
-    TempFile()
-    {
-        char pattern[] = "/tmp/ksc-e2e-io-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd < 0)
-            throw std::runtime_error("mkstemp failed");
-        close(fd);
-        path_ = pattern;
-    }
-    ~TempFile() { unlink(path_.c_str()); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+std::string MakeTempFile()
+{
+    char pattern[] = "/tmp/ksc-e2e-io-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd < 0)
+        throw std::runtime_error("mkstemp failed");
+    close(fd);
+    return pattern;
+}
 
 void Redirect(const std::string& path, int fd, int flags)
 {
@@ -78,6 +72,7 @@ Sandbox::Sandbox()
     if (mkdtemp(pattern) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
+    fs::create_directory(TmpDir());
 }
 
 Sandbox::~Sandbox()
@@ -104,14 +99,21 @@ std::set<std::string> Sandbox::Files() const
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir_))
         if (!entry.is_directory())
-            files.insert(fs::relative(entry.path(), dir_).string());
+            files.insert(entry.path().lexically_relative(dir_).string());  // a symlink as itself
     return files;
 }
 
-Result Sandbox::Run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options)
+std::unique_ptr<Process> Sandbox::Launch(const std::string& program, const std::vector<std::string>& args,
+                                         const RunOptions& options, bool ksc)
 {
-    TempFile in, out, err;
-    Spill(in.Path(), options.input);
+    std::unique_ptr<Process> process(new Process);
+    process->in_ = MakeTempFile();
+    process->out_ = MakeTempFile();
+    process->err_ = MakeTempFile();
+    process->registrations_ = ksc;
+    if (ksc)
+        process->tmpdir_ = TmpDir();
+    Spill(process->in_, options.input);
     std::vector<std::string> argvText;
     argvText.push_back(program);
     argvText.insert(argvText.end(), args.begin(), args.end());
@@ -119,6 +121,10 @@ Result Sandbox::Run(const std::string& program, const std::vector<std::string>& 
     for (std::string& arg : argvText)
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
+    std::vector<std::string> env;
+    if (ksc)
+        env.push_back("TMPDIR=" + TmpDir());
+    env.insert(env.end(), options.env.begin(), options.env.end());
 
     std::fflush(nullptr);
     pid_t child = fork();
@@ -127,10 +133,20 @@ Result Sandbox::Run(const std::string& program, const std::vector<std::string>& 
     if (child == 0) {
         if (chdir(dir_.c_str()) != 0)
             _exit(126);
-        Redirect(in.Path(), 0, O_RDONLY);
-        Redirect(out.Path(), 1, O_WRONLY | O_TRUNC);
-        Redirect(err.Path(), 2, O_WRONLY | O_TRUNC);
-        for (const std::string& setting : options.env)
+        // Whatever the test runner ignores, the program starts with the
+        // default actions (a background job ignores SIGINT).
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        if (options.inputFile.empty())
+            Redirect(process->in_, 0, O_RDONLY);
+        else
+            Redirect(options.inputFile, 0, O_RDONLY);
+        if (options.outputFile.empty())
+            Redirect(process->out_, 1, O_WRONLY | O_TRUNC);
+        else
+            Redirect(options.outputFile, 1, O_WRONLY | O_APPEND | O_CREAT);
+        Redirect(process->err_, 2, O_WRONLY | O_TRUNC);
+        for (const std::string& setting : env)
             putenv(const_cast<char*>(setting.c_str()));
         if (options.addressSpaceKb != 0) {
             const rlim_t bytes = static_cast<rlim_t>(options.addressSpaceKb) * 1024;
@@ -141,28 +157,67 @@ Result Sandbox::Run(const std::string& program, const std::vector<std::string>& 
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    process->pid_ = child;
+    return process;
+}
+
+Process::~Process()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    for (const std::string* file : {&in_, &out_, &err_})
+        if (!file->empty())
+            unlink(file->c_str());
+}
+
+Result Process::Wait()
+{
     int status = 0;
-    if (waitpid(child, &status, 0) != child)
+    if (waitpid(pid_, &status, 0) != pid_)
         throw std::runtime_error("waitpid failed");
+    pid_ = -1;
     Result result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadFile(out.Path());
-    result.err = ReadFile(err.Path());
+    result.out = ReadFile(out_);
+    result.err = ReadFile(err_);
+    if (!tmpdir_.empty()) {
+        // The private directory of the run, whatever its random part.
+        const std::regex privateDir(std::regex_replace(tmpdir_, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                                    "/ksc-[A-Za-z0-9]{6}");
+        result.out = std::regex_replace(result.out, privateDir, "<tmp>");
+        result.err = std::regex_replace(result.err, privateDir, "<tmp>");
+    }
+    if (registrations_)
+        SplitRegistrations(result);
     return result;
+}
+
+std::unique_ptr<Process> Sandbox::Start(const std::string& program, const std::vector<std::string>& args,
+                                        const RunOptions& options)
+{
+    return Launch(program, args, options, false);
+}
+
+std::unique_ptr<Process> Sandbox::StartKsc(const std::vector<std::string>& args, const RunOptions& options)
+{
+    return Launch(KSC_PATH, args, options, true);
+}
+
+Result Sandbox::Run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options)
+{
+    return Start(program, args, options)->Wait();
 }
 
 Result Sandbox::Ksc(const std::vector<std::string>& args, const RunOptions& options)
 {
-    Result result = Run(KSC_PATH, args, options);
-    SplitRegistrations(result);
-    return result;
+    return Launch(KSC_PATH, args, options, true)->Wait();
 }
 
 Result Sandbox::KscTest(const std::vector<std::string>& args, const RunOptions& options)
 {
-    Result result = Run(KSC_TEST_PATH, args, options);
-    SplitRegistrations(result);
-    return result;
+    return Launch(KSC_TEST_PATH, args, options, true)->Wait();
 }
 
 const char* const usageText =

@@ -5,6 +5,7 @@
 #ifndef KESTRUM_E2E_SANDBOX_H
 #define KESTRUM_E2E_SANDBOX_H
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,32 @@ struct RunOptions {
     std::string input;                 // standard input
     std::vector<std::string> env;      // extra NAME=VALUE settings
     unsigned long addressSpaceKb = 0;  // bound on the child's address space; 0 for none
+    // When not empty, standard input is read from this file (relative to
+    // the sandbox) instead of input ...
+    std::string inputFile{};
+    // ... and standard output goes to this file (opened for appending, as
+    // the shell's >> does; Result::out stays empty).
+    std::string outputFile{};
+};
+
+// A program started by Sandbox::Start and not yet waited for.
+class Process {
+public:
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+    int Pid() const { return pid_; }
+    // Waits for the program to end; the sandbox's private-directory paths
+    // in its output are written as <tmp> (see Sandbox::Ksc).
+    Result Wait();
+
+private:
+    friend class Sandbox;
+    Process() = default;
+    int pid_ = -1;
+    std::string in_, out_, err_;  // temporary files outside the sandbox
+    std::string tmpdir_;          // TMPDIR of a ksc run, or empty
+    bool registrations_ = false;  // ksc: take the registration lines off err
 };
 
 class Sandbox {
@@ -45,14 +72,26 @@ public:
     // Every file below the sandbox, as relative paths.
     std::set<std::string> Files() const;
 
+    // Runs ksc in the sandbox with TMPDIR set to TmpDir(), where each run
+    // makes its private directory (ksc-XXXXXX) for intermediate files; in
+    // the output, the path of that directory is written as "<tmp>". Files
+    // left in it show in Files() as .tmp/ksc-XXXXXX/<name>.
     Result Ksc(const std::vector<std::string>& args, const RunOptions& options = RunOptions());
     // The same with ksc-test, the translator with the test metaclasses.
     Result KscTest(const std::vector<std::string>& args, const RunOptions& options = RunOptions());
     // Runs program (searched in PATH unless it contains a slash).
     Result Run(const std::string& program, const std::vector<std::string>& args,
                const RunOptions& options = RunOptions());
+    // Starts ksc (as Ksc does) or another program and returns at once.
+    std::unique_ptr<Process> StartKsc(const std::vector<std::string>& args, const RunOptions& options = RunOptions());
+    std::unique_ptr<Process> Start(const std::string& program, const std::vector<std::string>& args,
+                                   const RunOptions& options = RunOptions());
+    // The TMPDIR of ksc runs: .tmp in the sandbox.
+    std::string TmpDir() const { return Path(".tmp"); }
 
 private:
+    std::unique_ptr<Process> Launch(const std::string& program, const std::vector<std::string>& args,
+                                    const RunOptions& options, bool ksc);
     std::string dir_;
 };
 

@@ -182,6 +182,22 @@ TEST(CommandLine, ArgumentVectorsGiveTheirConfiguration)
          [](Settings& s) { s.cpp = {"-Iinc", "bar.o", "-DX"}; s.source = "foo.cc"; s.objects = 1; }},
         {{"-V", "-x", "a.cc", "b.cc"}, [](Settings& s) { s.version = true; }},
         {{"-p", "-V"}, [](Settings& s) { s.translate = false; s.version = true; }},
+        // One dialect, given once: the side that names none gets the other's.
+        {{"-d-std=c++98", "foo.cc"},
+         [](Settings& s) { s.cpp = {"-std=c++98"}; s.cc = {"-std=c++98"}; s.source = "foo.cc"; }},
+        {{"--", "-std=c++98", "foo.cc"},
+         [](Settings& s) { s.cc = {"-std=c++98"}; s.cpp = {"-std=c++98"}; s.objects = 1; s.source = "foo.cc"; }},
+        {{"foo.cc", "--", "-std=gnu++14"},
+         [](Settings& s) { s.cpp = {"-std=gnu++14"}; s.cc = {"-std=gnu++14"}; s.objects = 1; s.source = "foo.cc"; }},
+        {{"-d-std=c++98", "--", "-std=c++98", "foo.cc"},
+         [](Settings& s) { s.cpp = {"-std=c++98"}; s.cc = {"-std=c++98"}; s.objects = 1; s.source = "foo.cc"; }},
+        {{"-d-std=c++03", "--", "-std=c++98", "foo.cc"},
+         [](Settings& s) { s.cpp = {"-std=c++03"}; s.cc = {"-std=c++98"}; s.objects = 1; s.source = "foo.cc"; }},
+        {{"-d-std=c++11", "-d-std=c++17", "--", "-std=c++17", "foo.cc"},
+         [](Settings& s) {
+             s.cpp = {"-std=c++11", "-std=c++17"}; s.cc = {"-std=c++17"}; s.objects = 1; s.source = "foo.cc";
+         }},
+        {{"-d-ansi", "foo.cc"}, [](Settings& s) { s.cpp = {"-ansi"}; s.cc = {"-ansi"}; s.source = "foo.cc"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Describe(c.args));
@@ -230,6 +246,12 @@ TEST(CommandLine, FatalMistakesAreWrittenThenThrown)
         {{"a.cc", "-v", "dir/b.ii"}, "ksc: multiple source files not allowed\n\n"},
         {{"--private--output"}, "ksc: missing argument to `--output'\n\n"},
         {{"a.cc", "-S"}, "ksc: missing argument to `-S'\n\n"},
+        {{"-d-std=c++98", "--", "-std=c++17", "a.cc"},
+         "ksc: conflicting dialects: `-std=c++98' for the preprocessor, `-std=c++17' for the compiler\n\n"},
+        {{"--", "-std=gnu++17", "a.cc", "-std=c++17"},  // -std after the source is the preprocessor's
+         "ksc: conflicting dialects: `-std=c++17' for the preprocessor, `-std=gnu++17' for the compiler\n\n"},
+        {{"-d-ansi", "--", "-std=c++11", "a.cc"},
+         "ksc: conflicting dialects: `-ansi' for the preprocessor, `-std=c++11' for the compiler\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Describe(c.args));
@@ -349,4 +371,22 @@ TEST(CommandLine, AppendersAndSetters)
     EXPECT_EQ("clang++", config.CompilerCommand());
     EXPECT_EQ("cpp", config.PreprocessorCommand());
     EXPECT_EQ("ld", config.LinkerCommand());
+}
+
+TEST(CommandLine, DialectOptionsAndTheirNames)
+{
+    EXPECT_EQ("", DialectOption({}));
+    EXPECT_EQ("", DialectOption({"-O2", "-stdlib=libc++", "-DX=-std=c++98"}));
+    EXPECT_EQ("-std=c++11", DialectOption({"-std=c++98", "-O2", "-std=c++11"}));
+    EXPECT_EQ("--std=c++14", DialectOption({"--std=c++14"}));
+    EXPECT_EQ("-ansi", DialectOption({"-std=c++17", "-ansi"}));
+    const struct {
+        const char *option, *name;
+    } names[] = {
+        {"-std=c++98", "c++98"}, {"-std=c++03", "c++98"},   {"-ansi", "c++98"},       {"-std=gnu++03", "gnu++98"},
+        {"-std=c++0x", "c++11"}, {"-std=gnu++0x", "gnu++11"}, {"--std=c++1y", "c++14"}, {"-std=c++1z", "c++17"},
+        {"-std=gnu++1z", "gnu++17"}, {"-std=c++2a", "c++20"}, {"-std=c++17", "c++17"},  {"-std=gnu++17", "gnu++17"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(n.name, DialectName(n.option)) << n.option;
 }

@@ -5,8 +5,12 @@
 
 #include <string>
 
+#include "CerrCapture.h"
 #include "TempDirTest.h"
 #include "driver.h"
+#include "driverfiles.h"
+#include "parser/CerrErrorLog.h"
+#include "parser/ErrorLog.h"
 
 using namespace Kestrum;
 using namespace TestKit;
@@ -51,25 +55,50 @@ TEST(MakeTempFilename, KeepsTheLastComponentCutAtItsLastDot)
     EXPECT_STREQ("foo.ii", KestrumOutputFileName("src/foo.ksc"));
 }
 
-TEST_F(InTempDir, IntermediateNamesNeverDenoteTheSource)
+// The translation of -E goes beside the current directory's name for it,
+// or to the fallback name when that is an input; the names are compared by
+// identity, so another spelling, a hard link or a symlink counts the same.
+TEST_F(InTempDir, OutputNamesNeverDenoteAnInput)
 {
-    Touch("x.ksc");
     Touch("y.ii");
-    Touch("z.ksc");
+    Touch("z.ii");
+    Touch("w.ii");
     mkdir("sub", 0755);
-    Touch("sub/w.ksc");
+    Touch("sub/v.ii");
+    ASSERT_EQ(0, link("z.ii", "hard.ii"));
+    ASSERT_EQ(0, symlink("w.ii", "soft.ii"));
     const struct {
-        const char *path, *suffix, *source, *result;
+        const char *path, *suffix, *input, *result;
     } cases[] = {
-        {"x.ksc", ".ksc", "x.ksc", "x.kestrum.ksc"},      // preprocessing x.ksc
-        {"./x.ksc", ".ksc", "./x.ksc", "x.kestrum.ksc"},  // the same file, named otherwise
-        {"y.ksc", ".ii", "y.ii", "y.kestrum.ii"},         // translating the preprocessed y.ii
-        {"y.ii", ".ii", "y.ii", "y.kestrum.ii"},          // translating y.ii directly (-n)
-        {"x.kestrum.ksc", ".ii", "x.ksc", "x.kestrum.ii"},
-        {"z.cc", ".ksc", "z.cc", "z.ksc"},  // z.ksc exists but is not the source
-        {"sub/w.ksc", ".ksc", "sub/w.ksc", "w.ksc"},  // source in another directory
+        {"y.ksc", ".ii", "y.ii", "y.kestrum.ii"},     // translating the preprocessed y.ii
+        {"y.ii", ".ii", "y.ii", "y.kestrum.ii"},      // translating y.ii directly (-n)
+        {"y.ii", ".ii", "./y.ii", "y.kestrum.ii"},    // the same file, named otherwise
+        {"hard.ii", ".ii", "z.ii", "hard.kestrum.ii"},  // a hard link to the input
+        {"soft.ii", ".ii", "w.ii", "soft.kestrum.ii"},  // a symlink to the input
+        {"z.cc", ".ii", "y.ii", "z.ii"},              // z.ii exists but is no input
+        {"sub/v.ii", ".ii", "sub/v.ii", "v.ii"},      // the input in another directory
         {"q.cc", ".ii", "", "q.ii"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.result, Take(IntermediateFileName(c.path, c.suffix, c.source))) << c.path << " " << c.source;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.input);
+        RunInputs inputs;
+        inputs.AddFile(c.input);
+        CerrErrorLog log;
+        EXPECT_EQ(c.result, OutputNameFor(c.path, c.suffix, inputs, log));
+    }
+}
+
+// When the fallback name is an input too (a.kestrum.ii a symlink to the
+// source a.ii), nothing is chosen: a fatal message names the last name.
+TEST_F(InTempDir, AFallbackNameThatIsAnInputIsFatal)
+{
+    Touch("a.ii");
+    ASSERT_EQ(0, symlink("a.ii", "a.kestrum.ii"));
+    RunInputs inputs;
+    inputs.AddFile("a.ii");
+    CerrCapture capture;
+    CerrErrorLog log;
+    EXPECT_THROW(OutputNameFor("a.ii", ".ii", inputs, log), FatalErrorException);
+    EXPECT_EQ("ksc: refusing to write `a.kestrum.ii': it is the input `a.ii'\n\n", capture.Text());
+    EXPECT_EQ("x", Read("a.ii"));
 }

@@ -325,6 +325,15 @@ public:
     }
 };
 
+// Its finalisation code is made from an invalid Ptree::Make format: a fatal
+// error while the translated file is being written, after the program text.
+class BadFinalizer : public Class {
+public:
+    char* MetaclassName() { return const_cast<char*>("BadFinalizer"); }
+
+    Ptree* FinalizeInstance() { return Ptree::Make("int kt_finalized%q;\n"); }
+};
+
 template <class M>
 Class* Create(Ptree* def, Ptree* margs)
 {
@@ -347,6 +356,7 @@ MetaclassRegistration looper("Looper", Create<Looper>, Looper::Initialize, 0);
 MetaclassRegistration boxer("Boxer", Create<Boxer>, NoInitialization, 0);
 MetaclassRegistration functions("Functions", Create<Functions>, NoInitialization, 0);
 MetaclassRegistration settings("Settings", Create<Settings>, NoInitialization, 0);
+MetaclassRegistration badFinalizer("BadFinalizer", Create<BadFinalizer>, NoInitialization, 0);
 
 }  // namespace
 
