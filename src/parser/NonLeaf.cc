@@ -5,6 +5,7 @@
 #include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
 #include "parser/MopMsg.h"
+#include "parser/OriginalText.h"
 #include "parser/TheErrorLog.h"
 
 namespace Kestrum {
@@ -84,9 +85,16 @@ int NonLeaf::Write(std::ostream& os, int indent)
 {
     int newlines = 0;
     Ptree* cell = this;
+    OriginalText* original = OriginalText::Current();
+    OriginalText::Separator separator = OriginalText::NoSeparator;
     for (;;) {
-        if (Ptree* head = cell->Car())
-            newlines += head->Write(os, indent);
+        if (Ptree* head = cell->Car()) {
+            if (original != nullptr)
+                newlines += original->WriteElement(os, head, indent, separator);
+            else
+                newlines += head->Write(os, indent);
+        }
+        separator = OriginalText::Space;
         cell = cell->Cdr();
         if (cell == nullptr)
             return newlines;
@@ -94,7 +102,8 @@ int NonLeaf::Write(std::ostream& os, int indent)
             TheErrorLog().Report(MopMsg(Msg::Warning, "NonLeaf::Write()", "not list"));
             return newlines;
         }
-        os << ' ';
+        if (original == nullptr)
+            os << ' ';
     }
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "parser/OriginalText.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeUtil.h"
 
@@ -30,8 +31,8 @@ bool IsDigit(char c)
 
 }
 
-Program::Replacement::Replacement(Replacement* n, unsigned st, unsigned ed, Ptree* t)
-    : next(n), startpos(st), endpos(ed), text(t) {}
+Program::Replacement::Replacement(Replacement* n, unsigned st, unsigned ed, Ptree* t, Ptree* o)
+    : next(n), startpos(st), endpos(ed), text(t), old(o) {}
 
 Program::Program(const char* name)
     : buf(nullptr), size(0), index(0), defaultname(const_cast<char*>(name)),
@@ -128,19 +129,19 @@ bool Program::IsOffset(const char* ptr, unsigned& offset)
     return true;
 }
 
-void Program::Replace(char* startpos, char* endpos, Ptree* text)
+void Program::Replace(char* startpos, char* endpos, Ptree* text, Ptree* old)
 {
     unsigned start, end;
     if (!IsOffset(startpos, start) || !IsOffset(endpos, end) || end < start)
         return;
     if (replacement == nullptr || start < replacement->startpos) {
-        replacement = new Replacement(replacement, start, end, text);
+        replacement = new Replacement(replacement, start, end, text, old);
         return;
     }
     Replacement* r = replacement;
     while (r->next != nullptr && r->next->startpos <= start)
         r = r->next;
-    r->next = new Replacement(r->next, start, end, text);
+    r->next = new Replacement(r->next, start, end, text, old);
 }
 
 void Program::Insert(Ptree* pos, Ptree* before_text, Ptree* after_text)
@@ -157,7 +158,7 @@ void Program::Insert(Ptree* pos, Ptree* before_text, Ptree* after_text)
 
 void Program::Subst(Ptree* newtext, Ptree* oldtext)
 {
-    Replace(PtreeUtil::LeftMost(oldtext), PtreeUtil::RightMost(oldtext), newtext);
+    Replace(PtreeUtil::LeftMost(oldtext), PtreeUtil::RightMost(oldtext), newtext, oldtext);
 }
 
 void Program::MinimumSubst(Ptree* newtext, Ptree* oldtext)
@@ -354,6 +355,16 @@ int WriteTree(std::ostream& out, Ptree* text)
 
 }
 
+// The text of a replacement; one that takes the place of an old tree is
+// written as an edit of the old tree's text.
+int Program::WriteReplacement(std::ostream& out, Replacement* r)
+{
+    if (r->old == nullptr || r->text == nullptr)
+        return WriteTree(out, r->text);
+    OriginalText original(*this, r->old, r->text);
+    return WriteTree(out, r->text);
+}
+
 void Program::Write(std::ostream& out, const char* file_name)
 {
     int out_line = 1, src_line = 1;
@@ -371,7 +382,7 @@ void Program::Write(std::ostream& out, const char* file_name)
         }
         out << "# " << out_line + 1 << " \"" << file_name << "\"\n";
         ++out_line;
-        out_line += WriteTree(out, r->text);
+        out_line += WriteReplacement(out, r);
 
         // A record that starts inside this range joins the same block.
         unsigned end = r->endpos;
@@ -379,7 +390,7 @@ void Program::Write(std::ostream& out, const char* file_name)
             r = r->next;
             out << '\n';
             ++out_line;
-            out_line += WriteTree(out, r->text);
+            out_line += WriteReplacement(out, r);
             if (r->endpos > end)
                 end = r->endpos;
         }

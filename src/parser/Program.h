@@ -43,8 +43,10 @@ public:
     unsigned LineNumber(char* ptr, char*& filename, int& filename_length);
 
     // Positions are pointers into the text; a null position, or one outside
-    // the text, records nothing.
-    void Replace(char* startpos, char* endpos, Ptree* text);
+    // the text, records nothing. old, when given, is the tree whose text the
+    // range holds: text is then written as an edit of it, copying whatever
+    // text and old have in common.
+    void Replace(char* startpos, char* endpos, Ptree* text, Ptree* old = 0);
     void Insert(Ptree* pos, Ptree* before_text, Ptree* after_text);
     void Subst(Ptree* newtext, Ptree* oldtext);
     // Records the fewest replacements that turn oldtext into newtext, a
@@ -57,12 +59,13 @@ public:
 
     class Replacement : public LightObject {
     public:
-        Replacement(Replacement* n, unsigned st, unsigned ed, Ptree* t);
+        Replacement(Replacement* n, unsigned st, unsigned ed, Ptree* t, Ptree* o = 0);
 
         Replacement* next;
         unsigned startpos;
         unsigned endpos;
         Ptree* text;
+        Ptree* old;
     };
 
 protected:
@@ -92,6 +95,7 @@ private:
     void CountSourceLine(unsigned pos, int& src_line, unsigned& name, int& name_length);
     void WriteReturnMarker(std::ostream& out, int src_line, unsigned name,
                            int name_length);
+    int WriteReplacement(std::ostream& out, Replacement* r);
 
     Replacement* replacement;
 };

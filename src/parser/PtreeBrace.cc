@@ -5,6 +5,7 @@
 #include "parser/AbstractTranslatingWalker.h"
 #include "parser/ErrorLog.h"
 #include "parser/MopMsg.h"
+#include "parser/OriginalText.h"
 #include "parser/PtreeUtil.h"
 #include "parser/TheErrorLog.h"
 
@@ -40,8 +41,34 @@ void PtreeBrace::Print(std::ostream& os, int indent, int depth)
     os << "}]";
 }
 
+namespace {
+
+// A brace written as an edit of its source text: its braces and elements are
+// each copied where they are unchanged.
+int WriteEdited(Ptree* brace, std::ostream& os, int indent, OriginalText& original)
+{
+    int newlines = 0;
+    if (Ptree* open = brace->Car())
+        newlines += original.WriteElement(os, open, indent, OriginalText::NoSeparator);
+    for (Ptree* cell = PtreeUtil::Second(brace); cell != nullptr; cell = cell->Cdr()) {
+        if (cell->IsLeaf()) {
+            TheErrorLog().Report(MopMsg(Msg::Fatal, "PtreeBrace::Write()", "non list"));
+            break;
+        }
+        if (Ptree* element = cell->Car())
+            newlines += original.WriteElement(os, element, indent + 1, OriginalText::NewLine);
+    }
+    if (Ptree* close = PtreeUtil::Third(brace))
+        newlines += original.WriteElement(os, close, indent, OriginalText::NewLine);
+    return newlines;
+}
+
+}
+
 int PtreeBrace::Write(std::ostream& os, int indent)
 {
+    if (OriginalText* original = OriginalText::Current())
+        return WriteEdited(this, os, indent, *original);
     int newlines = 0;
     os << '{';
     for (Ptree* cell = PtreeUtil::Second(this); cell != nullptr; cell = cell->Cdr()) {

@@ -4,6 +4,7 @@
 // ran and where the inserted code landed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -217,6 +218,77 @@ TEST(TranslationTextE2E, RewrittenMembersKeepTheirNoexcept)
     Result run = CompileAndRun(box, "mop-noexcept", "c++17");
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ(ReadFixture("mop-noexcept.out"), run.out);
+}
+
+// Whatever the tree does not hold (attributes, alignas, asm, final) stays
+// where it was next to the changes that metaobjects make, since a changed
+// region is written as an edit of its source text; statements inserted
+// before a declaration go before its leading attributes. The program
+// behaves as written: alignments, the asm statement in the assembly, and
+// final still enforced.
+TEST(TranslationTextE2E, ChangedRegionsKeepWhatTheTreeDoesNotHold)
+{
+    Sandbox box;
+    Result r = TranslateWithTestMetaclasses(box, "mop-faithful.cc", {}, "c++17");
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string out = box.Read("mop-faithful.ii");
+    const char* const kept[] = {
+        "class alignas(64) ",
+        " final { public: int x; };",
+        "class __attribute__((aligned(32))) ",
+        "[[nodiscard]] int checked()",
+        "__attribute__((noinline)) int slow(int v)",
+        "[[maybe_unused]] int unused = 0;",
+        "kt_log(\"before\");\n    alignas(64) char b[8] = {",
+        "asm volatile(\"# kt-marker\");",
+        "kt_log(\"before\");\n    __attribute__((aligned(16))) int aligned_var = ",
+    };
+    for (const char* text : kept)
+        EXPECT_NE(std::string::npos, out.find(text)) << text << "\n" << out;
+    Result run = CompileAndRun(box, "mop-faithful", "c++17");
+    EXPECT_EQ(ReadFixture("mop-faithful.out"), run.out);
+    Result assembly = box.Run("g++", {"-std=c++17", "-S", "-o", "faithful.s", "mop-faithful.ii"});
+    ASSERT_EQ(0, assembly.status) << assembly.err;
+    EXPECT_NE(std::string::npos, box.Read("faithful.s").find("# kt-marker"));
+    box.Write("derived.ii", out + "struct KtDerived : Wide {};\n");
+    Result derived = box.Run("g++", {"-std=c++17", "-c", "-o", "derived.o", "derived.ii"});
+    EXPECT_NE(0, derived.status);
+    EXPECT_NE(std::string::npos, derived.err.find("final")) << derived.err;
+}
+
+// After a changed statement inside a changed block, g++ still names the
+// user's file and line.
+TEST(TranslationTextE2E, ErrorsAfterAChangeNameTheSourceLine)
+{
+    Sandbox box;
+    std::string text = ReadFixture("mop-faithful.cc");
+    const std::string anchor = "    m.mark();\n";
+    const std::size_t at = text.find(anchor);
+    ASSERT_NE(std::string::npos, at);
+    text.insert(at + anchor.size(), "    kt_undeclared = 1;\n");
+    const long line = 1 + std::count(text.begin(), text.begin() + at + anchor.size(), '\n');
+    box.Write("broken.cc", text);
+    Result r = box.KscTest({"-E", "-d-std=c++17", "broken.cc"});
+    ASSERT_EQ(0, r.status) << r.err;
+    Result built = box.Run("g++", {"-std=c++17", "-c", "-o", "broken.o", "broken.ii"});
+    EXPECT_NE(0, built.status);
+    EXPECT_NE(std::string::npos, built.err.find("broken.cc:" + std::to_string(line) + ":5: error"))
+        << built.err;
+}
+
+// Comments and blank lines inside a block that changes in two places are
+// written back as they stand.
+TEST(TranslationTextE2E, CommentsInAChangedBlockStay)
+{
+    Sandbox box;
+    const std::string body = "    m.mark(); // first\n\n    /* between */\n    m.mark();\n    return 0; // done\n";
+    box.Write("c.cc", "metaclass Inserter Marker;\nclass Marker { public: int mark() { return 1; } };\n"
+                      "int f(Marker& m)\n{\n" + body + "}\n");
+    Result r = box.KscTest({"-n", "-E", "c.cc"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string out = box.Read("c.ii");
+    for (const char* text : {" // first\n\n    /* between */\n", "return 0; // done\n"})
+        EXPECT_NE(std::string::npos, out.find(text)) << text << "\n" << out;
 }
 
 // Class changes as text: base class appended, removed member gone with its
