@@ -18,7 +18,7 @@ OriginalText* current = nullptr;
 
 OriginalText::OriginalText(Program& program, Ptree* old_tree, Ptree* new_tree)
     : program_(program), text_(program.Read(0)), outer_(current), lastWasCopy_(false),
-      lastCopied_(-1), onSourceLines_(false), spaced_(false)
+      lastCopied_(-1), onSourceLines_(false), spaced_(false), lineStart_(true)
 {
     CollectLeaves(old_tree, leaves_);
     std::sort(leaves_.begin(), leaves_.end(),
@@ -129,6 +129,7 @@ int OriginalText::Copy(std::ostream& os, unsigned from, unsigned to)
     os.write(text_ + from, to - from);
     char last = text_[to - 1];
     spaced_ = last == ' ' || last == '\t' || last == '\n';
+    lineStart_ = last == '\n';
     return static_cast<int>(std::count(text_ + from, text_ + to, '\n'));
 }
 
@@ -139,13 +140,17 @@ int OriginalText::WriteMarker(std::ostream& os, unsigned at)
     char* name;
     int length;
     unsigned line = program_.LineNumber(const_cast<char*>(text_) + at, name, length);
-    os << "\n# " << line << ' ';
+    int newlines = lineStart_ ? 1 : 2;
+    if (!lineStart_)
+        os << '\n';
+    os << "# " << line << ' ';
     if (length > 0 && name[0] == '"')
         os.write(name, length);
     else
         os << '"' << std::string(name, length > 0 ? length : 0) << '"';
     os << '\n';
-    return 2;
+    lineStart_ = true;
+    return newlines;
 }
 
 int OriginalText::WriteSeparator(std::ostream& os, int indent, Separator separator)
@@ -155,11 +160,13 @@ int OriginalText::WriteSeparator(std::ostream& os, int indent, Separator separat
         if (!spaced_)
             os << ' ';
         spaced_ = true;
+        lineStart_ = false;
         return 0;
     case NewLine:
         Ptree::PrintIndent(os, indent);
         onSourceLines_ = false;
         spaced_ = true;
+        lineStart_ = indent == 0;
         return 1;
     default:
         return 0;
@@ -234,6 +241,7 @@ int OriginalText::PrintElement(std::ostream& os, Ptree* element, const std::vect
         newlines += WriteSeparator(os, indent, separator);
     int printed = element->Write(os, indent);
     spaced_ = false;
+    lineStart_ = false;
     if (element->IsLeaf()) {
         lastWasCopy_ = false;
         if (printed > 0)

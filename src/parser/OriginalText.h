@@ -64,6 +64,7 @@ private:
     int lastCopied_;                 // the last leaf copied
     bool onSourceLines_;             // the output's lines are the source's
     bool spaced_;                    // what was written last ends in white space
+    bool lineStart_;                 // what was written last ends a line
 };
 
 }
