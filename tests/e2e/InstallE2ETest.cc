@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "Sandbox.h"
 
 using namespace TestKit;
@@ -18,8 +20,9 @@ void Install(Sandbox& box)
 {
     Result r = box.Run(KSC_CMAKE, {"--install", KSC_BUILD_DIR, "--prefix", box.Path("prefix")});
     ASSERT_EQ(0, r.status) << r.out << r.err;
-    for (const char* file : {"prefix/bin/ksc", "prefix/include/kestrum/Kestrum.h",
+    for (const char* file : {"prefix/bin/ksc", "prefix/bin/ksc-launch", "prefix/include/kestrum/Kestrum.h",
                              "prefix/include/kestrum/parser/Ptree.h", "prefix/lib/cmake/Kestrum/KestrumConfig.cmake",
+                             "prefix/lib/cmake/Kestrum/KestrumConfigVersion.cmake",
                              "prefix/share/doc/kestrum/metaclasses.md",
                              "prefix/share/doc/kestrum/examples/plugins/CallTracer.cc"})
         EXPECT_TRUE(box.Exists(file)) << file;
@@ -58,7 +61,7 @@ TEST(InstallE2E, InstalledTreeBuildsAndUsesTheExamplePlugIn)
     CopyInstalledExample(box, "project");
     box.Write("project/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
                                         "project(counter CXX)\n"
-                                        "find_package(Kestrum REQUIRED)\n"
+                                        "find_package(Kestrum 2.8 REQUIRED)\n"
                                         "kestrum_add_metaclass(NAME CallTracer SOURCE CallTracer.cc)\n"
                                         "add_executable(counter counter.cc)\n"
                                         "kestrum_translate(counter METACLASSES CallTracer)\n");
@@ -70,4 +73,97 @@ TEST(InstallE2E, InstalledTreeBuildsAndUsesTheExamplePlugIn)
     r = box.Run(box.Path("project/build/counter"), {});
     EXPECT_EQ(0, r.status);
     EXPECT_EQ(tracedCounter, r.out);
+
+    // A changed metaclass rebuilds the plug-in, and the program that it
+    // translates is translated again.
+    box.Write("project/CallTracer.cc", std::regex_replace(box.Read("project/CallTracer.cc"), std::regex("call %p"),
+                                                          "enter %p"));
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    r = box.Run(box.Path("project/build/counter"), {});
+    EXPECT_EQ(std::regex_replace(tracedCounter, std::regex("call "), "enter "), r.out);
+}
+
+namespace {
+
+// A C++17 project of the package's users: the demonstration metaclasses
+// chosen by declarations in a header, two sources with the same name in
+// different folders, an assert that Release builds leave out.
+void WriteTemperatureProject(Sandbox& box, const std::string& dir)
+{
+    box.Write(dir + "/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
+                                       "project(temps CXX)\n"
+                                       "set(CMAKE_CXX_STANDARD 17)\n"
+                                       "set(CMAKE_EXPORT_COMPILE_COMMANDS ON)\n"
+                                       "find_package(Kestrum 2.8 REQUIRED)\n"
+                                       "add_executable(temps main.cpp a/util.cpp b/util.cpp)\n"
+                                       "target_include_directories(temps PRIVATE include)\n"
+                                       "kestrum_translate(temps)\n");
+    box.Write(dir + "/include/temps.h", "#define LABEL \"F\"\n"
+                                        "metaclass MetaClass C;\n"
+                                        "metaclass MetaClass F;\n"
+                                        "metaclass WrapperClass Mediator;\n"
+                                        "class C { public: double c; };\n"
+                                        "class F { public: double f; };\n"
+                                        "class Mediator {\n"
+                                        "public:\n"
+                                        "    Mediator(C& c, F& f) : m_C(c), m_F(f) {}\n"
+                                        "    C& m_C;\n"
+                                        "    F& m_F;\n"
+                                        "};\n"
+                                        "int a_f();\n"
+                                        "int b_f();\n");
+    box.Write(dir + "/main.cpp", "#include <cassert>\n"
+                                 "#include <iostream>\n"
+                                 "#include <optional>\n"
+                                 "#include \"temps.h\"\n"
+                                 "int main()\n"
+                                 "{\n"
+                                 "    C c; F f; Mediator myMediator(c, f);\n"
+                                 "    c.c = 100;\n"
+                                 "    std::optional<double> seen = f.f;\n"
+                                 "    assert(!\"asserts are off in Release\");\n"
+                                 "    std::cout << *seen << ' ' << LABEL << ' ' << a_f() + b_f() << std::endl;\n"
+                                 "}\n");
+    box.Write(dir + "/a/util.cpp", "int a_f() { return 1; }\n");
+    box.Write(dir + "/b/util.cpp", "int b_f() { return 2; }\n");
+}
+
+}  // namespace
+
+// The package puts ksc-launch in front of the project's compiler: the
+// project's dialect and Release flags apply, same-named sources are kept
+// apart, the generator's dependency handling sees the headers, and
+// compile_commands.json names the sources. Make, and Ninja when present.
+TEST(InstallE2E, PackageFollowsTheProjectsBuild)
+{
+    Sandbox box;
+    Install(box);
+    std::vector<std::string> generators{"Unix Makefiles"};
+    if (box.Run("sh", {"-c", "command -v ninja"}).status == 0)
+        generators.push_back("Ninja");
+    for (const std::string& generator : generators) {
+        SCOPED_TRACE(generator);
+        const std::string dir = generator == "Ninja" ? "ninja" : "make";
+        WriteTemperatureProject(box, dir);
+        Result r = box.Run(KSC_CMAKE, {"-G", generator, "-S", box.Path(dir), "-B", box.Path(dir + "/build"),
+                                       "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        r = box.Run(KSC_CMAKE, {"--build", box.Path(dir + "/build")});
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        EXPECT_EQ("212 F 3\n", box.Run(box.Path(dir + "/build/temps"), {}).out);
+
+        const std::string commands = box.Read(dir + "/build/compile_commands.json");
+        for (const char* source : {"/main.cpp\"", "/a/util.cpp\"", "/b/util.cpp\""})
+            EXPECT_NE(std::string::npos, commands.find(source)) << commands;
+        EXPECT_EQ(std::string::npos, commands.find(".ii\"")) << commands;
+
+        box.Write(dir + "/include/temps.h",
+                  std::regex_replace(box.Read(dir + "/include/temps.h"), std::regex("\"F\""), "\"Fahrenheit\""));
+        r = box.Run(KSC_CMAKE, {"--build", box.Path(dir + "/build")});
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        EXPECT_NE(std::string::npos, r.out.find("main.cpp.o")) << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find("util.cpp.o")) << r.out;
+        EXPECT_EQ("212 Fahrenheit 3\n", box.Run(box.Path(dir + "/build/temps"), {}).out);
+    }
 }
