@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ int ChildProcess::Run(const std::vector<std::string>& argv) const
         Echo(argv);
     if (InterruptGuard::Received() != 0)
         return 128 + InterruptGuard::Received();
+    int errorPipe[2] = {-1, -1};
+    if (!dropped_.empty() && pipe2(errorPipe, O_CLOEXEC) != 0)
+        errorPipe[0] = errorPipe[1] = -1;
     std::cerr.flush();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -43,15 +47,21 @@ int ChildProcess::Run(const std::vector<std::string>& argv) const
         return 127;
     }
     if (pid == 0)
-        StartChild(argv);
+        StartChild(argv, errorPipe[1]);
     InterruptGuard::SetChild(pid);
+    if (errorPipe[0] >= 0) {
+        close(errorPipe[1]);
+        CopyErrors(errorPipe[0]);
+    }
     const int status = Wait(pid);
     InterruptGuard::SetChild(0);
     return status;
 }
 
-void ChildProcess::StartChild(const std::vector<std::string>& argv) const
+void ChildProcess::StartChild(const std::vector<std::string>& argv, int errorPipe) const
 {
+    if (errorPipe >= 0)
+        dup2(errorPipe, 2);
     if (!dir_.empty() && chdir(dir_.c_str()) != 0) {
         std::cerr << "ksc-launch: cannot enter " << dir_ << ": " << std::strerror(errno) << std::endl;
         _exit(127);
@@ -60,6 +70,30 @@ void ChildProcess::StartChild(const std::vector<std::string>& argv) const
         putenv(const_cast<char*>(setting.c_str()));
     Exec(argv);
     _exit(127);
+}
+
+// Reads the child's standard error to its end, passing on every line that
+// does not begin with the dropped prefix.
+void ChildProcess::CopyErrors(int errorPipe) const
+{
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(errorPipe, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        pending.append(buffer, static_cast<std::string::size_type>(got));
+        std::string::size_type end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            if (pending.compare(0, dropped_.size(), dropped_) != 0)
+                std::cerr << pending.substr(0, end + 1);
+            pending.erase(0, end + 1);
+        }
+    }
+    std::cerr << pending << std::flush;
+    close(errorPipe);
 }
 
 int ChildProcess::Wait(int pid)

@@ -15,6 +15,9 @@ public:
     // variables added to its environment.
     void SetDirectory(const std::string& dir) { dir_ = dir; }
     void AddEnvironment(const std::string& setting) { env_.push_back(setting); }
+    // Lines of the command's standard error that begin with prefix are
+    // dropped; the others are passed on as they come.
+    void DropErrorLines(const std::string& prefix) { dropped_ = prefix; }
 
     // Runs argv and returns its exit status (128 + the signal number when
     // a signal ended it, 127 when it could not be started).
@@ -25,12 +28,14 @@ public:
     static void Echo(const std::vector<std::string>& argv);
 
 private:
-    void StartChild(const std::vector<std::string>& argv) const;
+    void StartChild(const std::vector<std::string>& argv, int errorPipe) const;
+    void CopyErrors(int errorPipe) const;
     static int Wait(int pid);
 
     bool verbose_;
     std::string dir_;
     std::vector<std::string> env_;
+    std::string dropped_;
 };
 
 }  // namespace KscLaunch

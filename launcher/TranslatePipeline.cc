@@ -35,6 +35,10 @@ int TranslatePipeline::RunIn(const std::string& dir) const
     ChildProcess translator(request_.Verbose());
     translator.SetDirectory(dir);
     translator.AddEnvironment("LTDL_LIBRARY_PATH=" + PluginSearchPath());
+    // The metaclasses compiled into ksc announce themselves on every run;
+    // in a build that is noise, shown only in verbose mode.
+    if (!request_.Verbose())
+        translator.DropErrorLines("[MetaclassRegistration(");
     status = translator.Run(TranslateCommand(preprocessed));
     if (status != 0)
         return status;

@@ -170,17 +170,7 @@ TEST(LauncherE2E, TranslatesWithTheDeclaredMetaclassesAndKeepsTheUsersLines)
 {
     const std::string program = "#include <iostream>\n"
                                 "#include <optional>\n"
-                                "metaclass MetaClass C;\n"
-                                "metaclass MetaClass F;\n"
-                                "metaclass WrapperClass Mediator;\n"
-                                "class C { public: double c; };\n"
-                                "class F { public: double f; };\n"
-                                "class Mediator {\n"
-                                "public:\n"
-                                "    Mediator(C& c, F& f) : m_C(c), m_F(f) {}\n"
-                                "    C& m_C;\n"
-                                "    F& m_F;\n"
-                                "};\n"
+                                "#include \"mediator-classes.h\"\n"
                                 "int main()\n"
                                 "{\n"
                                 "    C c; F f; Mediator myMediator(c, f);\n"
@@ -194,16 +184,18 @@ TEST(LauncherE2E, TranslatesWithTheDeclaredMetaclassesAndKeepsTheUsersLines)
     Sandbox box;
     box.MakeDir("tmp");
     box.Write("temp.cc", program);
+    box.CopyFixture("mediator-classes.h", "mediator-classes.h");
     Result r = box.Run(KSC_LAUNCH_PATH, {"g++", "-DFAULT=", "-std=c++17", "-c", "temp.cc", "-o", "temp.o"},
                        InSandbox(box));
     ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);  // the compiled-in metaclasses' registration lines are not shown
     ASSERT_EQ(0, box.Run("g++", {"-o", "temp", "temp.o"}).status);
     r = box.Run(box.Path("temp"), {});
     EXPECT_EQ("212\n", r.out);
 
     r = box.Run(KSC_LAUNCH_PATH, {"g++", "-DFAULT=undeclared();", "-c", "temp.cc", "-o", "temp.o"}, InSandbox(box));
     EXPECT_EQ(1, r.status);
-    EXPECT_NE(std::string::npos, r.err.find("temp.cc:21:")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("temp.cc:11:")) << r.err;
     EXPECT_EQ(std::string::npos, r.err.find(".ii:")) << r.err;
     // The failed compile left the good object of the first one in place.
     ASSERT_EQ(0, box.Run("g++", {"-o", "temp", "temp.o"}).status);
