@@ -98,51 +98,36 @@ bool Begins(const std::string& text, const char* prefix)
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
+bool Equals(const std::string& text, const char* name) { return text == name; }
+
+// The first entry of the table that matches the argument, or null.
+template <std::size_t N>
+const Entry* Find(const Entry (&table)[N], const std::string& arg, bool (*matches)(const std::string&, const char*))
+{
+    for (const Entry& entry : table)
+        if (matches(arg, entry.name))
+            return &entry;
+    return nullptr;
+}
+
 }  // namespace
 
 OptionInfo OptionTable::Lookup(const std::string& arg)
 {
     OptionInfo info;
-    if (LookupExact(arg, info) || LookupValued(arg, info))
-        return info;
-    return LookupPrefix(arg);
-}
-
-bool OptionTable::LookupExact(const std::string& arg, OptionInfo& info)
-{
-    for (const Entry& entry : exact)
-        if (arg == entry.name) {
-            info.kind = entry.kind;
-            info.nameLength = arg.size();
-            return true;
-        }
-    return false;
-}
-
-bool OptionTable::LookupValued(const std::string& arg, OptionInfo& info)
-{
-    for (const Entry& entry : valued) {
-        if (!Begins(arg, entry.name))
-            continue;
-        info.kind = entry.kind;
+    if (const Entry* entry = Find(exact, arg, Equals)) {
+        info.kind = entry->kind;
+        info.nameLength = arg.size();
+    } else if (const Entry* entry = Find(valued, arg, Begins)) {
+        info.kind = entry->kind;
         info.takesValue = true;
-        info.nameLength = std::char_traits<char>::length(entry.name);
+        info.nameLength = std::char_traits<char>::length(entry->name);
         // "--sysroot=dir" and "--param=x" join their value with "=".
-        if (arg.size() > info.nameLength && arg[0] == '-' && arg[1] == '-' && arg[info.nameLength] == '=')
+        if (arg.size() > info.nameLength && arg[1] == '-' && arg[info.nameLength] == '=')
             ++info.nameLength;
-        return true;
+    } else if (const Entry* entry = Find(prefixed, arg, Begins)) {
+        info.kind = entry->kind;
     }
-    return false;
-}
-
-OptionInfo OptionTable::LookupPrefix(const std::string& arg)
-{
-    OptionInfo info;
-    for (const Entry& entry : prefixed)
-        if (Begins(arg, entry.name)) {
-            info.kind = entry.kind;
-            return info;
-        }
     return info;  // everything else only concerns the compiler
 }
 

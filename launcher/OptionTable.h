@@ -32,11 +32,6 @@ class OptionTable {
 public:
     // Classifies one argument that begins with "-".
     static OptionInfo Lookup(const std::string& arg);
-
-private:
-    static bool LookupValued(const std::string& arg, OptionInfo& info);
-    static bool LookupExact(const std::string& arg, OptionInfo& info);
-    static OptionInfo LookupPrefix(const std::string& arg);
 };
 
 }  // namespace KscLaunch
