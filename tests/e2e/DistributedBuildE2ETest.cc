@@ -32,7 +32,7 @@ bool Installed(const std::string& program)
 }
 
 // A multi-file program: the mediator metaclasses chosen by declarations in
-// main.cc, four more sources, and a Makefile whose compiler is $(CXX).
+// a header of main.cc, four more sources, and a Makefile whose compiler is $(CXX).
 void WriteProject(Sandbox& box, const std::string& dir)
 {
     std::string objects = "main.o";
@@ -45,10 +45,8 @@ void WriteProject(Sandbox& box, const std::string& dir)
         declarations += "int " + f + "();\n";
         sum += " + " + f + "()";
     }
-    box.Write(dir + "/main.cc", "#include <cstdio>\n" + declarations +
-                                    "metaclass MetaClass C;\nmetaclass MetaClass F;\nmetaclass WrapperClass Mediator;\n"
-                                    "class C { public: double c; };\nclass F { public: double f; };\n"
-                                    "class Mediator { public: Mediator(C& c, F& f) : m_C(c), m_F(f) {} C& m_C; F& m_F; };\n"
+    box.CopyFixture("mediator-classes.h", dir + "/mediator-classes.h");
+    box.Write(dir + "/main.cc", "#include <cstdio>\n#include \"mediator-classes.h\"\n" + declarations +
                                     "int main() { C c; F f; Mediator myMediator(c, f); c.c = 100;\n"
                                     "    std::printf(\"%g %d\\n\", f.f, " + sum + "); }\n");
     box.Write(dir + "/Makefile", "OBJS = " + objects + "\n"

@@ -99,18 +99,9 @@ void WriteTemperatureProject(Sandbox& box, const std::string& dir)
                                        "add_executable(temps main.cpp a/util.cpp b/util.cpp)\n"
                                        "target_include_directories(temps PRIVATE include)\n"
                                        "kestrum_translate(temps)\n");
+    box.CopyFixture("mediator-classes.h", dir + "/include/mediator-classes.h");
     box.Write(dir + "/include/temps.h", "#define LABEL \"F\"\n"
-                                        "metaclass MetaClass C;\n"
-                                        "metaclass MetaClass F;\n"
-                                        "metaclass WrapperClass Mediator;\n"
-                                        "class C { public: double c; };\n"
-                                        "class F { public: double f; };\n"
-                                        "class Mediator {\n"
-                                        "public:\n"
-                                        "    Mediator(C& c, F& f) : m_C(c), m_F(f) {}\n"
-                                        "    C& m_C;\n"
-                                        "    F& m_F;\n"
-                                        "};\n"
+                                        "#include \"mediator-classes.h\"\n"
                                         "int a_f();\n"
                                         "int b_f();\n");
     box.Write(dir + "/main.cpp", "#include <cassert>\n"
