@@ -58,6 +58,23 @@ TEST(InstallE2E, InstalledTreeBuildsAndUsesTheExamplePlugIn)
     EXPECT_EQ(0, r.status);
     EXPECT_EQ(tracedCounter, r.out);
 
+    // The plug-in built by hand, found through LTDL_LIBRARY_PATH by a
+    // project that builds none of its own.
+    CopyInstalledExample(box, "prebuilt");
+    box.Write("prebuilt/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
+                                         "project(counter CXX)\n"
+                                         "find_package(Kestrum 2.8 REQUIRED)\n"
+                                         "add_executable(counter counter.cc)\n"
+                                         "kestrum_translate(counter)\n");
+    r = box.Run(KSC_CMAKE, {"-S", box.Path("prebuilt"), "-B", box.Path("prebuilt/build"),
+                            "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    RunOptions withPlugins;
+    withPlugins.env = {"LTDL_LIBRARY_PATH=/nonexistent:" + box.Path("by-hand")};
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("prebuilt/build")}, withPlugins);
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_EQ(tracedCounter, box.Run(box.Path("prebuilt/build/counter"), {}).out);
+
     CopyInstalledExample(box, "project");
     box.Write("project/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
                                         "project(counter CXX)\n"

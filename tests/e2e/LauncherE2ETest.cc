@@ -271,3 +271,25 @@ TEST(LauncherE2E, FailuresAndSignalsLeaveNothingBehind)
     EXPECT_EQ("143\n", r.out) << r.err;
     EXPECT_EQ((std::set<std::string>{"bad.cc", "ok.cc", "slow/c++"}), box.Files());
 }
+
+// CXX="ksc-launch g++" passes CMake's compiler checks (the compiler is
+// identified as GNU) and the project's sources are translated.
+TEST(LauncherE2E, StandsInForTheCompilerOfACMakeProject)
+{
+    Sandbox box;
+    box.CopyFixture("mediator-classes.h", "project/mediator-classes.h");
+    box.Write("project/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
+                                        "project(p CXX)\n"
+                                        "add_executable(p main.cc)\n");
+    box.Write("project/main.cc", "#include <cstdio>\n"
+                                 "#include \"mediator-classes.h\"\n"
+                                 "int main() { C c; F f; Mediator myMediator(c, f); c.c = 100; std::printf(\"%g\\n\", f.f); }\n");
+    RunOptions options;
+    options.env = {"CXX=" + std::string(KSC_LAUNCH_PATH) + " g++"};
+    Result r = box.Run(KSC_CMAKE, {"-S", box.Path("project"), "-B", box.Path("build")}, options);
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("The CXX compiler identification is GNU")) << r.out;
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("build")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_EQ("212\n", box.Run(box.Path("build/p"), {}).out);
+}
