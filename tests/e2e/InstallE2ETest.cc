@@ -40,7 +40,9 @@ void CopyInstalledExample(Sandbox& box, const std::string& dir)
 
 // The installed tree alone, outside the source tree, with the commands of
 // the metaclass writers' guide: the example plug-in built with ksc -m and
-// used by a program, first by hand, then through the CMake package.
+// used by a program, first by hand, then through the CMake package: found
+// through LTDL_LIBRARY_PATH, and built by the project itself in its dialect
+// (C++17: the package no longer forces C++98) with its Release flags.
 TEST(InstallE2E, InstalledTreeBuildsAndUsesTheExamplePlugIn)
 {
     Sandbox box;
@@ -78,15 +80,21 @@ TEST(InstallE2E, InstalledTreeBuildsAndUsesTheExamplePlugIn)
     CopyInstalledExample(box, "project");
     box.Write("project/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
                                         "project(counter CXX)\n"
+                                        "set(CMAKE_CXX_STANDARD 17)\n"
                                         "find_package(Kestrum 2.8 REQUIRED)\n"
                                         "kestrum_add_metaclass(NAME CallTracer SOURCE CallTracer.cc)\n"
                                         "add_executable(counter counter.cc)\n"
                                         "kestrum_translate(counter METACLASSES CallTracer)\n");
-    r = box.Run(KSC_CMAKE, {"-S", box.Path("project"), "-B", box.Path("project/build"),
+    r = box.Run(KSC_CMAKE, {"-S", box.Path("project"), "-B", box.Path("project/build"), "-DCMAKE_BUILD_TYPE=Release",
                             "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
     ASSERT_EQ(0, r.status) << r.out << r.err;
-    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build")});
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build"), "--verbose"});
     ASSERT_EQ(0, r.status) << r.out << r.err;
+    // The plug-in is built in the project's dialect, with its Release flags.
+    std::smatch plugin;
+    ASSERT_TRUE(std::regex_search(r.out, plugin, std::regex("ksc -mCallTracer [^\\n]*"))) << r.out;
+    for (const char* flag : {" -d-std=gnu++17 ", " -DNDEBUG ", " -- -std=gnu++17 ", " -O3 "})
+        EXPECT_NE(std::string::npos, plugin.str().find(flag)) << plugin.str();
     r = box.Run(box.Path("project/build/counter"), {});
     EXPECT_EQ(0, r.status);
     EXPECT_EQ(tracedCounter, r.out);
