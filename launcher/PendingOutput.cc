@@ -30,6 +30,13 @@ std::string Template(const std::string& final, int& suffixLength)
 
 PendingOutput::PendingOutput(const std::string& final) : final_(final)
 {
+    // A device or pipe (-o /dev/null) is written as it is, never replaced.
+    struct stat existing;
+    if (stat(final.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        temporary_ = final;
+        committed_ = true;
+        return;
+    }
     int suffixLength = 0;
     const std::string pattern = Template(final, suffixLength);
     std::vector<char> text(pattern.begin(), pattern.end());
@@ -54,7 +61,8 @@ PendingOutput::~PendingOutput()
 
 bool PendingOutput::Commit()
 {
-    committed_ = std::rename(temporary_.c_str(), final_.c_str()) == 0;
+    if (temporary_ != final_)
+        committed_ = std::rename(temporary_.c_str(), final_.c_str()) == 0;
     return committed_;
 }
 

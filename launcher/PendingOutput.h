@@ -10,6 +10,7 @@ class PendingOutput {
 public:
     // Reserves a unique name in final's directory, with final's extension
     // (some wrappers look at it); throws std::runtime_error when it cannot.
+    // An existing final that is not a regular file is written directly.
     explicit PendingOutput(const std::string& final);
     // Removes the temporary file unless it was committed.
     ~PendingOutput();

@@ -119,12 +119,21 @@ TEST(LauncherE2E, SortsEveryKindOfG__ArgumentIntoItsStep)
         EXPECT_EQ(c.commands, Commands(box));
         EXPECT_TRUE(box.Exists(c.object));
     }
+    // An output that is a device is written as it is, never replaced.
+    box.Write("commands.log", "");
+    Result r = box.Run(KSC_LAUNCH_PATH, {"--ksc=" + box.Path("bin/ksc"), box.Path("bin/cxx"), "@args.rsp",
+                                         "src/hello.cc", "-o", "/dev/null"},
+                       InSandbox(box));
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, Commands(box).find("cxx -c -o /dev/null <tmp>/hello.ii\n")) << Commands(box);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
     // A link line: the objects the table made, linked unchanged.
     box.Write("main.cc", "int hello();\nint main() { return hello() == 3 ? 0 : 1; }\n");
     box.Write("commands.log", "");
-    Result r = box.Run(KSC_LAUNCH_PATH, {"--ksc=" + box.Path("bin/ksc"), box.Path("bin/cxx"), "main.cc", "hello.o",
-                                         "-o", "prog", "-lm"},
-                       InSandbox(box));
+    r = box.Run(KSC_LAUNCH_PATH,
+                {"--ksc=" + box.Path("bin/ksc"), box.Path("bin/cxx"), "main.cc", "hello.o", "-o", "prog", "-lm"},
+                InSandbox(box));
     ASSERT_EQ(0, r.status) << r.err;
     EXPECT_EQ("cxx main.cc hello.o -o prog -lm\n", Commands(box));
     EXPECT_EQ(0, box.Run(box.Path("prog"), {}).status);
