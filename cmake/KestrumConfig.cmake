@@ -78,16 +78,26 @@ function(kestrum_add_metaclass)
               "${dir}/${ARG_NAME}-init.so" "${dir}/${ARG_NAME}-init.la")
   _kestrum_dialect_options(ksc_dialect compiler_dialect)
   _kestrum_configuration_flags(ksc_flags compiler_flags)
+  # The headers of the metaclass: Makefiles scan for them; for Ninja, ksc's
+  # preprocessor writes a dependency file.
+  set(depend_flags "")
+  set(depend_args IMPLICIT_DEPENDS CXX "${source}")
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(depfile "${dir}/${ARG_NAME}.d")
+    file(RELATIVE_PATH target "${CMAKE_BINARY_DIR}" "${dir}/${ARG_NAME}.so")
+    set(depend_flags -d-MD -d-MF "-d${depfile}" -d-MT "-d${target}")
+    set(depend_args DEPFILE "${depfile}")
+  endif()
   # The plug-in registers itself through its entry point when ksc loads it,
   # so no static registration object is generated.
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND "${KESTRUM_KSC}" -m${ARG_NAME} --private--no-static-initialization
-            "-I${KESTRUM_INCLUDE_DIR}" "-I${source_dir}" ${ksc_dialect} ${ksc_flags} ${ARG_OPTIONS}
-            -- ${compiler_dialect} ${compiler_flags} ${ARG_COMPILE_OPTIONS} "${source}"
+            "-I${KESTRUM_INCLUDE_DIR}" "-I${source_dir}" ${ksc_dialect} ${ksc_flags} ${depend_flags}
+            ${ARG_OPTIONS} -- ${compiler_dialect} ${compiler_flags} ${ARG_COMPILE_OPTIONS} "${source}"
     WORKING_DIRECTORY "${dir}"
     DEPENDS "${source}" "${KESTRUM_KSC}"
-    IMPLICIT_DEPENDS CXX "${source}"
+    ${depend_args}
     COMMENT "Building the metaclass plug-in ${ARG_NAME} with ksc"
     VERBATIM)
   add_custom_target(kestrum_metaclass_${ARG_NAME} ALL DEPENDS ${outputs})

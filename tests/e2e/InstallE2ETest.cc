@@ -28,6 +28,15 @@ void Install(Sandbox& box)
         EXPECT_TRUE(box.Exists(file)) << file;
 }
 
+// The example as a CMake project that builds its plug-in itself.
+const char* const counterProject = "cmake_minimum_required(VERSION 3.16)\n"
+                                   "project(counter CXX)\n"
+                                   "set(CMAKE_CXX_STANDARD 17)\n"
+                                   "find_package(Kestrum 2.8 REQUIRED)\n"
+                                   "kestrum_add_metaclass(NAME CallTracer SOURCE CallTracer.cc)\n"
+                                   "add_executable(counter counter.cc)\n"
+                                   "kestrum_translate(counter METACLASSES CallTracer)\n";
+
 // Copies the installed example plug-in and its program into dir.
 void CopyInstalledExample(Sandbox& box, const std::string& dir)
 {
@@ -78,13 +87,7 @@ TEST(InstallE2E, InstalledTreeBuildsAndUsesTheExamplePlugIn)
     EXPECT_EQ(tracedCounter, box.Run(box.Path("prebuilt/build/counter"), {}).out);
 
     CopyInstalledExample(box, "project");
-    box.Write("project/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
-                                        "project(counter CXX)\n"
-                                        "set(CMAKE_CXX_STANDARD 17)\n"
-                                        "find_package(Kestrum 2.8 REQUIRED)\n"
-                                        "kestrum_add_metaclass(NAME CallTracer SOURCE CallTracer.cc)\n"
-                                        "add_executable(counter counter.cc)\n"
-                                        "kestrum_translate(counter METACLASSES CallTracer)\n");
+    box.Write("project/CMakeLists.txt", counterProject);
     r = box.Run(KSC_CMAKE, {"-S", box.Path("project"), "-B", box.Path("project/build"), "-DCMAKE_BUILD_TYPE=Release",
                             "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
     ASSERT_EQ(0, r.status) << r.out << r.err;
@@ -107,6 +110,29 @@ TEST(InstallE2E, InstalledTreeBuildsAndUsesTheExamplePlugIn)
     ASSERT_EQ(0, r.status) << r.out << r.err;
     r = box.Run(box.Path("project/build/counter"), {});
     EXPECT_EQ(std::regex_replace(tracedCounter, std::regex("call "), "enter "), r.out);
+}
+
+// With Ninja, a changed header of the metaclass rebuilds the plug-in (from
+// the dependency file of ksc's preprocessor) and then the program.
+TEST(InstallE2E, NinjaRebuildsAPlugInWhenItsHeaderChanges)
+{
+    Sandbox box;
+    if (box.Run("sh", {"-c", "command -v ninja"}).status != 0)
+        GTEST_SKIP() << "ninja is not installed (scripts/install-deps installs ninja-build)";
+    Install(box);
+    CopyInstalledExample(box, "project");
+    box.Write("project/CMakeLists.txt", counterProject);
+    Result r = box.Run(KSC_CMAKE, {"-G", "Ninja", "-S", box.Path("project"), "-B", box.Path("project/build"),
+                                   "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    box.Write("project/CallTracer.h", box.Read("project/CallTracer.h") + "// changed\n");
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("Building the metaclass plug-in CallTracer")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("counter.cc.o")) << r.out;
+    EXPECT_EQ(tracedCounter, box.Run(box.Path("project/build/counter"), {}).out);
 }
 
 namespace {
