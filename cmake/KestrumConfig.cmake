@@ -1,33 +1,72 @@
 # The CMake package of ksc, for projects that use metaclasses:
-#   find_package(Kestrum REQUIRED)
+#   find_package(Kestrum 2.8 REQUIRED)
 #   kestrum_add_metaclass(NAME CallTracer SOURCE CallTracer.cc)
 #   add_executable(counter counter.cc)
 #   kestrum_translate(counter METACLASSES CallTracer)
-# Gives KESTRUM_KSC (the translator) and KESTRUM_INCLUDE_DIR (the headers
-# of the metaobject protocol, Kestrum.h and what it includes).
+# Gives KESTRUM_KSC (the translator), KESTRUM_LAUNCH (its compiler launcher)
+# and KESTRUM_INCLUDE_DIR (the headers of the metaobject protocol, Kestrum.h
+# and what it includes).
 cmake_minimum_required(VERSION 3.16)
 include_guard(GLOBAL)
 
 get_filename_component(_kestrum_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
 set(KESTRUM_KSC "${_kestrum_prefix}/bin/ksc")
+set(KESTRUM_LAUNCH "${_kestrum_prefix}/bin/ksc-launch")
 set(KESTRUM_INCLUDE_DIR "${_kestrum_prefix}/include/kestrum")
 unset(_kestrum_prefix)
-if(NOT EXISTS "${KESTRUM_KSC}" OR NOT EXISTS "${KESTRUM_INCLUDE_DIR}/Kestrum.h")
+if(NOT EXISTS "${KESTRUM_KSC}" OR NOT EXISTS "${KESTRUM_LAUNCH}" OR NOT EXISTS "${KESTRUM_INCLUDE_DIR}/Kestrum.h")
   set(Kestrum_FOUND FALSE)
-  set(Kestrum_NOT_FOUND_MESSAGE "ksc or Kestrum.h is missing beside ${CMAKE_CURRENT_LIST_FILE}")
+  set(Kestrum_NOT_FOUND_MESSAGE "ksc, ksc-launch or Kestrum.h is missing beside ${CMAKE_CURRENT_LIST_FILE}")
   return()
 endif()
 
-# The grammar of ksc is classic C++: the standard headers are preprocessed
-# and compiled in the C++98 dialect.
-set(KESTRUM_DIALECT_OPTIONS -d-std=c++98 -- -std=c++98)
+# The dialect of the project (CMAKE_CXX_STANDARD and CMAKE_CXX_EXTENSIONS),
+# given to both sides of ksc, or nothing for the compiler's default.
+function(_kestrum_dialect_options out_ksc out_compiler)
+  set(ksc "")
+  set(compiler "")
+  if(CMAKE_CXX_STANDARD)
+    set(std "gnu++${CMAKE_CXX_STANDARD}")
+    if(DEFINED CMAKE_CXX_EXTENSIONS AND NOT CMAKE_CXX_EXTENSIONS)
+      set(std "c++${CMAKE_CXX_STANDARD}")
+    endif()
+    set(ksc "-d-std=${std}")
+    set(compiler "-std=${std}")
+  endif()
+  set(${out_ksc} ${ksc} PARENT_SCOPE)
+  set(${out_compiler} ${compiler} PARENT_SCOPE)
+endfunction()
 
-# kestrum_add_metaclass(NAME <name> SOURCE <file> [OPTIONS <ksc option>...])
+# The project's compiler flags and those of the build type (-O, -g,
+# -DNDEBUG): macro definitions go to ksc's preprocessor, the rest to the
+# compiler.
+function(_kestrum_configuration_flags out_ksc out_compiler)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  set(ksc "")
+  set(compiler "")
+  foreach(flag IN LISTS flags)
+    if(flag MATCHES "^-[DI]")
+      list(APPEND ksc "${flag}")
+    elseif(flag MATCHES "^-U")
+      list(APPEND ksc "-d${flag}")
+    else()
+      list(APPEND compiler "${flag}")
+    endif()
+  endforeach()
+  set(${out_ksc} ${ksc} PARENT_SCOPE)
+  set(${out_compiler} ${compiler} PARENT_SCOPE)
+endfunction()
+
+# kestrum_add_metaclass(NAME <name> SOURCE <file> [OPTIONS <ksc option>...]
+#                       [COMPILE_OPTIONS <compiler option>...])
 # Translates the metaclass source with ksc -m<name> into the plug-in
 # <name>.so with its init library <name>-init.so and their .la descriptors,
-# in a directory of its own; builds with the target kestrum_metaclass_<name>.
+# in a directory of its own, in the project's dialect and with its build
+# type's flags; builds with the target kestrum_metaclass_<name>. OPTIONS go
+# to ksc, COMPILE_OPTIONS to the compiler that ksc runs.
 function(kestrum_add_metaclass)
-  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;SOURCE" "OPTIONS")
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;SOURCE" "OPTIONS;COMPILE_OPTIONS")
   if(NOT ARG_NAME OR NOT ARG_SOURCE)
     message(FATAL_ERROR "kestrum_add_metaclass needs NAME and SOURCE")
   endif()
@@ -37,80 +76,73 @@ function(kestrum_add_metaclass)
   file(MAKE_DIRECTORY "${dir}")
   set(outputs "${dir}/${ARG_NAME}.so" "${dir}/${ARG_NAME}.la"
               "${dir}/${ARG_NAME}-init.so" "${dir}/${ARG_NAME}-init.la")
+  _kestrum_dialect_options(ksc_dialect compiler_dialect)
+  _kestrum_configuration_flags(ksc_flags compiler_flags)
+  # The headers of the metaclass: Makefiles scan for them; for Ninja, ksc's
+  # preprocessor writes a dependency file.
+  set(depend_flags "")
+  set(depend_args IMPLICIT_DEPENDS CXX "${source}")
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(depfile "${dir}/${ARG_NAME}.d")
+    file(RELATIVE_PATH target "${CMAKE_BINARY_DIR}" "${dir}/${ARG_NAME}.so")
+    set(depend_flags -d-MD -d-MF "-d${depfile}" -d-MT "-d${target}")
+    set(depend_args DEPFILE "${depfile}")
+  endif()
   # The plug-in registers itself through its entry point when ksc loads it,
   # so no static registration object is generated.
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND "${KESTRUM_KSC}" -m${ARG_NAME} --private--no-static-initialization
-            "-I${KESTRUM_INCLUDE_DIR}" "-I${source_dir}" ${ARG_OPTIONS}
-            ${KESTRUM_DIALECT_OPTIONS} "${source}"
+            "-I${KESTRUM_INCLUDE_DIR}" "-I${source_dir}" ${ksc_dialect} ${ksc_flags} ${depend_flags}
+            ${ARG_OPTIONS} -- ${compiler_dialect} ${compiler_flags} ${ARG_COMPILE_OPTIONS} "${source}"
     WORKING_DIRECTORY "${dir}"
     DEPENDS "${source}" "${KESTRUM_KSC}"
-    IMPLICIT_DEPENDS CXX "${source}"
+    ${depend_args}
     COMMENT "Building the metaclass plug-in ${ARG_NAME} with ksc"
     VERBATIM)
   add_custom_target(kestrum_metaclass_${ARG_NAME} ALL DEPENDS ${outputs})
   set_property(GLOBAL PROPERTY KESTRUM_METACLASS_DIR_${ARG_NAME} "${dir}")
+  set_property(GLOBAL PROPERTY KESTRUM_METACLASS_FILES_${ARG_NAME} "${outputs}")
   set_property(GLOBAL APPEND PROPERTY KESTRUM_METACLASS_NAMES ${ARG_NAME})
 endfunction()
 
 # kestrum_translate(<target> [METACLASSES <name>...] [OPTIONS <ksc option>...])
-# Every C++ source of the target is translated by ksc -E, with the named
-# plug-ins loaded (--private--libtool-plugins -S<name>), into a .ii file that
-# the compiler then builds in place of the source. Metaclasses named by a
-# metaclass declaration in the sources are found the same way when they
-# were built with kestrum_add_metaclass.
+# Compiles the C++ sources of the target through ksc-launch, which
+# preprocesses, translates with ksc and compiles each with the target's own
+# flags, dialect, definitions and dependency file. The named plug-ins are
+# loaded before translation (-S<name>); every plug-in built in this project
+# is on ksc's search path ahead of LTDL_LIBRARY_PATH, so that metaclass
+# declarations and base metaclasses find theirs. A source is compiled again
+# when ksc, the launcher or one of these plug-ins changes.
 function(kestrum_translate target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "METACLASSES;OPTIONS")
-  set(dir "${CMAKE_CURRENT_BINARY_DIR}/kestrum-translated/${target}")
-  file(MAKE_DIRECTORY "${dir}")
-  set(load --private--libtool-plugins)
-  set(search "")
-  set(plugins "")
+  set(launcher "${KESTRUM_LAUNCH}" "--ksc=${KESTRUM_KSC}")
   foreach(name IN LISTS ARG_METACLASSES)
-    list(APPEND load -S${name})
+    list(APPEND launcher "--ksc-S=${name}")
   endforeach()
-  # Every plug-in built in this project is on the search path, so that
-  # metaclass declarations and base metaclasses find theirs.
+  foreach(option IN LISTS ARG_OPTIONS)
+    list(APPEND launcher "--ksc-option=${option}")
+  endforeach()
+  set(inputs "${KESTRUM_KSC}" "${KESTRUM_LAUNCH}")
   get_property(names GLOBAL PROPERTY KESTRUM_METACLASS_NAMES)
   foreach(name IN LISTS names)
     get_property(plugin_dir GLOBAL PROPERTY KESTRUM_METACLASS_DIR_${name})
-    list(APPEND search "${plugin_dir}")
-    list(APPEND plugins kestrum_metaclass_${name})
+    get_property(plugin_files GLOBAL PROPERTY KESTRUM_METACLASS_FILES_${name})
+    list(APPEND launcher "--ksc-plugin-path=${plugin_dir}")
+    list(APPEND inputs ${plugin_files})
+    add_dependencies(${target} kestrum_metaclass_${name})
   endforeach()
-  list(REMOVE_DUPLICATES search)
-  string(REPLACE ";" ":" search "${search}")
-
-  set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
-  set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  list(REMOVE_DUPLICATES launcher)
+  # A launcher the project set already (ccache, distcc) runs the compile step.
+  get_target_property(outer ${target} CXX_COMPILER_LAUNCHER)
+  if(outer)
+    list(APPEND launcher ${outer})
+  endif()
+  set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${launcher})
   get_target_property(sources ${target} SOURCES)
-  set(translated "")
   foreach(src IN LISTS sources)
-    get_filename_component(ext "${src}" LAST_EXT)
-    if(NOT ext MATCHES "^\\.(cc|cpp|cxx|C|c\\+\\+)$")
-      list(APPEND translated "${src}")
-      continue()
+    if(src MATCHES "\\.(cc|cpp|cxx|C|c\\+\\+)$")
+      set_property(SOURCE "${src}" APPEND PROPERTY OBJECT_DEPENDS ${inputs})
     endif()
-    get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    get_filename_component(stem "${src}" NAME_WLE)
-    set(ii "${dir}/${stem}.ii")
-    add_custom_command(
-      OUTPUT "${ii}"
-      COMMAND ${CMAKE_COMMAND} -E env "LTDL_LIBRARY_PATH=${search}"
-              "${KESTRUM_KSC}" -E ${load}
-              "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
-              "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>"
-              ${ARG_OPTIONS} ${KESTRUM_DIALECT_OPTIONS} "${path}"
-      WORKING_DIRECTORY "${dir}"
-      DEPENDS "${path}" "${KESTRUM_KSC}" ${plugins}
-      IMPLICIT_DEPENDS CXX "${path}"
-      COMMENT "Translating ${src} with ksc"
-      COMMAND_EXPAND_LISTS
-      VERBATIM)
-    set_source_files_properties("${ii}" PROPERTIES LANGUAGE CXX GENERATED TRUE)
-    list(APPEND translated "${ii}")
   endforeach()
-  set_property(TARGET ${target} PROPERTY SOURCES ${translated})
-  # The translation holds the standard headers preprocessed as C++98.
-  set_target_properties(${target} PROPERTIES CXX_STANDARD 98 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
 endfunction()

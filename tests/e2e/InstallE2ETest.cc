@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "Sandbox.h"
 
 using namespace TestKit;
@@ -18,12 +20,22 @@ void Install(Sandbox& box)
 {
     Result r = box.Run(KSC_CMAKE, {"--install", KSC_BUILD_DIR, "--prefix", box.Path("prefix")});
     ASSERT_EQ(0, r.status) << r.out << r.err;
-    for (const char* file : {"prefix/bin/ksc", "prefix/include/kestrum/Kestrum.h",
+    for (const char* file : {"prefix/bin/ksc", "prefix/bin/ksc-launch", "prefix/include/kestrum/Kestrum.h",
                              "prefix/include/kestrum/parser/Ptree.h", "prefix/lib/cmake/Kestrum/KestrumConfig.cmake",
+                             "prefix/lib/cmake/Kestrum/KestrumConfigVersion.cmake",
                              "prefix/share/doc/kestrum/metaclasses.md",
                              "prefix/share/doc/kestrum/examples/plugins/CallTracer.cc"})
         EXPECT_TRUE(box.Exists(file)) << file;
 }
+
+// The example as a CMake project that builds its plug-in itself.
+const char* const counterProject = "cmake_minimum_required(VERSION 3.16)\n"
+                                   "project(counter CXX)\n"
+                                   "set(CMAKE_CXX_STANDARD 17)\n"
+                                   "find_package(Kestrum 2.8 REQUIRED)\n"
+                                   "kestrum_add_metaclass(NAME CallTracer SOURCE CallTracer.cc)\n"
+                                   "add_executable(counter counter.cc)\n"
+                                   "kestrum_translate(counter METACLASSES CallTracer)\n";
 
 // Copies the installed example plug-in and its program into dir.
 void CopyInstalledExample(Sandbox& box, const std::string& dir)
@@ -37,7 +49,9 @@ void CopyInstalledExample(Sandbox& box, const std::string& dir)
 
 // The installed tree alone, outside the source tree, with the commands of
 // the metaclass writers' guide: the example plug-in built with ksc -m and
-// used by a program, first by hand, then through the CMake package.
+// used by a program, first by hand, then through the CMake package: found
+// through LTDL_LIBRARY_PATH, and built by the project itself in its dialect
+// (C++17: the package no longer forces C++98) with its Release flags.
 TEST(InstallE2E, InstalledTreeBuildsAndUsesTheExamplePlugIn)
 {
     Sandbox box;
@@ -55,19 +69,143 @@ TEST(InstallE2E, InstalledTreeBuildsAndUsesTheExamplePlugIn)
     EXPECT_EQ(0, r.status);
     EXPECT_EQ(tracedCounter, r.out);
 
-    CopyInstalledExample(box, "project");
-    box.Write("project/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
-                                        "project(counter CXX)\n"
-                                        "find_package(Kestrum REQUIRED)\n"
-                                        "kestrum_add_metaclass(NAME CallTracer SOURCE CallTracer.cc)\n"
-                                        "add_executable(counter counter.cc)\n"
-                                        "kestrum_translate(counter METACLASSES CallTracer)\n");
-    r = box.Run(KSC_CMAKE, {"-S", box.Path("project"), "-B", box.Path("project/build"),
+    // The plug-in built by hand, found through LTDL_LIBRARY_PATH by a
+    // project that builds none of its own.
+    CopyInstalledExample(box, "prebuilt");
+    box.Write("prebuilt/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
+                                         "project(counter CXX)\n"
+                                         "find_package(Kestrum 2.8 REQUIRED)\n"
+                                         "add_executable(counter counter.cc)\n"
+                                         "kestrum_translate(counter)\n");
+    r = box.Run(KSC_CMAKE, {"-S", box.Path("prebuilt"), "-B", box.Path("prebuilt/build"),
                             "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
     ASSERT_EQ(0, r.status) << r.out << r.err;
-    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build")});
+    RunOptions withPlugins;
+    withPlugins.env = {"LTDL_LIBRARY_PATH=/nonexistent:" + box.Path("by-hand")};
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("prebuilt/build")}, withPlugins);
     ASSERT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_EQ(tracedCounter, box.Run(box.Path("prebuilt/build/counter"), {}).out);
+
+    CopyInstalledExample(box, "project");
+    box.Write("project/CMakeLists.txt", counterProject);
+    r = box.Run(KSC_CMAKE, {"-S", box.Path("project"), "-B", box.Path("project/build"), "-DCMAKE_BUILD_TYPE=Release",
+                            "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build"), "--verbose"});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    // The plug-in is built in the project's dialect, with its Release flags.
+    std::smatch plugin;
+    ASSERT_TRUE(std::regex_search(r.out, plugin, std::regex("ksc -mCallTracer [^\\n]*"))) << r.out;
+    for (const char* flag : {" -d-std=gnu++17 ", " -DNDEBUG ", " -- -std=gnu++17 ", " -O3 "})
+        EXPECT_NE(std::string::npos, plugin.str().find(flag)) << plugin.str();
     r = box.Run(box.Path("project/build/counter"), {});
     EXPECT_EQ(0, r.status);
     EXPECT_EQ(tracedCounter, r.out);
+
+    // A changed metaclass rebuilds the plug-in, and the program that it
+    // translates is translated again.
+    box.Write("project/CallTracer.cc", std::regex_replace(box.Read("project/CallTracer.cc"), std::regex("call %p"),
+                                                          "enter %p"));
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    r = box.Run(box.Path("project/build/counter"), {});
+    EXPECT_EQ(std::regex_replace(tracedCounter, std::regex("call "), "enter "), r.out);
+}
+
+// With Ninja, a changed header of the metaclass rebuilds the plug-in (from
+// the dependency file of ksc's preprocessor) and then the program.
+TEST(InstallE2E, NinjaRebuildsAPlugInWhenItsHeaderChanges)
+{
+    Sandbox box;
+    if (box.Run("sh", {"-c", "command -v ninja"}).status != 0)
+        GTEST_SKIP() << "ninja is not installed (scripts/install-deps installs ninja-build)";
+    Install(box);
+    CopyInstalledExample(box, "project");
+    box.Write("project/CMakeLists.txt", counterProject);
+    Result r = box.Run(KSC_CMAKE, {"-G", "Ninja", "-S", box.Path("project"), "-B", box.Path("project/build"),
+                                   "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    box.Write("project/CallTracer.h", box.Read("project/CallTracer.h") + "// changed\n");
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build")});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("Building the metaclass plug-in CallTracer")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("counter.cc.o")) << r.out;
+    EXPECT_EQ(tracedCounter, box.Run(box.Path("project/build/counter"), {}).out);
+}
+
+namespace {
+
+// A C++17 project of the package's users: the demonstration metaclasses
+// chosen by declarations in a header, two sources with the same name in
+// different folders, an assert that Release builds leave out.
+void WriteTemperatureProject(Sandbox& box, const std::string& dir)
+{
+    box.Write(dir + "/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
+                                       "project(temps CXX)\n"
+                                       "set(CMAKE_CXX_STANDARD 17)\n"
+                                       "set(CMAKE_EXPORT_COMPILE_COMMANDS ON)\n"
+                                       "find_package(Kestrum 2.8 REQUIRED)\n"
+                                       "add_executable(temps main.cpp a/util.cpp b/util.cpp)\n"
+                                       "target_include_directories(temps PRIVATE include)\n"
+                                       "kestrum_translate(temps)\n");
+    box.CopyFixture("mediator-classes.h", dir + "/include/mediator-classes.h");
+    box.Write(dir + "/include/temps.h", "#define LABEL \"F\"\n"
+                                        "#include \"mediator-classes.h\"\n"
+                                        "int a_f();\n"
+                                        "int b_f();\n");
+    box.Write(dir + "/main.cpp", "#include <cassert>\n"
+                                 "#include <iostream>\n"
+                                 "#include <optional>\n"
+                                 "#include \"temps.h\"\n"
+                                 "int main()\n"
+                                 "{\n"
+                                 "    C c; F f; Mediator myMediator(c, f);\n"
+                                 "    c.c = 100;\n"
+                                 "    std::optional<double> seen = f.f;\n"
+                                 "    assert(!\"asserts are off in Release\");\n"
+                                 "    std::cout << *seen << ' ' << LABEL << ' ' << a_f() + b_f() << std::endl;\n"
+                                 "}\n");
+    box.Write(dir + "/a/util.cpp", "int a_f() { return 1; }\n");
+    box.Write(dir + "/b/util.cpp", "int b_f() { return 2; }\n");
+}
+
+}  // namespace
+
+// The package puts ksc-launch in front of the project's compiler: the
+// project's dialect and Release flags apply, same-named sources are kept
+// apart, the generator's dependency handling sees the headers, and
+// compile_commands.json names the sources. Make, and Ninja when present.
+TEST(InstallE2E, PackageFollowsTheProjectsBuild)
+{
+    Sandbox box;
+    Install(box);
+    std::vector<std::string> generators{"Unix Makefiles"};
+    if (box.Run("sh", {"-c", "command -v ninja"}).status == 0)
+        generators.push_back("Ninja");
+    for (const std::string& generator : generators) {
+        SCOPED_TRACE(generator);
+        const std::string dir = generator == "Ninja" ? "ninja" : "make";
+        WriteTemperatureProject(box, dir);
+        Result r = box.Run(KSC_CMAKE, {"-G", generator, "-S", box.Path(dir), "-B", box.Path(dir + "/build"),
+                                       "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        r = box.Run(KSC_CMAKE, {"--build", box.Path(dir + "/build")});
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        EXPECT_EQ("212 F 3\n", box.Run(box.Path(dir + "/build/temps"), {}).out);
+
+        const std::string commands = box.Read(dir + "/build/compile_commands.json");
+        for (const char* source : {"/main.cpp\"", "/a/util.cpp\"", "/b/util.cpp\""})
+            EXPECT_NE(std::string::npos, commands.find(source)) << commands;
+        EXPECT_EQ(std::string::npos, commands.find(".ii\"")) << commands;
+
+        box.Write(dir + "/include/temps.h",
+                  std::regex_replace(box.Read(dir + "/include/temps.h"), std::regex("\"F\""), "\"Fahrenheit\""));
+        r = box.Run(KSC_CMAKE, {"--build", box.Path(dir + "/build")});
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        EXPECT_NE(std::string::npos, r.out.find("main.cpp.o")) << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find("util.cpp.o")) << r.out;
+        EXPECT_EQ("212 Fahrenheit 3\n", box.Run(box.Path(dir + "/build/temps"), {}).out);
+    }
 }

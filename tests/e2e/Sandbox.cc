@@ -86,7 +86,11 @@ void Sandbox::CopyFixture(const std::string& fixture, const std::string& name)
     Write(name, ReadFile(std::string(E2E_FIXTURES) + "/" + fixture));
 }
 
-void Sandbox::Write(const std::string& name, const std::string& text) { Spill(Path(name), text); }
+void Sandbox::Write(const std::string& name, const std::string& text)
+{
+    fs::create_directories(fs::path(Path(name)).parent_path());
+    Spill(Path(name), text);
+}
 
 std::string Sandbox::Read(const std::string& name) const { return ReadFile(Path(name)); }
 

@@ -65,6 +65,7 @@ public:
 
     // Copies tests/e2e/fixtures/<fixture> to <name> in the sandbox.
     void CopyFixture(const std::string& fixture, const std::string& name);
+    // Writes the file, making the directories above it.
     void Write(const std::string& name, const std::string& text);
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const;
