@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "FileText.h"
 #include "Sandbox.h"
 
 using namespace TestKit;
@@ -19,13 +20,14 @@ const char* const classes =
     "struct Mediator { C* seen; int calls;\n"
     "  void tweak_c() { ++calls; } void tweak_f() { ++calls; } void tweak_x() { ++calls; } };\n";
 
-// The translation of classes followed by body inside main.
+// The translation of classes followed by body inside main, without its line
+// markers.
 std::string Translate(Sandbox& box, const std::string& body)
 {
     box.Write("t.cc", std::string(classes) + "int main()\n{\n" + body + "\n    return 0;\n}\n");
     Result r = box.Ksc({"-n", "-E", "t.cc"});
     EXPECT_EQ(0, r.status) << r.err;
-    return box.Read("t.ii");
+    return WithoutLineMarkers(box.Read("t.ii"));
 }
 
 }  // namespace
@@ -39,12 +41,12 @@ TEST(MediatorE2E, WritesToMembersAreFollowedByTheMediatorCall)
         const char* statement;
         const char* translated;
     } cases[] = {
-        {"c.c = 100;", "c . c = 100 ;\nmyMediator . tweak_c () ;"},
-        {"c.f = 5;", "c . f = 5 ;\nmyMediator . tweak_f () ;"},
-        {"c.x = 1;", "c . x = 1 ;\nmyMediator . tweak_x () ;"},
-        {"pc->c = 1;", "pc -> c = 1 ;\nmyMediator -> tweak_c () ;"},
-        {"(*pc).c = 2;", "( * pc ) . c = 2 ;\nmyMediator . tweak_c () ;"},
-        {"arr[0].c = 3;", "arr [ 0 ] . c = 3 ;\nmyMediator . tweak_c () ;"},
+        {"c.c = 100;", "c.c = 100 ;\nmyMediator . tweak_c ()\n;"},
+        {"c.f = 5;", "c.f = 5 ;\nmyMediator . tweak_f ()\n;"},
+        {"c.x = 1;", "c.x = 1 ;\nmyMediator . tweak_x ()\n;"},
+        {"pc->c = 1;", "pc->c = 1 ;\nmyMediator -> tweak_c ()\n;"},
+        {"(*pc).c = 2;", "(*pc).c = 2 ;\nmyMediator . tweak_c ()\n;"},
+        {"arr[0].c = 3;", "arr[0].c = 3 ;\nmyMediator . tweak_c ()\n;"},
     };
     for (const auto& test : cases) {
         Sandbox box;
@@ -60,8 +62,8 @@ TEST(MediatorE2E, WritesThroughTheMediatorsReferencesGetNoCall)
 {
     Sandbox box;
     const std::string out = Translate(box, "    C c; C& m_C = c; C& m_F = c;\n    m_C.c = 1;\n    m_F.f = 1;");
-    EXPECT_NE(std::string::npos, out.find("m_C . c = 1 ;\n ;")) << out;
-    EXPECT_NE(std::string::npos, out.find("m_F . f = 1 ;\n ;")) << out;
+    EXPECT_NE(std::string::npos, out.find("m_C.c = 1 ;\n\n;")) << out;
+    EXPECT_NE(std::string::npos, out.find("m_F.f = 1 ;\n\n;")) << out;
     EXPECT_EQ(std::string::npos, out.find("myMediator")) << out;
 }
 
@@ -71,7 +73,7 @@ TEST(MediatorE2E, MemberFunctionWritesToWatchedMembersAreDoubled)
 {
     Sandbox box;
     const std::string out = Translate(box, "");
-    EXPECT_NE(std::string::npos, out.find("c =  c = v ;\n ;")) << out;
+    EXPECT_NE(std::string::npos, out.find("c =  \nc = v ;\n\n;")) << out;
     EXPECT_NE(std::string::npos, out.find(" x = 2; }")) << out;
 }
 

@@ -53,15 +53,6 @@ Result TranslateWithTestMetaclasses(Sandbox& box, const std::string& fixture,
 }
 
 // The translated text of the fixture without line markers.
-std::string WithoutLineMarkers(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, 2, "# ") != 0)
-            out += line + "\n";
-    return out;
-}
 
 // Whether text holds the words of expected in order, however the
 // translator spaced them.
@@ -158,11 +149,12 @@ TEST(TranslationTextE2E, OnlyChangedRangesAreReplacedBetweenLineMarkers)
     EXPECT_NE(std::string::npos, out.find("\nint main()\n{\n    kt_log(\"-- members through objects\");\n"
                                           "    Counter c;\n    Counter* p = \n"));
     // The change of line 28 (c.count = 5) is marked as text of the
-    // translated file, and followed by a marker back to line 28 of the
-    // source, so that the lines after it keep their numbers.
+    // translated file; the assignment inside it, unchanged, is copied from
+    // line 28 of the source; a marker back to line 28 follows, so that the
+    // lines after it keep their numbers.
     EXPECT_TRUE(std::regex_search(
-        out, std::regex("\n# [0-9]+ \"mop-tracer.ii\"\n\\(kt_log\\(\"write count\"\\),  c \\. count = 5 \\) ;\n"
-                        "# 28 \"mop-tracer.cc\"\n\n    \n")))
+        out, std::regex("\n# [0-9]+ \"mop-tracer.ii\"\n\\(kt_log\\(\"write count\"\\),  \n# 28 \"mop-tracer.cc\"\n"
+                        "c\\.count = 5 \\);\n# 28 \"mop-tracer.cc\"\n\n    \n")))
         << out;
     // The metaclass declaration never reaches the output.
     EXPECT_EQ(std::string::npos, out.find("metaclass Tracer"));
@@ -287,7 +279,8 @@ TEST(TranslationTextE2E, CommentsInAChangedBlockStay)
     Result r = box.KscTest({"-n", "-E", "c.cc"});
     ASSERT_EQ(0, r.status) << r.err;
     const std::string out = box.Read("c.ii");
-    for (const char* text : {" // first\n\n    /* between */\n", "return 0; // done\n"})
+    for (const char* text : {"m.mark() ); kt_log(\"after\"); kt_log(\"before\"); // first\n\n    /* between */\n",
+                             " // done\n}"})
         EXPECT_NE(std::string::npos, out.find(text)) << text << "\n" << out;
 }
 

@@ -25,6 +25,18 @@ inline bool WriteFile(const std::string& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
+// The text without its line markers (lines beginning "# "), as a reader of
+// a translated file sees its code.
+inline std::string WithoutLineMarkers(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 2, "# ") != 0)
+            out += line + "\n";
+    return out;
+}
+
 }  // namespace TestKit
 
 #endif

@@ -398,12 +398,12 @@ TEST(Program, MinimumSubst)
              Ptree* copy = d.WithInit(Gen("2"));
              return static_cast<Ptree*>(new KindNode(ExprStatementKind, copy->Car(), copy->Cdr()));
          },
-         "# 2 \"o\"\nint x = 2 ;\n# 1 \"unknown\"\n\n\n# 7 \"o\"\n"},
+         "# 2 \"o\"\n# 1 \"unknown\"\nint x = 2;\n# 1 \"unknown\"\n\n\n# 8 \"o\"\n"},
         {"a typedef is replaced as a whole, even when unchanged inside",
          [](Declaration& d) {
              return static_cast<Ptree*>(new KindNode(TypedefKind, d.tree->Car(), d.tree->Cdr()));
          },
-         "# 2 \"o\"\nint x = 1 ;\n# 1 \"unknown\"\n\n\n# 7 \"o\"\n"},
+         "# 2 \"o\"\n# 1 \"unknown\"\nint x = 1;\n# 1 \"unknown\"\n\n\n# 8 \"o\"\n"},
         {"a new first element is one insertion before the list",
          [](Declaration& d) { return static_cast<Ptree*>(new NonLeaf(Gen("static"), d.tree)); },
          "# 2 \"o\"\nstatic\n# 1 \"unknown\"\nint x = 1;\n\n# 7 \"o\"\n"},
