@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "QuietDiagnostics.h"
 #include "TextProgram.h"
 #include "Walker.h"
 #include "parser/CerrErrorLog.h"
@@ -20,18 +21,6 @@ using namespace Kestrum;
 using TestKit::TextProgram;
 
 namespace {
-
-// Diagnostics are part of normal operation here; keep them off the
-// fuzzer's output (sanitizer reports are written to the file descriptor
-// directly and still appear).
-void SilenceDiagnostics()
-{
-    static bool done = false;
-    if (!done) {
-        std::cerr.setstate(std::ios::badbit);
-        done = true;
-    }
-}
 
 void Translate(const std::string& text)
 {
@@ -63,7 +52,7 @@ void Translate(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SilenceDiagnostics();
+    FuzzKit::SilenceDiagnostics();
     Translate(std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }

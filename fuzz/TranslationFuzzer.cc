@@ -17,6 +17,7 @@
 #include "Class.h"
 #include "ClassArray.h"
 #include "KestrumConfiguration.h"
+#include "QuietDiagnostics.h"
 #include "TextProgram.h"
 #include "driver.h"
 #include "parser/CerrErrorLog.h"
@@ -29,18 +30,6 @@ using namespace Kestrum;
 using TestKit::TextProgram;
 
 namespace {
-
-// Diagnostics are part of normal operation here; keep them off the
-// fuzzer's output (sanitizer reports are written to the file descriptor
-// directly and still appear).
-void SilenceDiagnostics()
-{
-    static bool done = false;
-    if (!done) {
-        std::cerr.setstate(std::ios::badbit);
-        done = true;
-    }
-}
 
 // The state of a new process, as far as one unit's translation changed it.
 void StartAsANewProcess()
@@ -77,7 +66,7 @@ void Translate(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SilenceDiagnostics();
+    FuzzKit::SilenceDiagnostics();
     StartAsANewProcess();
     Translate(std::string(reinterpret_cast<const char*>(data), size));
     return 0;
