@@ -59,9 +59,9 @@ char* Arena::CopyString(const char* text, std::size_t len)
     return CopyInto(AllocateChars(len + 1), text, len);
 }
 
-namespace {
-
 #if KSC_ARENA
+
+namespace {
 
 #ifdef KSC_ARENA_POISON
 void Poison(const void* p, std::size_t n)

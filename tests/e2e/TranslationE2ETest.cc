@@ -226,10 +226,10 @@ TEST(TranslationTextE2E, ChangedRegionsKeepWhatTheTreeDoesNotHold)
     const std::string out = box.Read("mop-faithful.ii");
     const char* const kept[] = {
         "class alignas(64) ",
-        " final { public: int x; };",
+        " final : public WideBase { public: int x; };",
         "class __attribute__((aligned(32))) ",
         "[[nodiscard]] int checked()",
-        "__attribute__((noinline)) int slow(int v)",
+        "[[nodiscard]] __attribute__((noinline)) int twice_marked(Marker& m) { ",
         "[[maybe_unused]] int unused = 0;",
         "kt_log(\"before\");\n    alignas(64) char b[8] = {",
         "asm volatile(\"# kt-marker\");",
@@ -246,6 +246,21 @@ TEST(TranslationTextE2E, ChangedRegionsKeepWhatTheTreeDoesNotHold)
     Result derived = box.Run("g++", {"-std=c++17", "-c", "-o", "derived.o", "derived.ii"});
     EXPECT_NE(0, derived.status);
     EXPECT_NE(std::string::npos, derived.err.find("final")) << derived.err;
+}
+
+// A base class appended to a final class with alignas goes after final,
+// where C++ wants it, and the class still compiles.
+TEST(TranslationTextE2E, ChangedBasesOfAFinalClassFollowItsHead)
+{
+    Sandbox box;
+    box.Write("ch.cc", "struct KtBase {};\nvoid kt_log(const char*);\nmetaclass Changer G;\n"
+                       "class alignas(16) G final { public: int unused; int kept; };\n");
+    Result r = box.KscTest({"-n", "-E", "ch.cc"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string out = WithoutLineMarkers(box.Read("ch.ii"));
+    EXPECT_TRUE(HasTokens(out, "class alignas(16) G final : public KtBase { public: ; int kept;")) << out;
+    Result built = box.Run("g++", {"-std=c++17", "-fsyntax-only", "-x", "c++", "ch.ii"});
+    EXPECT_EQ(0, built.status) << built.err;
 }
 
 // After a changed statement inside a changed block, g++ still names the
