@@ -8,6 +8,7 @@
 #include <string>
 
 #include "parser/Arena.h"
+#include "parser/Backtrack.h"
 #include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
 #include "parser/Lex.h"
@@ -336,6 +337,21 @@ bool Parser::KnownToFail(int reading)
         return false;
     Reuse(*known);
     return true;
+}
+
+// Tries rule where a reading of that kind is not known to fail at the next
+// token; when it fails, goes back and remembers the failure.
+bool Parser::TryReading(int reading, bool (Parser::*rule)(Ptree*&), Ptree*& tree)
+{
+    if (KnownToFail(reading))
+        return false;
+    ReadingProbe probe(this);
+    Backtrack trial(lex, memo_);
+    if ((this->*rule)(tree))
+        return true;
+    trial.Abandon();
+    Remember(reading, trial.Position(), 0, probe);
+    return false;
 }
 
 // After nesting too deep: the rest of the input is still inside the

@@ -318,6 +318,7 @@ private:
     }
     void Note(int reading, char* pos, Ptree* tree, const ReadingProbe& probe);
     bool KnownToFail(int reading);
+    bool TryReading(int reading, bool (Parser::*rule)(Ptree*&), Ptree*& tree);
     bool RecoverBrace(Ptree*& braced, Ptree* open);
     bool isClosingBraceAhead();
     enum BraceKind { kBrace, kBlock, kClassBody };

@@ -400,14 +400,8 @@ bool Parser::rExprStatement(Ptree*& st)
     }
 
     // What reads as a declaration is one (`a * b;' declares b).
-    if (!KnownToFail(ParserMemo::kDeclarationStatement)) {
-        ReadingProbe probe(this);
-        Backtrack declaration(lex, memo_);
-        if (rDeclarationStatement(st))
-            return true;
-        declaration.Abandon();
-        Remember(ParserMemo::kDeclarationStatement, declaration.Position(), 0, probe);
-    }
+    if (TryReading(ParserMemo::kDeclarationStatement, &Parser::rDeclarationStatement, st))
+        return true;
 
     Ptree* exp;
     if (!rCommaExpression(exp))
@@ -494,14 +488,8 @@ bool Parser::rOtherDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree
 // [declarator = expr]]; or a comma-expression.
 bool Parser::rCondition(Ptree*& st)
 {
-    if (!KnownToFail(ParserMemo::kConditionDeclaration)) {
-        ReadingProbe probe(this);
-        Backtrack declaration(lex, memo_);
-        if (rSimpleDeclaration(st))
-            return true;
-        declaration.Abandon();
-        Remember(ParserMemo::kConditionDeclaration, declaration.Position(), 0, probe);
-    }
+    if (TryReading(ParserMemo::kConditionDeclaration, &Parser::rSimpleDeclaration, st))
+        return true;
     return rCommaExpression(st);
 }
 

@@ -16,6 +16,17 @@ struct RecoveryCase {
     std::vector<const char*> bracketed;  // the definitions parsed, in bracketed form
 };
 
+// The case's source gives its errors and, recovered, its definitions.
+void ExpectRecovery(const RecoveryCase& c)
+{
+    ParsedText parsed(c.source);
+    EXPECT_EQ(parsed.Errors(), c.errors) << c.source;
+    EXPECT_TRUE(parsed.SyntaxErrors()) << c.source;
+    ASSERT_EQ(parsed.Defs().size(), c.bracketed.size()) << c.source;
+    for (size_t i = 0; i < c.bracketed.size(); ++i)
+        EXPECT_EQ(Bracketed(parsed.Def(i)), c.bracketed[i]) << c.source;
+}
+
 }  // namespace
 
 TEST(ParserErrors, ReportedWithFileAndLineAndRecovered)
@@ -48,14 +59,8 @@ TEST(ParserErrors, ReportedWithFileAndLineAndRecovered)
         // A definition cut off by the end of the input.
         {"int a;\nint x", "unit.cc:2: parse error before `'\n", {"[0 [int] [[a]] ;]"}},
     };
-    for (const RecoveryCase& c : cases) {
-        ParsedText parsed(c.source);
-        EXPECT_EQ(parsed.Errors(), c.errors) << c.source;
-        EXPECT_TRUE(parsed.SyntaxErrors()) << c.source;
-        ASSERT_EQ(parsed.Defs().size(), c.bracketed.size()) << c.source;
-        for (size_t i = 0; i < c.bracketed.size(); ++i)
-            EXPECT_EQ(Bracketed(parsed.Def(i)), c.bracketed[i]) << c.source;
-    }
+    for (const RecoveryCase& c : cases)
+        ExpectRecovery(c);
 }
 
 TEST(ParserErrors, RecoveredBracesArePlainLists)
@@ -149,14 +154,8 @@ TEST(ParserErrors, ErrorsInReadingsMadeAgainAreReportedAgain)
          "unit.cc:1: parse error before `B'\nunit.cc:1: parse error before `>'\n",
          {"[0 [void] [f ( 0 )] [{ 0 }]]"}},
     };
-    for (const RecoveryCase& c : cases) {
-        ParsedText parsed(c.source);
-        EXPECT_EQ(parsed.Errors(), c.errors) << c.source;
-        EXPECT_TRUE(parsed.SyntaxErrors()) << c.source;
-        ASSERT_EQ(parsed.Defs().size(), c.bracketed.size()) << c.source;
-        for (size_t i = 0; i < c.bracketed.size(); ++i)
-            EXPECT_EQ(Bracketed(parsed.Def(i)), c.bracketed[i]) << c.source;
-    }
+    for (const RecoveryCase& c : cases)
+        ExpectRecovery(c);
 
     // Two errors a line: the tenth, on the fifth line, ends the parse.
     std::string five;
