@@ -34,6 +34,7 @@ struct rw_table {
 rw_table table[] = {
     {"__alignof__", SIZEOF},
     {"__asm__", ATTRIBUTE},
+    {"__attribute", ATTRIBUTE},
     {"__attribute__", ATTRIBUTE},
     {"__const", CONST},
     {"__extension__", EXTENSION},
@@ -520,18 +521,40 @@ int Lex::ReadLine()
         file->Rewind(top + 1);
         return ReadIdentifier(top);
     }
-    if (c == '\\') // a stray backslash starts no token
-        return Finish(top + 1, UnknownToken);
+    if (c == '\\') {
+        if (SkipUniversalCharacter())
+            return ReadIdentifier(top);
+        return Finish(top + 1, UnknownToken); // a stray backslash starts no token
+    }
     return ReadSeparator(c, top);
 }
 
 // A literal with an encoding prefix (L, u8, u, U) or a raw string (R after
 // any of them): the token runs from the prefix through the closing quote
-// and its suffix. 0 when c does not start such a literal; the read position
-// is then anywhere after c. A raw string without an encoding prefix is a
-// StrConst, the others are wide literals.
+// and its suffix, or through the last piece of a concatenation that follows
+// it. 0 when c does not start such a literal; the read position is then
+// anywhere after c. A string whose pieces are all unprefixed is a StrConst,
+// the others are wide literals.
 int Lex::ReadPrefixedLiteral(char c, unsigned top)
 {
+    int kind = ReadStringPiece(c);
+    if (kind == WideCharConst || kind == 0) {
+        if (kind == 0 || !ReadCharConst(top))
+            return 0;
+        return WideCharConst;
+    }
+    return FinishString(top, kind);
+}
+
+// One piece of a string literal after its first character c: a plain piece
+// ("...", c being the quote), a prefixed or a raw one. StrConst for an
+// unprefixed piece, WideStrConst for a prefixed one, WideCharConst after
+// the opening quote of a prefixed character literal (whose body is not read
+// yet), 0 when c does not start a piece.
+int Lex::ReadStringPiece(char c)
+{
+    if (c == '"')
+        return ReadLiteralBody('"') ? StrConst : 0;
     if (c != 'L' && c != 'u' && c != 'U' && c != 'R')
         return 0;
     bool encoded = c != 'R';
@@ -543,18 +566,72 @@ int Lex::ReadPrefixedLiteral(char c, unsigned top)
         raw = true;
         d = GetChar();
     }
-    if (raw) {
-        if (d != '"' || !ReadRawString())
-            return 0;
+    if (raw && (d != '"' || !ReadRawString()))
+        return 0;
+    if (!raw && d == '\'')
+        return WideCharConst;
+    if (!raw && (d != '"' || !ReadLiteralBody('"')))
+        return 0;
+    return encoded ? WideStrConst : StrConst;
+}
+
+// After the first piece of a string literal: the pieces that follow it,
+// separated only by blanks, newlines and line markers, are one token with
+// it (a piece that does not end is left out), then its suffix. kind is the
+// first piece's; the token is wide when any piece is.
+int Lex::FinishString(unsigned top, int kind)
+{
+    for (;;) {
+        unsigned end = CurrentOffset();
+        char c = SkipToNextPiece();
+        int piece = ReadStringPiece(c);
+        if (piece == StrConst || piece == WideStrConst) {
+            if (piece == WideStrConst)
+                kind = WideStrConst;
+            continue;
+        }
+        file->Rewind(end);
         ReadLiteralSuffix();
         token_len = static_cast<int>(CurrentOffset() - top);
-        return encoded ? WideStrConst : StrConst;
+        return kind;
     }
-    if (d == '\'' && ReadCharConst(top))
-        return WideCharConst;
-    if (d == '"' && ReadStrConst(top))
-        return WideStrConst;
-    return 0;
+}
+
+// The first character after blanks, newlines and whole lines that start
+// with # (line markers), which is read.
+char Lex::SkipToNextPiece()
+{
+    bool line_start = false;
+    for (;;) {
+        char c = GetChar();
+        if (c == '\n') {
+            line_start = true;
+        } else if (c == '#' && line_start) {
+            do
+                c = GetChar();
+            while (c != '\n' && c != '\0');
+            if (c == '\0')
+                return c;
+        } else if (!IsBlank(c)) {
+            return c;
+        }
+    }
+}
+
+// After a backslash: a universal character name (u and four hexadecimal
+// digits, or U and eight), which is read; otherwise nothing is.
+bool Lex::SkipUniversalCharacter()
+{
+    unsigned start = CurrentOffset();
+    char c = GetChar();
+    int digits = c == 'u' ? 4 : c == 'U' ? 8 : 0;
+    int read = 0;
+    while (digits > 0 && read < digits && IsHexDigit(GetChar()))
+        ++read;
+    if (digits > 0 && read == digits)
+        return true;
+    file->Rewind(start);
+    return false;
 }
 
 // After R": the delimiter, `(', the text and `)' delimiter `"'. False when
@@ -625,9 +702,11 @@ int Lex::SkipPreprocessorLine()
 // A failed literal leaves its quote as an unknown token.
 int Lex::ReadQuoted(char c)
 {
-    if (c == '\'' ? ReadCharConst(tokenp) : ReadStrConst(tokenp))
-        return c == '\'' ? CharConst : StrConst;
-    return Finish(tokenp + 1, UnknownToken);
+    if (c == '\'')
+        return ReadCharConst(tokenp) ? CharConst : Finish(tokenp + 1, UnknownToken);
+    if (!ReadLiteralBody('"'))
+        return Finish(tokenp + 1, UnknownToken);
+    return FinishString(tokenp, StrConst);
 }
 
 // Reads up to and including the closing quote, after the opening one; false
@@ -654,27 +733,6 @@ bool Lex::ReadCharConst(unsigned top)
     ReadLiteralSuffix();
     token_len = static_cast<int>(CurrentOffset() - top);
     return true;
-}
-
-// String literals separated only by blanks and newlines are one token. A
-// continuation that is not terminated is left out of it.
-bool Lex::ReadStrConst(unsigned top)
-{
-    if (!ReadLiteralBody('"'))
-        return false;
-    for (;;) {
-        unsigned end = CurrentOffset();
-        char c;
-        do
-            c = GetChar();
-        while (IsBlank(c) || c == '\n');
-        if (c != '"' || !ReadLiteralBody('"')) {
-            file->Rewind(end);
-            ReadLiteralSuffix();
-            token_len = static_cast<int>(CurrentOffset() - top);
-            return true;
-        }
-    }
 }
 
 // The next character after a run of digits of the kind `digit' accepts, a
@@ -816,7 +874,7 @@ int Lex::ReadIdentifier(unsigned top)
     char c;
     do
         c = GetChar();
-    while (IsLetterOrDigit(c));
+    while (IsLetterOrDigit(c) || (c == '\\' && SkipUniversalCharacter()));
     UngetChar(c);
     token_len = static_cast<int>(CurrentOffset() - top);
     return Screening(file->Read(top), token_len);

@@ -89,9 +89,12 @@ private:
     int SkipPreprocessorLine();
     int ReadQuoted(char c);
     bool ReadCharConst(unsigned top);
-    bool ReadStrConst(unsigned top);
     bool ReadLiteralBody(char quote);
     int ReadPrefixedLiteral(char c, unsigned top);
+    int ReadStringPiece(char c);
+    int FinishString(unsigned top, int kind);
+    char SkipToNextPiece();
+    bool SkipUniversalCharacter();
     bool ReadRawString();
     void ReadLiteralSuffix();
     int SkipAttributeList();

@@ -447,8 +447,6 @@ bool Parser::rDeclaration(Ptree*& statement)
     Ptree *mem_s, *storage_s, *cv_q, *integral;
     Encoding type_encode;
 
-    if (!SkipGnuAttributes())
-        return false;
     if (!optMemberSpec(mem_s) || !optStorageSpec(storage_s))
         return false;
     // The head is a fresh list, so that the member specifiers stay as written.
@@ -474,7 +472,7 @@ bool Parser::rDeclaration(Ptree*& statement)
             break;
     }
 
-    if (!optCvQualify(cv_q) || !optIntegralTypeOrClassSpec(integral, type_encode))
+    if (!optLeadingCv(cv_q) || !optIntegralTypeOrClassSpec(integral, type_encode))
         return false;
     if (integral != 0)
         return rIntegralDeclaration(statement, type_encode, head, integral, cv_q);
@@ -703,6 +701,40 @@ bool Parser::optStorageSpec(Ptree*& storage)
     return true;
 }
 
+// cv-and-specifiers: { const | volatile | decl-specifier } ..., as the list
+// [leaf ...] in source order (nil when there is none): the qualifiers and
+// specifiers that a declaration may give on either side of its type name.
+bool Parser::optCvAndSpecifiers(Ptree*& cv)
+{
+    cv = 0;
+    for (;;) {
+        int t = lex->LookAhead(0);
+        switch (t) {
+        case CONST: case VOLATILE: case INLINE: case STATIC: case EXTERN: case MUTABLE:
+        case VIRTUAL: case CONSTEXPR: case THREAD_LOCAL: case FRIEND: case REGISTER: {
+            Token tk;
+            lex->GetToken(tk);
+            cv = Snoc(cv, KeywordLeaf(t, tk.ptr, tk.len, "optCvAndSpecifiers()"));
+            break;
+        }
+        default:
+            return true;
+        }
+    }
+}
+
+// leading-cv: cv-qualifier ... [cv-and-specifiers], as [leaf ...]: the
+// qualifiers before the type of a declaration, and the specifiers that
+// follow them there (const static int x;).
+bool Parser::optLeadingCv(Ptree*& cv)
+{
+    Ptree* more = 0;
+    if (!optCvQualify(cv) || (cv != 0 && !optCvAndSpecifiers(more)))
+        return false;
+    cv = Nconc(cv, more);
+    return true;
+}
+
 bool Parser::optCvQualify(Ptree*& cv)
 {
     cv = 0;
@@ -718,22 +750,15 @@ bool Parser::optCvQualify(Ptree*& cv)
 
 // The qualifiers after a type: type becomes [cv_q... type cv2...] (or stays
 // itself without qualifiers) and the encoding gets both sets. In a
-// declaration GNU also accepts inline there (`T inline f()'); the keyword is
-// kept with the qualifiers in source order and leaves the encoding alone.
+// declaration the other specifiers may follow the type as well (`T inline
+// f()', `int static x'); they are kept with the qualifiers in source order
+// and leave the encoding alone.
 bool Parser::optTrailingQualifiers(Ptree*& type, Ptree* cv_q, Encoding& encode,
                                    bool declaration)
 {
     Ptree* cv_q2;
-    if (!optCvQualify(cv_q2))
+    if (declaration ? !optCvAndSpecifiers(cv_q2) : !optCvQualify(cv_q2))
         return false;
-    while (declaration && lex->LookAhead(0) == INLINE) {
-        Token tk;
-        lex->GetToken(tk);
-        Ptree* more;
-        if (!optCvQualify(more))
-            return false;
-        cv_q2 = Nconc(Snoc(cv_q2, new LeafINLINE(tk)), more);
-    }
     type = CombineCv(cv_q, type, cv_q2);
     encode.CvQualify(cv_q, cv_q2);
     return true;
@@ -786,25 +811,6 @@ bool IsBuiltinTypeKeyword(int t)
         || t == CHAR32;
 }
 
-}
-
-// GNU attributes spelled __attribute ((...)), which the lexer leaves as an
-// identifier (unlike __attribute__), are dropped like those: they do not
-// enter the tree, and their text stays in the source buffer.
-bool Parser::SkipGnuAttributes()
-{
-    for (;;) {
-        Token tk;
-        lex->LookAhead(0, tk);
-        if (!IsIdentifierText(tk, "__attribute"))
-            return true;
-        // The keyword and the parenthesised operand: offsets 0 to i - 1.
-        int i = 1;
-        if (lex->LookAhead(1) != '(' || !SkipBalanced(i, '(', ')'))
-            return false;
-        while (i-- > 0)
-            lex->GetToken(tk);
-    }
 }
 
 bool Parser::IsIdentifierText(const Token& tk, const char* text)

@@ -130,6 +130,8 @@ private:
     bool optMemberSpec(Ptree*& members);
     bool optStorageSpec(Ptree*& storage);
     bool optCvQualify(Ptree*& cv);
+    bool optCvAndSpecifiers(Ptree*& cv);
+    bool optLeadingCv(Ptree*& cv);
     bool optTrailingQualifiers(Ptree*& type, Ptree* cv_q, Encoding& encode, bool declaration);
     bool optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode);
     bool rTypeSpecifier(Ptree*& tspec, bool check, Encoding& encode);
@@ -220,6 +222,8 @@ private:
     bool isCastAhead();
     bool rUnaryExpr(Ptree*& exp);
     bool rThrowExpr(Ptree*& exp);
+    bool rLabelAddress(Ptree*& exp);
+    bool rStatementExpr(Ptree*& exp);
     bool isGnuComplexPart();
     bool rGnuComplexPart(Ptree*& exp);
     bool rSizeofExpr(Ptree*& exp);
@@ -288,6 +292,8 @@ private:
     bool rTypeName(Ptree*& tname, Encoding& type_encode);
     bool rTypeName(Ptree*& tname);
     bool rInitializeExpr(Ptree*& exp);
+    bool isDesignatorAhead();
+    bool rDesignatedInitializer(Ptree*& exp);
     bool optThrowDecl(Ptree*& throw_decl);
     bool rNoexceptSpec(Ptree*& spec);
     bool rThrowSpec(ListBuilder* list);
@@ -300,7 +306,6 @@ private:
     bool Expect(int token, Ptree*& leaf);
     bool Take(int token, ListBuilder* list);
     PtreeDeclarator* NewDeclarator(Ptree* d, char* type, char* name, Ptree* declared_name);
-    bool SkipGnuAttributes();
     bool SkipBalanced(int& i, int open, int close);
     bool SkipAngleBrackets(int& i);
     // The look-ahead scans (ParserLookAhead.cc) and the readings remembered.

@@ -50,8 +50,6 @@ bool Parser::rClassSpec(Ptree*& spec, Encoding& encode)
         return false;
     Ptree* keyword = new LeafReserved(tk);
     Ptree* comments = lex->GetComments();
-    if (!SkipGnuAttributes())
-        return false;
 
     // The elements after the class key: [nil nil] for an anonymous class,
     // else the name and the base list (nil when there is none).

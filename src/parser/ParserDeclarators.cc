@@ -58,7 +58,7 @@ bool Parser::rDeclaratorWithInit(Ptree*& dw, Encoding& type_encode,
     if (!rDeclarator(dw, kDeclarator, false, type_encode, name_encode, should_be_declarator,
                      is_statement))
         return false;
-    if (!optAsmLabel(dw) || !SkipGnuAttributes())
+    if (!optAsmLabel(dw))
         return false;
     int t = lex->LookAhead(0);
     if (t == '=') {
@@ -1089,7 +1089,7 @@ bool Parser::rInitializeExpr(Ptree*& exp)
     ListBuilder elements;
     while (lex->LookAhead(0) != '}') {
         Ptree* e;
-        if (!rInitializeExpr(e))
+        if (isDesignatorAhead() ? !rDesignatedInitializer(e) : !rInitializeExpr(e))
             return RecoverBrace(exp, open);
         if (!optPackExpansion(e))
             return RecoverBrace(exp, open);
@@ -1105,6 +1105,54 @@ bool Parser::rInitializeExpr(Ptree*& exp)
     }
     Expect('}', close);
     exp = new PtreeBrace(open, elements.Get(), close);
+    return true;
+}
+
+// At an element of a brace list: whether a designator starts it, `. name'
+// or `[ constant ]' followed by `=', `.' or `[' (a lambda's capture list is
+// followed by none of them).
+bool Parser::isDesignatorAhead()
+{
+    int t = lex->LookAhead(0);
+    if (t == '.')
+        return lex->LookAhead(1) == Identifier;
+    if (t != '[')
+        return false;
+    int next = ScanGroup(0).next;
+    return next == '=' || next == '.' || next == '[';
+}
+
+// designated-initializer: designator ... = initializer-clause, where a
+// designator is . identifier or [ constant-expression ]; as
+// PtreeAssignExpr[[designators] = value], the value walked as an operand.
+bool Parser::rDesignatedInitializer(Ptree*& exp)
+{
+    ListBuilder designators;
+    for (;;) {
+        Token tk;
+        int t = lex->LookAhead(0);
+        if (t == '.') {
+            lex->GetToken(tk);
+            designators.Append(new Leaf(tk));
+            Ptree* name;
+            if (!Expect(Identifier, name))
+                return false;
+            designators.Append(name);
+        } else if (t == '[') {
+            Ptree *open, *index, *close;
+            if (!Expect('[', open) || !rExpression(index) || !Expect(']', close))
+                return false;
+            designators.Append(open);
+            designators.Append(index);
+            designators.Append(close);
+        } else {
+            break;
+        }
+    }
+    Ptree *eq, *value;
+    if (!Expect('=', eq) || !rInitializeExpr(value))
+        return false;
+    exp = new PtreeAssignExpr(designators.Get(), List(eq, value));
     return true;
 }
 

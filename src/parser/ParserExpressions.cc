@@ -249,11 +249,10 @@ bool Parser::isCastAhead()
     if (CannotStartTypeName(lex->LookAhead(1)))
         return false;
     const int shortParenthesis = 32;
-    int depth = 0, before = 0;
+    int depth = 0;
     bool skips = false;
     for (int i = 1; i <= shortParenthesis; ++i) {
-        Token tk;
-        int t = lex->LookAhead(i, tk);
+        int t = lex->LookAhead(i);
         if (t == '\0')
             return skips && !KnownToFail(ParserMemo::kCast);
         if (t == '(' || t == '[' || t == '{') {
@@ -267,10 +266,6 @@ bool Parser::isCastAhead()
                 return !KnownToFail(ParserMemo::kCast);
             }
         }
-        else if (t == Identifier && (before == CLASS || before == STRUCT || before == UNION)
-                 && IsIdentifierText(tk, "__attribute"))
-            skips = true;
-        before = t;
     }
     const ParserMemo::Group& group = ScanGroup(0);
     if (!group.skips && (group.tokens == 0 || CannotStartOperand(group.next)))
@@ -292,6 +287,8 @@ bool Parser::rUnaryExpr(Ptree*& exp)
         exp = new PtreeUnaryExpr(new Leaf(tk), List(right));
         return true;
     }
+    case OpLogicalAnd:
+        return rLabelAddress(exp);
     case SIZEOF:
         return rSizeofExpr(exp);
     case NOEXCEPT: {   // noexcept(e): the same shape as sizeof(e)
@@ -312,6 +309,18 @@ bool Parser::rUnaryExpr(Ptree*& exp)
             return rGnuComplexPart(exp);
         return rPostfixExpr(exp);
     }
+}
+
+// GNU's label as a value: && identifier, as PtreeUnaryExpr[&& [label]].
+bool Parser::rLabelAddress(Ptree*& exp)
+{
+    Token tk;
+    lex->GetToken(tk);
+    Ptree* label;
+    if (!Expect(Identifier, label))
+        return false;
+    exp = new PtreeUnaryExpr(new Leaf(tk), List(label));
+    return true;
 }
 
 // GNU's operators on complex numbers, __real__ z and __imag__ z, which the
@@ -675,6 +684,8 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
         return rLambdaExpr(exp);
     case '(': {
         Nesting nesting(this);
+        if (lex->LookAhead(1) == '{')
+            return rStatementExpr(exp);
         if (lex->LookAhead(1) != OpEllipsis && !KnownToFail(ParserMemo::kParenExpr)) {
             ReadingProbe probe(this);
             Backtrack parenthesized(lex, memo_);
@@ -733,6 +744,17 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
     if (!rUserdefStatement(rest))
         return false;
     exp = new PtreeStaticUserStatementExpr(exp, Cons(scope, rest));
+    return true;
+}
+
+// GNU's statement expression: ( compound-statement ), as
+// PtreeParenExpr[( [{...} )]]; the block is walked as a statement.
+bool Parser::rStatementExpr(Ptree*& exp)
+{
+    Ptree *open, *body, *close;
+    if (!Expect('(', open) || !rCompoundStatement(body) || !Expect(')', close))
+        return false;
+    exp = new PtreeParenExpr(open, List(body, close));
     return true;
 }
 

@@ -188,10 +188,8 @@ const ParserMemo::Group& Parser::ScanGroup(int at)
     ParserMemo::Group fresh = {0, 0, nullptr, false, false, false, tk.kind == '{'};
     open.push_back(Open{tk.ptr, at, 0, fresh});
     TokenScan scan(lex);
-    int previous = 0;
     for (int i = at + 1;;) {
-        int before = previous;
-        int t = previous = scan.At(i, tk);
+        int t = scan.At(i, tk);
         if (t == '\0')
             break;
         Open& top = open.back();
@@ -236,12 +234,6 @@ const ParserMemo::Group& Parser::ScanGroup(int at)
             break;
         case OpEllipsis:
             top.group.ellipsis = true;
-            break;
-        case Identifier:
-            // rClassSpec steps over GNU attributes after the class key.
-            if ((before == CLASS || before == STRUCT || before == UNION)
-                && IsIdentifierText(tk, "__attribute"))
-                top.group.skips = true;
             break;
         default:
             break;

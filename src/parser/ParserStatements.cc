@@ -120,8 +120,12 @@ bool Parser::rGotoStatement(Ptree*& st)
 {
     Token tk;
     lex->GetToken(tk);
+    // goto * expression: GNU's jump to a label value, the unary expression
+    // in place of the label.
     Ptree *label, *semicolon;
-    if (!Expect(Identifier, label) || !Expect(';', semicolon))
+    bool computed = lex->LookAhead(0) == '*';
+    if (!(computed ? rCommaExpression(label) : Expect(Identifier, label))
+        || !Expect(';', semicolon))
         return false;
     st = new PtreeGotoStatement(new LeafReserved(tk), List(label, semicolon));
     return true;
@@ -421,7 +425,7 @@ bool Parser::rDeclarationStatement(Ptree*& statement)
 {
     Ptree *head, *cv_q, *integral;
     Encoding type_encode;
-    if (!optDeclarationHead(head) || !optCvQualify(cv_q)
+    if (!optDeclarationHead(head) || !optLeadingCv(cv_q)
         || !optIntegralTypeOrClassSpec(integral, type_encode))
         return false;
 
@@ -457,7 +461,7 @@ bool Parser::optDeclarationHead(Ptree*& head)
 bool Parser::rIntegralDeclStatement(Ptree*& statement, Encoding& type_encode,
                                     Ptree* integral, Ptree* cv_q, Ptree* head)
 {
-    if (!optTrailingQualifiers(integral, cv_q, type_encode, false))
+    if (!optTrailingQualifiers(integral, cv_q, type_encode, true))
         return false;
 
     Ptree *decls, *semicolon;
@@ -476,7 +480,7 @@ bool Parser::rOtherDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree
                                  Ptree* head)
 {
     Ptree *type_name, *decls, *semicolon;
-    if (!rName(type_name, type_encode) || !optTrailingQualifiers(type_name, cv_q, type_encode, false))
+    if (!rName(type_name, type_encode) || !optTrailingQualifiers(type_name, cv_q, type_encode, true))
         return false;
     if (!rDeclarators(decls, type_encode, false, true) || !Expect(';', semicolon))
         return false;

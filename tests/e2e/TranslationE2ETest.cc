@@ -133,7 +133,7 @@ TEST_P(HooksE2E, TranslatedProgramRunsTheHooksCode)
 
 INSTANTIATE_TEST_SUITE_P(Metaclasses, HooksE2E,
                          ::testing::Values("mop-tracer.cc", "mop-changer.cc", "mop-inserter.cc",
-                                           "mop-looper.cc"));
+                                           "mop-looper.cc", "mop-gnu.cc"));
 
 // A metaobject that leaves its hooks at their defaults gives back the very
 // nodes, so only what a metaobject changed is replaced and everything else

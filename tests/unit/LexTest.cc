@@ -149,6 +149,10 @@ TEST(Lex, UnknownCharacters)
         // A stray backslash is a token of its own; before a newline it
         // joins the lines.
         {"\\x", {Unknown("\\"), Id("x")}},
+        // Universal character names are parts of identifiers; a backslash
+        // with too few hexadecimal digits after it is not one.
+        {"\\U000065e5 = a\\u00e9b;", {Id("\\U000065e5"), Ch('='), Id("a\\u00e9b"), Ch(';')}},
+        {"\\u12x a\\U1234567", {Unknown("\\"), Id("u12x"), Id("a"), Unknown("\\"), Id("U1234567")}},
         {"a\\\nb \\\r\nc", {Id("a"), Id("b"), Id("c")}},
     });
 }
@@ -188,15 +192,19 @@ TEST(Lex, NewerLiterals)
                                             Num("3.0if"), Num("12"), Id("ab")}},
         {"\"abc\"s \"x\"_id \"a\" s 'c'_ch", {{StrConst, "\"abc\"s"}, {StrConst, "\"x\"_id"},
                                            {StrConst, "\"a\""}, Id("s"), {CharConst, "'c'_ch"}}},
-        {"u8\"a\" u\"b\" U\"c\" u'd' U'e' u8'f'", {{WideStrConst, "u8\"a\""},
-                                                  {WideStrConst, "u\"b\""},
+        // Adjacent string literals are one token (CharacterAndStringLiterals):
+        // these are kept apart by commas.
+        {"u8\"a\", u\"b\", U\"c\" u'd' U'e' u8'f'", {{WideStrConst, "u8\"a\""}, Ch(','),
+                                                  {WideStrConst, "u\"b\""}, Ch(','),
                                                   {WideStrConst, "U\"c\""},
                                                   {WideCharConst, "u'd'"}, {WideCharConst, "U'e'"},
                                                   {WideCharConst, "u8'f'"}}},
         {"u8 u8x U R", {Id("u8"), Id("u8x"), Id("U"), Id("R")}},
-        {"R\"(a\"b\\)\" R\"x(a)\"b)x\"", {{StrConst, "R\"(a\"b\\)\""}, {StrConst, "R\"x(a)\"b)x\""}}},
+        {"R\"(a\"b\\)\", R\"x(a)\"b)x\"", {{StrConst, "R\"(a\"b\\)\""}, Ch(','),
+                                            {StrConst, "R\"x(a)\"b)x\""}}},
         {"R\"(line\n# not a directive\n)\";", {{StrConst, "R\"(line\n# not a directive\n)\""}, Ch(';')}},
-        {"LR\"(w)\" u8R\"(v)\"_s", {{WideStrConst, "LR\"(w)\""}, {WideStrConst, "u8R\"(v)\"_s"}}},
+        {"LR\"(w)\", u8R\"(v)\"_s", {{WideStrConst, "LR\"(w)\""}, Ch(','),
+                                    {WideStrConst, "u8R\"(v)\"_s"}}},
         // A raw string that does not end, or a malformed delimiter, is no
         // literal: R is then an identifier.
         {"R\"(abc", {Id("R"), Unknown("\""), Ch('('), Id("abc")}},
@@ -239,7 +247,20 @@ TEST(Lex, CharacterAndStringLiterals)
         {"\"a\\\nb\"", {{StrConst, "\"a\\\nb\""}}},
         {"L'a'", {{WideCharConst, "L'a'"}}},
         {"L\"ab\" \"c\"", {{WideStrConst, "L\"ab\" \"c\""}}},
-        {"L\"ab\" L\"c\"", {{WideStrConst, "L\"ab\""}, {WideStrConst, "L\"c\""}}},
+        // Prefixed and raw pieces join the literal too; it is wide when any
+        // piece is.
+        {"L\"ab\" L\"c\"", {{WideStrConst, "L\"ab\" L\"c\""}}},
+        {"u\"a\" u\"b\";", {{WideStrConst, "u\"a\" u\"b\""}, Ch(';')}},
+        {"\"a\" u8\"b\"", {{WideStrConst, "\"a\" u8\"b\""}}},
+        {"R\"(x)\" \"y\"", {{StrConst, "R\"(x)\" \"y\""}}},
+        {"\"y\" R\"(x\")\" u", {{StrConst, "\"y\" R\"(x\")\""}, Id("u")}},
+        {"\"a\" Rx \"b\" L'c'", {{StrConst, "\"a\""}, Id("Rx"), {StrConst, "\"b\""},
+                                   {WideCharConst, "L'c'"}}},
+        // Line markers between pieces are inside the literal; a # that does
+        // not start a line ends it.
+        {"\"a\"\n# 1 \"x.cc\"\n  \"b\";", {{StrConst, "\"a\"\n# 1 \"x.cc\"\n  \"b\""}, Ch(';')}},
+        {"\"a\" # 1", {{StrConst, "\"a\""}, Unknown("#"), Num("1")}},
+        {"\"a\"\n# 1 \"x.cc\"\nb", {{StrConst, "\"a\""}, Id("b")}},
         {"L 'a'", {Id("L"), {CharConst, "'a'"}}},
         {"Lx L", {Id("Lx"), Id("L")}},
         // Unterminated literals leave their quote as an unknown token.
@@ -256,6 +277,7 @@ TEST(Lex, CharacterAndStringLiterals)
 TEST(Lex, AttributesAsmAndExtensionsVanish)
 {
     ExpectScans({
+        {"int x __attribute((unused)), y;", {{INT, "int"}, Id("x"), Ch(','), Id("y"), Ch(';')}},
         {"int x __attribute__((packed));", {{INT, "int"}, Id("x"), Ch(';')}},
         {"int __attribute__((a(b(c)), d)) y", {{INT, "int"}, Id("y")}},
         {"asm(\"nop\");", {Ch(';')}},
@@ -357,7 +379,7 @@ TEST(Lex, EveryReservedWord)
     for (const char* w : {"__extension__", "__noreturn__", "__restrict", "__restrict__",
                           "__unused__", "__vector", "noreturn"})
         EXPECT_EQ((Toks{Id("z")}), Scan(std::string(w) + " z")) << w;
-    for (const char* w : {"__asm__", "__attribute__", "asm"}) {
+    for (const char* w : {"__asm__", "__attribute", "__attribute__", "asm"}) {
         EXPECT_EQ((Toks{Id("z")}), Scan(std::string(w) + "(x) z")) << w;
         EXPECT_EQ(Toks{}, Scan(std::string(w) + " z")) << w;
     }

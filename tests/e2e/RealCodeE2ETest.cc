@@ -1,0 +1,124 @@
+// The constructs of real programs beyond classic C++ (GNU extensions, the
+// lexing of literals and names, declarations in every order and form),
+// each in a minimal case: the case parses, ksc -E writes it back byte for
+// byte, and a complete program compiles and runs after translation.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "Sandbox.h"
+
+using namespace TestKit;
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* source;
+    // What the program prints, when the case is a complete program; else
+    // null.
+    const char* output;
+};
+
+// The cases are read as they are (ksc -n) and the translation is compiled
+// as preprocessed text, so they include no headers.
+const Case kCases[] = {
+    // GNU extensions and lexing.
+    {"labels as values",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "int step(int i) {\n"
+     "    static void* t[] = { &&a, &&b };\n"
+     "    goto *t[i];\n"
+     "a: return 10;\n"
+     "b: return 20;\n"
+     "}\n"
+     "int main() { printf(\"%d %d\\n\", step(0), step(1)); }\n",
+     "10 20\n"},
+    {"statement expression",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "int f() { return 2; }\n"
+     "int main() { int x = ({ int y = f(); y + 1; }); printf(\"%d\\n\", x); }\n",
+     "3\n"},
+    {"designated initializers",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct S { int x, y; };\n"
+     "struct T { S s; int a[2]; };\n"
+     "int main() {\n"
+     "    S s = { .x = 1, .y = 2 };\n"
+     "    T t = { .s = { .x = 3 }, .a = { [0] = 4, [1] = 5 } };\n"
+     "    printf(\"%d %d %d %d %d\\n\", s.x, s.y, t.s.x, t.a[0], t.a[1]);\n"
+     "}\n",
+     "1 2 3 4 5\n"},
+    {"concatenated prefixed and raw strings",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "const wchar_t* w = L\"x\" L\"y\";\n"
+     "const char16_t* u = u\"x\" u\"y\";\n"
+     "const char* e = \"x\" u8\"y\";\n"
+     "const char* r1 = R\"(x)\" \"y\";\n"
+     "const char* r2 = \"y\" R\"(x)\";\n"
+     "int main() { printf(\"%d %d %s %s %s\\n\", int(w[1] == L'y'), int(u[1] == u'y'), e, r1,\n"
+     "                   r2); }\n",
+     "1 1 xy xy yx\n"},
+    {"string pieces separated by a line marker", "const char* s = \"a\"\n# 1 \"x.cc\"\n\"b\";\n",
+     nullptr},
+    {"universal character names in identifiers",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "int \\U000065e5 = 1;\n"
+     "int a\\u00e9 = 2;\n"
+     "int main() { printf(\"%d\\n\", \\U000065e5 + a\\u00e9); }\n",
+     "3\n"},
+    {"__attribute after declarators",
+     "void f() __attribute((noreturn));\n"
+     "struct __attribute((packed)) P { int x __attribute((aligned(4))); };\n"
+     "int g(int a __attribute((unused))) { int y __attribute((unused)) = 1; return y; }\n",
+     nullptr},
+    {"namespace alias in a function body",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "namespace A { int x = 4; }\n"
+     "int main() { namespace B = A; printf(\"%d\\n\", B::x); }\n",
+     "4\n"},
+    // Declarations.
+    {"specifiers in any order",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "int static f(int);\n"
+     "const static int x = 1;\n"
+     "int constexpr y = 2;\n"
+     "struct Q { void virtual g() {} int mutable m; };\n"
+     "int extern z;\n"
+     "unsigned static u = 3;\n"
+     "int z = 4;\n"
+     "int static f(int i) { return i; }\n"
+     "int main() { printf(\"%d\\n\", f(x) + y + z + int(u)); }\n",
+     "10\n"},
+};
+
+}  // namespace
+
+class RealCodeE2E : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RealCodeE2E, ParsesComesBackUnchangedAndRuns)
+{
+    const Case& c = GetParam();
+    Sandbox box;
+    box.Write("unit.cc", c.source);
+    Result e = box.Ksc({"-n", "-E", "unit.cc"});
+    ASSERT_EQ(0, e.status) << e.err;
+    EXPECT_EQ("", e.err);
+    EXPECT_EQ(Unchanged(c.source, "unit.ii"), box.Read("unit.ii"));
+    if (c.output == nullptr)
+        return;
+    Result built = box.Run("g++", {"-w", "-o", "unit", "unit.ii"});
+    ASSERT_EQ(0, built.status) << built.err;
+    Result run = box.Run(box.Path("unit"), {});
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(c.output, run.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RealCodeE2E, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p != '\0'; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });

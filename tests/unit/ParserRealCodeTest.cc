@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "ParserTestUtil.h"
+#include "parser/PtreeKinds.h"
+
+using namespace Kestrum;
+using namespace TestKit;
+
+// GNU forms met in real programs: label values, statement expressions and
+// designated initializers.
+TEST(ParserRealCode, GnuExpressionForms)
+{
+    const ShapeCase cases[] = {
+        {"void f(int i) { static void* t[] = { &&a, &&b }; goto *t[i]; }", "[0 [void] [f ( [[[int] [i]]] )] [{\n    [[[static] [void] [[* t \\[ 0 \\] = [{\n        [[&& a] , [&& b]]\n        }\n    }]]] ;] [goto [* [t \\[ i \\]]] ;]]\n    }\n}]]"},
+        {"int g() { return ({ int y = f(); y + 1; }); }", "[0 [int] [g ( 0 )] [{\n    [[return [( [{\n        [[0 [int] [[y = [f ( 0 )]]] ;] [[y + 1] ;]]\n        }\n    }] )] ;]]\n    }\n}]]"},
+        {"S s = { .x = 1, .y = { .z = 2 } };", "[0 S [[s = [{\n    [[[. x] = 1] , [[. y] = [{\n        [[[. z] = 2]]\n        }\n    }]]]\n    }\n}]]] ;]"},
+        {"int a[3] = { [0] = 1, [1] = f(2) };", "[0 [int] [[a \\[ 3 \\] = [{\n    [[[\\[ 0 \\]] = 1] , [[\\[ 1 \\]] = [f ( [2] )]]]\n    }\n}]]] ;]"},
+        {"T t = { .a.b = 1, .c[2] = 3 };", "[0 T [[t = [{\n    [[[. a . b] = 1] , [[. c \\[ 2 \\]] = 3]]\n    }\n}]]] ;]"},
+        // A lambda in a brace list is no designator.
+        {"F fs[] = { [x] { return x; }, [](int) {} };", "[0 F [[fs \\[ 0 \\] = [{\n    [[[\\[ [[x]] \\]] 0 [{\n        [[return x ;]]\n        }\n    }]] , [[\\[ 0 \\]] [( [[[int] [0]]] )] [{\n        0\n        }\n    }]]]\n    }\n}]]] ;]"},
+        {"int \\U000065e5 = 1;", "[0 [int] [[\\U000065e5 = 1]] ;]"},
+        {"int x __attribute((unused)), y;", "[0 [int] [[x] , [y]] ;]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Specifiers after the type, or after a leading qualifier, are kept with the
+// qualifiers in source order, as inline after a type always was; the type's
+// encoding is that of its qualifiers alone.
+TEST(ParserRealCode, SpecifiersInAnyOrder)
+{
+    const ShapeCase cases[] = {
+        {"int static f(int);", "[0 [[int] static] [[f ( [[[int] [0]]] )]] ;]"},
+        {"const static int x = 1;", "[0 [const static [int]] [[x = 1]] ;]"},
+        {"int constexpr x = 1;", "[0 [[int] constexpr] [[x = 1]] ;]"},
+        {"struct Q { void virtual f(); int mutable m; T const static c; };", "[0 [struct Q 0 [{\n    [[0 [[void] virtual] [[f ( 0 )]] ;] [0 [[int] mutable] [[m]] ;] [0 [T const static] [[c]] ;]]\n    }\n}]] ;]"},
+        {"unsigned static y;", "[0 [[unsigned] static] [[y]] ;]"},
+        {"void f() { int static n = 0; const static T t; }", "[0 [void] [f ( 0 )] [{\n    [[0 [[int] static] [[n = 0]] ;] [0 [const static T] [[t]] ;]]\n    }\n}]]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(ParserRealCode, EncodingsOfSpecifiersAfterTheType)
+{
+    struct Case {
+        const char* source;
+        const char* type;
+    } cases[] = {
+        {"const static int x = 1;", "Ci"},
+        {"int constexpr x = 1;", "i"},
+        {"T const static c;", "C1T"},
+        {"unsigned static y;", "Ui"},
+    };
+    for (const Case& c : cases) {
+        ParsedText parsed(c.source);
+        ASSERT_NE(parsed.Def(), nullptr) << c.source;
+        int n = 0;
+        Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
+        ASSERT_NE(decl, nullptr) << c.source;
+        EXPECT_EQ(EncodingText(decl->GetEncodedType()), c.type) << c.source;
+    }
+}
