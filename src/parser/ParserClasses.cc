@@ -52,11 +52,19 @@ bool Parser::rClassSpec(Ptree*& spec, Encoding& encode)
     Ptree* comments = lex->GetComments();
 
     // The elements after the class key: [nil nil] for an anonymous class,
-    // else the name and the base list (nil when there is none).
+    // [nil bases] for one with bases, else the name and the base list (nil
+    // when there is none).
     Ptree* rest;
     if (lex->LookAhead(0) == '{') {
         encode.NoName();
         rest = List(List(0, 0));
+    }
+    else if (lex->LookAhead(0) == ':') {
+        Ptree* bases;
+        if (!rBaseSpecifiers(bases))
+            return false;
+        encode.NoName();
+        rest = List(List(0, bases));
     }
     else {
         Ptree* name;
@@ -411,12 +419,17 @@ bool Parser::rTemplateDecl2(Ptree*& decl, TemplateDeclKind& kind)
     return true;
 }
 
-// template-decl: a PtreeTemplateDecl [template < params > declaration], or
-// for an explicit instantiation a PtreeTemplateInstantiation [class-spec].
+// template-decl: a PtreeTemplateDecl [template < params > declaration]; for
+// an explicit instantiation of a class a PtreeTemplateInstantiation
+// [class-spec], of a function, member or variable a PtreeExternTemplate
+// [template declaration], which the walkers leave alone as they do an
+// explicit instantiation declaration.
 bool Parser::rTemplateDecl(Ptree*& decl)
 {
     TemplateDeclKind kind = tdk_unknown;
     Ptree* body;
+    Token keyword;
+    lex->LookAhead(0, keyword);
     if (!rTemplateDecl2(decl, kind))
         return false;
     // An alias template: template<class T> using P = T*;
@@ -428,11 +441,12 @@ bool Parser::rTemplateDecl(Ptree*& decl)
         decl = Snoc(decl, body);
         return true;
     case tdk_instantiation:
-        // Only a class can be instantiated explicitly: [nil class-spec ;].
-        if (Length(body) != 3 || First(body) != 0 || !Eq(Third(body), ';')
-            || !Second(body)->IsA(ntClassSpec))
-            return false;
-        decl = new PtreeTemplateInstantiation(Second(body));
+        // A class: [nil class-spec ;].
+        if (Length(body) == 3 && First(body) == 0 && Eq(Third(body), ';')
+            && Second(body)->IsA(ntClassSpec))
+            decl = new PtreeTemplateInstantiation(Second(body));
+        else
+            decl = new PtreeExternTemplate(new LeafReserved(keyword), List(body));
         return true;
     default:
         InternalError("rTemplateDecl()");

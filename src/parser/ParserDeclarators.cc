@@ -555,6 +555,7 @@ bool Parser::rArgDeclList(Ptree*& arglist, Encoding& encode)
         if (t == ')')
             break;
         if (t == OpEllipsis) {
+            bool after_parameter = list.Get() != 0;
             Ptree* dots;
             Expect(OpEllipsis, dots);
             list.Append(dots);
@@ -564,7 +565,14 @@ bool Parser::rArgDeclList(Ptree*& arglist, Encoding& encode)
                 list.Append(dots);
             }
             complete = false;
-            break;
+            // T..., int: the expansion of an unnamed parameter pack that
+            // is not the last parameter.
+            if (lex->LookAhead(0) != ',' || !after_parameter)
+                break;
+            Ptree* comma;
+            Expect(',', comma);
+            list.Append(comma);
+            continue;
         }
         Encoding arg_encode;
         Ptree* d;

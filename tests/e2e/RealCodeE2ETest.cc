@@ -91,6 +91,27 @@ const Case kCases[] = {
      "int static f(int i) { return i; }\n"
      "int main() { printf(\"%d\\n\", f(x) + y + z + int(u)); }\n",
      "10\n"},
+    {"unnamed class with bases",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct B { int b; };\n"
+     "class : public B { public: int c; } x;\n"
+     "int main() { x.b = 1; x.c = 2; printf(\"%d\\n\", x.b + x.c); }\n",
+     "3\n"},
+    {"parameter packs that are not last",
+     "template<class... T> void f(T... a, int);\n"
+     "template<class... T> void g(T..., int);\n",
+     nullptr},
+    {"explicit instantiations",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template<class T> T get(T t) { return t; }\n"
+     "template<class T> struct V { void f() {} };\n"
+     "struct L { template<class T> auto get() const -> int { return sizeof(T); } };\n"
+     "extern template int get<int>(int);\n"
+     "template int get<int>(int);\n"
+     "template void V<int>::f();\n"
+     "template auto L::get<int>() const -> int;\n"
+     "int main() { printf(\"%d %d\\n\", get(5), L().get<char>()); }\n",
+     "5 1\n"},
 };
 
 }  // namespace

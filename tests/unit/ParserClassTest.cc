@@ -143,9 +143,11 @@ TEST(ParserClasses, TemplateKindsAndNodes)
     ParsedText ext("extern template class X<int>;");
     EXPECT_EQ(ext.Def()->What(), 413);
 
-    // Only classes can be instantiated explicitly.
+    // An explicit instantiation of anything but a class has the node of an
+    // explicit instantiation declaration.
     ParsedText function("template void f<int>(int);");
-    EXPECT_TRUE(function.SyntaxErrors());
+    EXPECT_FALSE(function.SyntaxErrors());
+    EXPECT_EQ(function.Def()->What(), 413);
 }
 
 TEST(ParserClasses, NamespacesLinkageAndUsing)

@@ -60,3 +60,31 @@ TEST(ParserRealCode, EncodingsOfSpecifiersAfterTheType)
         EXPECT_EQ(EncodingText(decl->GetEncodedType()), c.type) << c.source;
     }
 }
+
+// Declarations of real code: an unnamed class with bases, a pack expansion
+// before the last parameter, explicit instantiations of functions and
+// members.
+TEST(ParserRealCode, DeclarationForms)
+{
+    const ShapeCase cases[] = {
+        {"class : public B {} x;", "[0 [class [0 [: [public B]]] [{\n    0\n    }\n}]] [[x]] ;]"},
+        {"template<class... T> void f(T..., int);", "[template < [[class ... T]] > [0 [void] [[f ( [[T [0]] ... , [[int] [0]]] )]] ;]]"},
+        {"template<class... T> void f(T... a, int);", "[template < [[class ... T]] > [0 [void] [[f ( [[T [... a]] , [[int] [0]]] )]] ;]]"},
+        {"template int get<int>(int);", "[template [0 [int] [[[get [< [[[int] [0]]] >]] ( [[[int] [0]]] )]] ;]]"},
+        {"template void V<int>::f();", "[template [0 [void] [[[[V [< [[[int] [0]]] >]] :: f] ( 0 )]] ;]]"},
+        {"template auto L::get<int>() const -> int;", "[template [0 auto [[[L :: [get [< [[[int] [0]]] >]]] ( 0 ) const -> [[int] [0]]]] ;]]"},
+        {"extern template int get<int>(int);", "[extern template [0 [int] [[[get [< [[[int] [0]]] >]] ( [[[int] [0]]] )]] ;]]"},
+        {"template class V<int>;", "[[class [V [< [[[int] [0]]] >]]]]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// What each new form is to the walkers.
+TEST(ParserRealCode, KindsOfTheNewForms)
+{
+    const KindCase cases[] = {
+        {"template int get<int>(int);", "[template [0 [int] [[[get [< [[[int] [0]]] >]] ( [[[int] [0]]] )]] ;]]", ntExternTemplate},
+        {"template class V<int>;", "[[class [V [< [[[int] [0]]] >]]]]", ntTemplateInstantiation},
+    };
+    ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseDefinition);
+}
