@@ -804,13 +804,13 @@ char NextTypeLetter(int token, char type)
     }
 }
 
-bool IsBuiltinTypeKeyword(int t)
+}
+
+bool Parser::IsBuiltinTypeKeyword(int t)
 {
     return t == CHAR || t == INT || t == SHORT || t == LONG || t == SIGNED || t == UNSIGNED
         || t == FLOAT || t == DOUBLE || t == VOID || t == BOOLEAN || t == WCHAR || t == CHAR16
         || t == CHAR32;
-}
-
 }
 
 bool Parser::IsIdentifierText(const Token& tk, const char* text)

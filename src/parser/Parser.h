@@ -339,6 +339,7 @@ private:
     static bool Fits(Encoding& e, int more);
     static void EncodeFunction(Encoding& type_encode, const Encoding& args);
     static bool IsIdentifierText(const Token& tk, const char* text);
+    static bool IsBuiltinTypeKeyword(int t);
     static Ptree* CombineCv(Ptree* cv1, Ptree* type, Ptree* cv2);
     static Ptree* WrapName(Ptree* name, Encoding& encode);
 

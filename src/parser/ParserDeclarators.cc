@@ -736,7 +736,8 @@ bool Parser::rNameParts(Ptree*& name, Encoding& encode, bool in_expression)
             if (!rOperatorName(op, encode))
                 return false;
             part = List(new LeafReserved(tk), op);
-            if (!in_expression && lex->LookAhead(0) == '<') {
+            // operator()<bool>(v): explicit arguments in an expression too.
+            if (lex->LookAhead(0) == '<' && (!in_expression || isTemplateArgs())) {
                 Encoding args_encode;
                 Ptree* args;
                 if (!rTemplateArgs(args, args_encode))

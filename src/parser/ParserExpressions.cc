@@ -1048,10 +1048,12 @@ bool Parser::isTemplateArgs()
         return true;
     // After the list: a scope, a call, an empty brace list used as a value
     // (T<U>{}), or a token that cannot start an operand of `>' (a variable
-    // template: is_same_v<T, U>)).
+    // template: is_same_v<T, U>), such as a member access or a subscript on
+    // a variable template's value (v<int>.size(), v<int>[1]).
     switch (list->next[0]) {
     case OpScope: case '(': case ')': case ';': case ',': case ']': case '}':
     case OpLogicalAnd: case OpLogicalOr: case '?': case ':': case OpEquality: case OpEllipsis:
+    case '.': case OpArrow: case '[':
         return true;
     case '{':
         if (!inTemplateArgValue_)
@@ -1064,8 +1066,13 @@ bool Parser::isTemplateArgs()
         default:
             return false;
         }
-    default:
-        return false;
+    default: {
+        // v<int> + 1, (v<int> > 0): a list whose first argument is a
+        // built-in type (not a functional cast to one) holds types,
+        // whatever follows it.
+        int after = lex->LookAhead(2);
+        return IsBuiltinTypeKeyword(lex->LookAhead(1)) && after != '(' && after != '{';
+    }
     }
 }
 

@@ -265,6 +265,8 @@ bool Parser::SkipAngleBrackets(int& i)
 // and parenthesised lists stepped over (SkipBalanced). A list found not to
 // close is remembered by the position of its `<', with the lists open inside
 // it (which cannot close either); a list around it then cannot close either.
+// Subscripts and array bounds are stepped over like parenthesised lists
+// (g<a[1]>(), U<char[]>).
 // A list found to close is remembered with every list that closed inside
 // it. Every `<' of a run like a<b,a<b,... or a<b<c<...>>> is then scanned
 // over once, not once for each list around it.
@@ -284,8 +286,8 @@ const ParserMemo::Angles* Parser::ScanAngles(int at)
     for (int i = at;;) {
         int t = scan.At(i, tk);
         int closing = 0;
-        if (t == '(') {
-            if (!StepBalanced(scan, memo_, i, '(', ')'))
+        if (t == '(' || t == '[') {
+            if (!StepBalanced(scan, memo_, i, t, t == '(' ? ')' : ']'))
                 break;
             continue;
         }

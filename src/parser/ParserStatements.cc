@@ -488,8 +488,9 @@ bool Parser::rOtherDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree
     return true;
 }
 
-// condition: type declarator = expression, a PtreeDeclaration [type
-// [declarator = expr]]; or a comma-expression.
+// condition: type declarator = expression or type declarator { ... }, a
+// PtreeDeclaration [type [declarator = expr]] or [type [declarator {...}]]
+// (the type with its qualifiers on either side); or a comma-expression.
 bool Parser::rCondition(Ptree*& st)
 {
     if (TryReading(ParserMemo::kConditionDeclaration, &Parser::rSimpleDeclaration, st))
@@ -505,18 +506,23 @@ bool Parser::rSimpleDeclaration(Ptree*& statement)
         return false;
     if (integral == 0 && !rName(integral, type_encode))
         return false;
-    if (cv_q != 0) {
-        integral = Snoc(cv_q, integral);
-        type_encode.CvQualify(cv_q, 0);
-    }
+    if (!optTrailingQualifiers(integral, cv_q, type_encode, false))
+        return false;
 
     Encoding name_encode;
     Ptree *decl, *eq, *init;
     if (!rDeclarator(decl, kDeclarator, false, type_encode, name_encode, true, true))
         return false;
-    if (!Expect('=', eq) || !rExpression(init))
-        return false;
-    decl = Nconc(decl, List(eq, init));
+    if (lex->LookAhead(0) == '{' && !IsFunctionDeclarator(decl)) {   // T x{1}
+        if (!rInitializeExpr(init))
+            return false;
+        decl = Snoc(decl, init);
+    }
+    else {
+        if (!Expect('=', eq) || !rExpression(init))
+            return false;
+        decl = Nconc(decl, List(eq, init));
+    }
     statement = new PtreeDeclaration(0, List(integral, List(decl)));
     return true;
 }

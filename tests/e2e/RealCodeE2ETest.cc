@@ -112,6 +112,52 @@ const Case kCases[] = {
      "template auto L::get<int>() const -> int;\n"
      "int main() { printf(\"%d %d\\n\", get(5), L().get<char>()); }\n",
      "5 1\n"},
+    // Templates and expressions.
+    {"array types and subscripts as template arguments",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template<class T> struct U { char* p; U(char* q) : p(q) {} ~U() { delete[] p; } };\n"
+     "template<class T> struct C { static const int v = sizeof(T); };\n"
+     "constexpr int a[2] = {1, 2};\n"
+     "template<int N> int g() { return N; }\n"
+     "template<int N> struct E { int n = N; };\n"
+     "int main(int argc, char**) {\n"
+     "    U<char[]>(new char[argc]);\n"
+     "    U<char[]> p(new char[argc]);\n"
+     "    printf(\"%d %d %d\\n\", C<int[3]>::v, g<a[1]>(), E<a[0]>{}.n);\n"
+     "}\n",
+     "12 2 1\n"},
+    {"variable templates in expressions",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct Vec { int size() const { return 3; } int operator[](int i) const { return i; } };\n"
+     "template<class T> Vec v;\n"
+     "template<class T> int w = sizeof(T);\n"
+     "int main() {\n"
+     "    bool b = (w<int> > 0) && w<char> == 1;\n"
+     "    printf(\"%d %d %d %d\\n\", v<int>.size(), v<int>[1], w<int> + 1, int(b));\n"
+     "}\n",
+     "3 1 5 1\n"},
+    {"conditions that declare",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct S { int v; S(int x) : v(x) {} operator bool() const { return v != 0; } };\n"
+     "struct T { operator bool() const { return true; } };\n"
+     "int main() {\n"
+     "    int n = 0;\n"
+     "    if (S const& s = S(1)) n += s.v;\n"
+     "    if (const S& s = S(2)) n += s.v;\n"
+     "    if (T m{}) n += 10;\n"
+     "    while (int const x = n - 13) n += x > 0 ? -1 : 1;\n"
+     "    while (int x{0}) n = x;\n"
+     "    printf(\"%d\\n\", n);\n"
+     "}\n",
+     "13\n"},
+    {"explicit template arguments on operator names",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct F {\n"
+     "    template<class T> int operator()(int v) { return sizeof(T) + v; }\n"
+     "    int g() { return operator()<short>(1); }\n"
+     "};\n"
+     "int main() { F f; printf(\"%d %d\\n\", f.operator()<char>(1), f.g()); }\n",
+     "2 3\n"},
 };
 
 }  // namespace

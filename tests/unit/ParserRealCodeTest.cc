@@ -88,3 +88,22 @@ TEST(ParserRealCode, KindsOfTheNewForms)
     };
     ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseDefinition);
 }
+
+// Template arguments with array types and subscripts, variable templates
+// used as values, conditions that declare, and explicit arguments on an
+// operator's name in an expression.
+TEST(ParserRealCode, TemplateAndExpressionForms)
+{
+    const ShapeCase cases[] = {
+        {"void f(int n) { U<char[]>(new char[n]); }", "[0 [void] [f ( [[[int] [n]]] )] [{\n    [[[[U [< [[[char] [\\[ 0 \\]]]] >]] ( [[new 0 [[char] [\\[ n \\]]]]] )] ;]]\n    }\n}]]"},
+        {"int x = C<int[3]>::v;", "[0 [int] [[x = [[C [< [[[int] [\\[ 3 \\]]]] >]] :: v]]] ;]"},
+        {"void h() { g<a[1]>(); E<a[0]>{}; }", "[0 [void] [h ( 0 )] [{\n    [[[[g [< [[a [\\[ 1 \\]]]] >]] ( 0 )] ;] [[[E [< [[a [\\[ 0 \\]]]] >]] [{\n        0\n        }\n    }]] ;]]\n    }\n}]]"},
+        {"int f() { return v<int>.size() + v<int>[1]; }", "[0 [int] [f ( 0 )] [{\n    [[return [[[[v [< [[[int] [0]]] >]] . size] ( 0 )] + [[v [< [[[int] [0]]] >]] \\[ 1 \\]]] ;]]\n    }\n}]]"},
+        {"bool f() { return (v<int> > 0) && v<int> + 1 && v<long> == 1; }", "[0 [bool] [f ( 0 )] [{\n    [[return [[[( [[v [< [[[int] [0]]] >]] > 0] )] && [[v [< [[[int] [0]]] >]] + 1]] && [[v [< [[[long] [0]]] >]] == 1]] ;]]\n    }\n}]]"},
+        // Without a type keyword first, < and > stay comparisons.
+        {"bool f() { return a < b > c; }", "[0 [bool] [f ( 0 )] [{\n    [[return [[a < b] > c] ;]]\n    }\n}]]"},
+        {"void f() { if (S const& s = S(1)) {} if (T m{}) {} while (int x{1}) {} }", "[0 [void] [f ( 0 )] [{\n    [[if ( [0 [S const] [[& s = [S ( [1] )]]]] ) [{\n        0\n        }\n    }]] [if ( [0 T [[m [{\n        0\n        }\n    }]]]] ) [{\n        0\n        }\n    }]] [while ( [0 [int] [[x [{\n        [1]\n        }\n    }]]]] ) [{\n        0\n        }\n    }]]]\n    }\n}]]"},
+        {"void h(F f) { f.operator()<bool>(1); operator()<int>(2); }", "[0 [void] [h ( [[F [f]]] )] [{\n    [[[[f . [operator [( )] [< [[[bool] [0]]] >]]] ( [1] )] ;] [[[operator [( )] [< [[[int] [0]]] >]] ( [2] )] ;]]\n    }\n}]]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
