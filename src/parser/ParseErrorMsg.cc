@@ -11,8 +11,11 @@ Msg::Severity ParseErrorMsg::GetSeverity() const { return Error; }
 
 void ParseErrorMsg::PrintOn(std::ostream& os) const
 {
-    os << location_.GetFilename() << ':' << location_.GetLineNo()
-       << ": parse error before `" << text_ << '\'';
+    os << location_.GetFilename() << ':' << location_.GetLineNo() << ": parse error before ";
+    if (text_.empty())
+        os << "end of input";
+    else
+        os << '`' << text_ << '\'';
 }
 
 }

@@ -1,4 +1,5 @@
-// A syntax error: "file:line: parse error before `token'".
+// A syntax error: "file:line: parse error before `token'", or "before end of
+// input" when the text ends there (an empty token text).
 #ifndef KESTRUM_PARSER_PARSEERRORMSG_H
 #define KESTRUM_PARSER_PARSEERRORMSG_H
 

@@ -1,5 +1,6 @@
 #include "parser/Program.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,11 @@ unsigned Program::LineNumber(char* ptr, char*& filename, int& filename_length)
     filename_length = defaultname == nullptr ? 0 : static_cast<int>(std::strlen(defaultname));
     if (!IsOffset(ptr, pos))
         return 0;
+    // The end of the text belongs to the last line that holds any of it,
+    // not to the empty line after its last newline.
+    if (pos == size)
+        while (pos > 0 && std::isspace(static_cast<unsigned char>(buf[pos - 1])))
+            --pos;
 
     // Line numbers saturate at INT_MAX rather than overflow.
     long long nl = 0;

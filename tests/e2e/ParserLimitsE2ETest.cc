@@ -167,8 +167,8 @@ TEST(ParserLimitsE2E, FuzzFindingsEndInOneError)
         {Repeat("a<b,", 24), "foo.cc:1: parse error before `<'\n"},
         {Repeat("a<b,", 3000), "foo.cc:1: parse error before `<'\n"},
         {"int x = " + Repeat("a<b,", 3000) + "\n", "foo.cc:1: parse error before `<'\n"},
-        {"void f() {\n  int x;\n", "foo.cc:3: parse error before `'\n"},
-        {"void f() {\n" + Repeat("{\n", 1000), "foo.cc:1002: parse error before `'\n"},
+        {"void f() {\n  int x;\n", "foo.cc:2: parse error before end of input\n"},
+        {"void f() {\n" + Repeat("{\n", 1000), "foo.cc:1001: parse error before end of input\n"},
         {"struct A {\n  struct B {\n    int x;\n", "foo.cc:2: parse error before `{'\n"},
     };
     for (const Finding& f : findings) {

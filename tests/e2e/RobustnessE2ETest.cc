@@ -89,10 +89,15 @@ TEST(RobustnessE2E, DiagnosticsNameTheRightLine)
         std::string error;
     } cases[] = {
         {"const char* s = \"# 500 \\\"x.cc\\\"\";\n/* # 77 */ int a; // # 9 \"y.cc\"\nfoo bar baz\n",
-         "f.cc:4: parse error before `'\n"},
-        {"int a;\nx x x;\n", "f.cc:2: parse error before `'\n"},
-        {"# 9999999999 \"a.cc\"\nint x;\n\nx x x;\n", "a.cc:2147483647: parse error before `'\n"},
-        {"# 20 \"a.cc\"\nint x;\nx x x;\n", "a.cc:21: parse error before `'\n"},
+         "f.cc:3: parse error before end of input\n"},
+        {"int a;\nx x x;\n", "f.cc:2: parse error before end of input\n"},
+        // The end of the input is on the last line that holds text, however
+        // many newlines follow it: a missing } names a line of the file.
+        {"int a;\nx x x;\n\n \n\n", "f.cc:2: parse error before end of input\n"},
+        {"void f()\n{\n    int x = 1;\n    if (x) {\n        x = 2;\n    }\n",
+         "f.cc:6: parse error before end of input\n"},
+        {"# 9999999999 \"a.cc\"\nint x;\n\nx x x;\n", "a.cc:2147483647: parse error before end of input\n"},
+        {"# 20 \"a.cc\"\nint x;\nx x x;\n", "a.cc:21: parse error before end of input\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);

@@ -57,7 +57,7 @@ TEST(ParserErrors, ReportedWithFileAndLineAndRecovered)
          "unit.cc:1: parse error before `}'\n",
          {"[0 [int] [[a \\[ 0 \\] = [{ 0 }]]] ;]", "[0 [int] [[b]] ;]"}},
         // A definition cut off by the end of the input.
-        {"int a;\nint x", "unit.cc:2: parse error before `'\n", {"[0 [int] [[a]] ;]"}},
+        {"int a;\nint x", "unit.cc:2: parse error before end of input\n", {"[0 [int] [[a]] ;]"}},
     };
     for (const RecoveryCase& c : cases)
         ExpectRecovery(c);
