@@ -52,23 +52,13 @@ TEST(ParserExtensions, GnuAndLibraryForms)
 
 TEST(ParserExtensions, EncodingsOfExtendedForms)
 {
-    struct Case {
-        const char* source;
-        const char* type;
-    } cases[] = {
+    const TypeEncodingCase cases[] = {
         {"X<N+1> x;", "T1X1*"},
         {"unsigned __int128 u;", "U8__int128"},
         {"_Complex double c;", "d"},
         {"const T inline x;", "C1T"},
     };
-    for (const Case& c : cases) {
-        ParsedText parsed(c.source);
-        ASSERT_NE(parsed.Def(), nullptr) << c.source;
-        int n = 0;
-        Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
-        ASSERT_NE(decl, nullptr) << c.source;
-        EXPECT_EQ(EncodingText(decl->GetEncodedType()), c.type) << c.source;
-    }
+    ExpectTypeEncodings(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST(ParserExtensions, InlineNamespaceKeepsTheShapeOfANamespace)

@@ -42,23 +42,13 @@ TEST(ParserRealCode, SpecifiersInAnyOrder)
 
 TEST(ParserRealCode, EncodingsOfSpecifiersAfterTheType)
 {
-    struct Case {
-        const char* source;
-        const char* type;
-    } cases[] = {
+    const TypeEncodingCase cases[] = {
         {"const static int x = 1;", "Ci"},
         {"int constexpr x = 1;", "i"},
         {"T const static c;", "C1T"},
         {"unsigned static y;", "Ui"},
     };
-    for (const Case& c : cases) {
-        ParsedText parsed(c.source);
-        ASSERT_NE(parsed.Def(), nullptr) << c.source;
-        int n = 0;
-        Ptree* decl = PtreeUtil::NthDeclarator(parsed.Def(), n);
-        ASSERT_NE(decl, nullptr) << c.source;
-        EXPECT_EQ(EncodingText(decl->GetEncodedType()), c.type) << c.source;
-    }
+    ExpectTypeEncodings(cases, sizeof cases / sizeof cases[0]);
 }
 
 // Declarations of real code: an unnamed class with bases, a pack expansion

@@ -31,6 +31,24 @@ inline void ExpectShapes(const ShapeCase* cases, size_t n)
     }
 }
 
+// A declaration and the encoded type of its first declarator.
+struct TypeEncodingCase {
+    const char* source;
+    const char* type;
+};
+
+inline void ExpectTypeEncodings(const TypeEncodingCase* cases, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        ParsedText parsed(cases[i].source);
+        ASSERT_NE(parsed.Def(), nullptr) << cases[i].source;
+        int nth = 0;
+        Kestrum::Ptree* decl = Kestrum::PtreeUtil::NthDeclarator(parsed.Def(), nth);
+        ASSERT_NE(decl, nullptr) << cases[i].source;
+        EXPECT_EQ(EncodingText(decl->GetEncodedType()), cases[i].type) << cases[i].source;
+    }
+}
+
 // The statements of the body of the function definition def.
 inline std::vector<Kestrum::Ptree*> BodyStatements(Kestrum::Ptree* def)
 {
