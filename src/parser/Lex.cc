@@ -918,6 +918,8 @@ int Lex::ReadSeparator(char c, unsigned top)
             return Finish(top + 2, OpEquality);
         if (IsOneOf(c, "%&*+-/^|"))
             return Finish(top + 2, OpCompoundAssign);
+        if (c == '<' && GetChar() == '>')   // <=>, the three-way comparison
+            return Finish(top + 3, OpRelational);
         if (IsOneOf(c, "<>"))
             return Finish(top + 2, OpRelational);
     } else if (d == c) {

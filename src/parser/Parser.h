@@ -225,7 +225,8 @@ private:
     bool rLabelAddress(Ptree*& exp);
     bool rStatementExpr(Ptree*& exp);
     bool isGnuComplexPart();
-    bool rGnuComplexPart(Ptree*& exp);
+    bool isCoroutineKeyword(const char* word);
+    bool rPrefixKeywordExpr(Ptree*& exp, ElementRule rule);
     bool rSizeofExpr(Ptree*& exp);
     bool rTypeidExpr(Ptree*& exp);
     bool isAllocateExpr(int t);

@@ -3,6 +3,7 @@
 #include "parser/Parser.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "parser/Backtrack.h"
 #include "parser/Encoding.h"
@@ -305,8 +306,11 @@ bool Parser::rUnaryExpr(Ptree*& exp)
     default:
         if (isAllocateExpr(t))
             return rAllocateExpr(exp);
-        if (isGnuComplexPart())
-            return rGnuComplexPart(exp);
+        if (isGnuComplexPart() || (t == Cxx20Keyword && isCoroutineKeyword("co_await")))
+            return rPrefixKeywordExpr(exp, &Parser::rCastExpr);
+        // co_yield takes an assignment expression or a brace list.
+        if (t == Cxx20Keyword && isCoroutineKeyword("co_yield"))
+            return rPrefixKeywordExpr(exp, &Parser::rInitializeExpr);
         return rPostfixExpr(exp);
     }
 }
@@ -332,14 +336,24 @@ bool Parser::isGnuComplexPart()
     return IsIdentifierText(tk, "__real__") || IsIdentifierText(tk, "__imag__");
 }
 
-// __real__ operand or __imag__ operand: PtreeUnaryExpr[op [operand]].
-bool Parser::rGnuComplexPart(Ptree*& exp)
+// Whether the next token is the C++20 keyword word (co_await, co_yield,
+// co_return).
+bool Parser::isCoroutineKeyword(const char* word)
+{
+    Token tk;
+    return lex->LookAhead(0, tk) == Cxx20Keyword && int(std::strlen(word)) == tk.len
+        && std::strncmp(tk.ptr, word, tk.len) == 0;
+}
+
+// keyword operand, the operand read by rule: __real__ z, __imag__ z,
+// co_await e, co_yield e; as PtreeUnaryExpr[keyword [operand]].
+bool Parser::rPrefixKeywordExpr(Ptree*& exp, ElementRule rule)
 {
     Nesting nesting(this);
     Token tk;
     lex->GetToken(tk);
     Ptree* operand;
-    if (!rCastExpr(operand))
+    if (!(this->*rule)(operand))
         return false;
     exp = new PtreeUnaryExpr(new Leaf(tk), List(operand));
     return true;

@@ -56,6 +56,10 @@ bool Parser::rStatement(Ptree*& st)
         if (lex->LookAhead(1) == ':')
             return rLabelStatement(st);
         return rExprStatement(st);
+    case Cxx20Keyword:   // co_return [expr] ;: the tree of a return statement
+        if (isCoroutineKeyword("co_return"))
+            return rReturnStatement(st);
+        return rExprStatement(st);
     default:
         return rExprStatement(st);
     }

@@ -98,8 +98,8 @@ enum TokenCode {
     CHAR16 = 351,
     CHAR32 = 352,
     // The keywords of C++20 (concept, requires, consteval, constinit and the
-    // coroutine operators): no rule accepts them, so C++20 code stops with
-    // a parse error at the keyword.
+    // coroutine operators): only the coroutine rules accept them (by their
+    // text), so other C++20 code stops with a parse error at the keyword.
     Cxx20Keyword = 353,
     SkippedToken = 500
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "Sandbox.h"
@@ -158,7 +159,23 @@ const Case kCases[] = {
      "};\n"
      "int main() { F f; printf(\"%d %d\\n\", f.operator()<char>(1), f.g()); }\n",
      "2 3\n"},
+    // C++20, read as far as written back (the cases need <compare> and
+    // <coroutine> to compile).
+    {"three-way comparison",
+     "struct P { int x; auto operator<=>(const P&) const = default; };\n"
+     "bool f(P a, P b) { return (a <=> b) < 0; }\n",
+     nullptr},
+    {"coroutine keywords",
+     "struct task;\n"
+     "task f() { int x = co_await g(); co_yield x + 1; co_return; }\n"
+     "task h() { co_return 1 + 2; }\n",
+     nullptr},
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 }  // namespace
 

@@ -111,6 +111,10 @@ TEST(Lex, Operators)
         {"a<<=b", {Id("a"), {OpCompoundAssign, "<<="}, Id("b")}},
         {"a->*b", {Id("a"), {OpMemberPointer, "->*"}, Id("b")}},
         {"a.*b", {Id("a"), {OpMemberPointer, ".*"}, Id("b")}},
+        // The three-way comparison is one relational operator; >= after <
+        // stays two tokens.
+        {"a<=>b<=c< =>", {Id("a"), {OpRelational, "<=>"}, Id("b"), {OpRelational, "<="}, Id("c"),
+                          Ch('<'), Ch('='), Ch('>')}},
         {"p->q", {Id("p"), {OpArrow, "->"}, Id("q")}},
         {"x..y", {Id("x"), Ch('.'), Ch('.'), Id("y")}},
         {"f(...)", {Id("f"), Ch('('), {OpEllipsis, "..."}, Ch(')')}},

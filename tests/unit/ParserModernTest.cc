@@ -195,17 +195,15 @@ TEST(ParserModern, Statements)
     ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseStatement);
 }
 
-// C++20 is not read: each of its constructs is a parse error, reported and
-// recovered from like any other.
+// The C++20 constructs beyond the three-way comparison and the coroutine
+// keywords (ParserRealCode) are not read: each is a parse error, reported
+// and recovered from like any other.
 TEST(ParserModern, Cxx20ConstructsAreParseErrors)
 {
     const char* sources[] = {
         "template<class T> concept C = true;",
         "template<class T> requires C<T> void f(T);",
-        "auto operator<=>(const A&) const = default;",
         "consteval int f();",
-        "task g() { co_await h(); }",
-        "task g() { co_return 1; }",
         "constinit int c = 1;",
     };
     for (const char* source : sources) {

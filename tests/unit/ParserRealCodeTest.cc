@@ -97,3 +97,16 @@ TEST(ParserRealCode, TemplateAndExpressionForms)
     };
     ExpectShapes(cases, sizeof cases / sizeof cases[0]);
 }
+
+// The first C++20 forms: the three-way comparison and the coroutine
+// keywords.
+TEST(ParserRealCode, CoroutinesAndThreeWayComparison)
+{
+    const ShapeCase cases[] = {
+        {"bool f(P a, P b) { return (a <=> b) < 0; }", "[0 [bool] [f ( [[P [a]] , [P [b]]] )] [{\n    [[return [[( [a <=> b] )] < 0] ;]]\n    }\n}]]"},
+        {"struct P { auto operator<=>(const P&) const = default; };", "[0 [struct P 0 [{\n    [[0 auto [[[operator <=>] ( [[[const P] [&]]] ) const = default]] ;]]\n    }\n}]] ;]"},
+        {"task f() { int x = co_await g(); co_yield x + 1; co_return; }", "[0 task [f ( 0 )] [{\n    [[0 [int] [[x = [co_await [g ( 0 )]]]] ;] [[co_yield [x + 1]] ;] [co_return ;]]\n    }\n}]]"},
+        {"task h() { co_return 1 + 2; }", "[0 task [h ( 0 )] [{\n    [[co_return [1 + 2] ;]]\n    }\n}]]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
