@@ -113,7 +113,7 @@ void Metaclass::TranslateClass(Environment* env)
     if (!IsBuiltinMetaclass(Name())) {
         CheckObsoleteness();
         InsertInitialize();
-        AppendMember(Ptree::Make("public: char* MetaclassName() {\n    return \"%p\"; }\n", Name()));
+        AppendMember(Ptree::Make("public: char* MetaclassName() {\n    return const_cast<char*>(\"%p\"); }\n", Name()));
         if (RegisteredHere(Text(Name())))
             AppendRegistration(env);
     }

@@ -209,3 +209,33 @@ TEST(InstallE2E, PackageFollowsTheProjectsBuild)
         EXPECT_EQ("212 Fahrenheit 3\n", box.Run(box.Path(dir + "/build/temps"), {}).out);
     }
 }
+
+// Each example project of the metaclass library, copied from the install as
+// a user starts from it, finds the library's plug-ins by their names alone
+// (beside the installed ksc: no search path is given) and prints what its
+// expected-output.txt says.
+TEST(InstallE2E, LibraryExampleProjectsBuildFromTheInstall)
+{
+    const struct {
+        const char* metaclass;
+        const char* program;
+    } cases[] = {{"Value", "inventory"}};
+    Sandbox box;
+    Install(box);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metaclass);
+        const std::string name = c.metaclass;
+        EXPECT_TRUE(box.Exists("prefix/lib/kestrum/metaclasses/" + name + ".la"));
+        EXPECT_TRUE(box.Exists("prefix/share/doc/kestrum/library/" + name + ".md"));
+        Result r = box.Run("cp", {"-R", box.Path("prefix/share/doc/kestrum/examples/library/" + name), box.Path(name)});
+        ASSERT_EQ(0, r.status) << r.err;
+        r = box.Run(KSC_CMAKE, {"-S", box.Path(name), "-B", box.Path(name + "/build"),
+                                "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        r = box.Run(KSC_CMAKE, {"--build", box.Path(name + "/build")});
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        r = box.Run(box.Path(name + "/build/" + c.program), {});
+        EXPECT_EQ(0, r.status) << r.err;
+        EXPECT_EQ(box.Read(name + "/expected-output.txt"), r.out);
+    }
+}

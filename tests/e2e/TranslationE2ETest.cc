@@ -486,7 +486,7 @@ TEST(TranslationE2E, MetaclassDefinitionsGetTheirRegistration)
     ASSERT_EQ(0, r.status) << r.err;
     const std::string out = WithoutLineMarkers(box.Read("shouter.ii"));
     EXPECT_TRUE(HasTokens(out, "public: static bool Initialize() { return 1; }"));
-    EXPECT_TRUE(HasTokens(out, "public: char* MetaclassName() { return \"Shouter\"; }"));
+    EXPECT_TRUE(HasTokens(out, "public: char* MetaclassName() { return const_cast<char*>(\"Shouter\"); }"));
     EXPECT_TRUE(std::regex_search(out, std::regex("static Class\\* (_sym[0-9_]+)\\(Ptree\\* def, Ptree\\* marg\\)\\s*"
                                                   "\\{\\s*Class\\* c = new Shouter;")))
         << out;

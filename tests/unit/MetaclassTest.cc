@@ -166,7 +166,7 @@ const std::string generatedInitialize = "public: static bool Initialize() { retu
 
 std::string GeneratedMetaclassName(const std::string& name)
 {
-    return "public: char* MetaclassName() {\n    return \"" + name + "\"; }\n";
+    return "public: char* MetaclassName() {\n    return const_cast<char*>(\"" + name + "\"); }\n";
 }
 
 // The name of the registration object: the factory's name, the next symbol.
