@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Kestrum.h"
+#include "WhereDeclared.h"
 
 namespace KestrumLibrary {
 
@@ -40,21 +41,9 @@ public:
         return t.IsReferenceType();
     }
 
-    // The member's name as written in its declaration in the class body,
-    // where messages about it are located; the class name when not found.
-    Kestrum::Ptree* Where(int i)
-    {
-        std::string name = Name(i);
-        for (Kestrum::Ptree* p = class_->Members(); p != 0; p = p->Cdr()) {
-            Kestrum::Ptree* declaration = p->Car();
-            if (declaration == 0 || declaration->IsLeaf() ||
-                !Kestrum::PtreeUtil::Eq(Kestrum::PtreeUtil::First(Kestrum::PtreeUtil::Last(declaration)), ';'))
-                continue;
-            if (Kestrum::Ptree* leaf = Leaf(declaration, name))
-                return leaf;
-        }
-        return class_->Name();
-    }
+    // The member's name in its declaration, where messages about it are
+    // located.
+    Kestrum::Ptree* Where(int i) { return WhereDeclared(class_, Name(i), false); }
 
     // pattern written once per member with every '$' replaced by the
     // member's name, the copies joined by separator.
@@ -81,18 +70,6 @@ public:
     }
 
 private:
-    // The first leaf of tree whose text is name, or null.
-    static Kestrum::Ptree* Leaf(Kestrum::Ptree* tree, const std::string& name)
-    {
-        if (tree == 0)
-            return 0;
-        if (tree->IsLeaf())
-            return Kestrum::PtreeUtil::Eq(tree, name.c_str()) ? tree : 0;
-        if (Kestrum::Ptree* found = Leaf(tree->Car(), name))
-            return found;
-        return Leaf(tree->Cdr(), name);
-    }
-
     Kestrum::Class* class_;
     std::vector<Kestrum::Member> members_;
 };

@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "DataMembers.h"
+#include "DeclaredMetaclass.h"
 
 using KestrumLibrary::DataMembers;
 
+// A class derived from a Value class has the metaclass by inheritance only;
+// it is left as written (declare it Value to make it a value of its own).
 void Value::TranslateClass(Environment* env)
 {
-    if (!AcceptsMembers(env))
+    if (!KestrumLibrary::DeclaredMetaclass(env, this) || !AcceptsMembers(env))
         return;
     DataMembers members(this);
     bool hasReference = false;

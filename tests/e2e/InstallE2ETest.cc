@@ -219,7 +219,7 @@ TEST(InstallE2E, LibraryExampleProjectsBuildFromTheInstall)
     const struct {
         const char* metaclass;
         const char* program;
-    } cases[] = {{"Value", "inventory"}};
+    } cases[] = {{"Value", "inventory"}, {"Interface", "greeters"}};
     Sandbox box;
     Install(box);
     for (const auto& c : cases) {
