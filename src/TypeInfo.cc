@@ -83,6 +83,14 @@ char* SkipNewerType(char* ptr)
     }
 }
 
+// Whether the last component of a name, from last to end, is a template
+// instance: the code 'T' and the template's length-coded name. A plain name
+// that begins with the letter T is ASCII after it.
+bool IsTemplateInstance(const char* last, const char* end)
+{
+    return *last == 'T' && last + 1 < end && Code(last + 1) >= 0x80;
+}
+
 // Looks the name at ptr up as a type, starting from scope, which moves to
 // the scope the name's qualifiers designate. last receives the name's last
 // component (its "T" for a template instance) and end the position after the
@@ -108,7 +116,7 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     // type does is worked out where the instance is named without
     // qualifiers, so that its arguments are looked up where it is used.
     char* tname = last + 1;
-    if (*last != 'T' || Code(tname) < 0x80 || !scope->LookupType(tname + 1, Code(tname) - 0x80, bind))
+    if (!IsTemplateInstance(last, end) || !scope->LookupType(tname + 1, Code(tname) - 0x80, bind))
         return 0;
     if (bind->What() == Bind::isTypedefName)
         return bind;
@@ -248,7 +256,7 @@ bool TypeInfo::ResolveTypedef(Environment*& e, char*& ptr, bool resolvable)
         Class* c = bind->ClassMetaobject();
         if (c == 0)
             Set(type, remembered);
-        else if (*last == 'T')
+        else if (IsTemplateInstance(last, end))
             Set(type, c->GetEnvironment());
         else
             Set(c);
