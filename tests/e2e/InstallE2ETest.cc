@@ -219,7 +219,7 @@ TEST(InstallE2E, LibraryExampleProjectsBuildFromTheInstall)
     const struct {
         const char* metaclass;
         const char* program;
-    } cases[] = {{"Value", "inventory"}, {"Interface", "greeters"}};
+    } cases[] = {{"Value", "inventory"}, {"Interface", "greeters"}, {"Observable", "thermostat"}};
     Sandbox box;
     Install(box);
     for (const auto& c : cases) {
