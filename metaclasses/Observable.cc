@@ -8,11 +8,11 @@
 #include "DataMembers.h"
 #include "DeclaredMetaclass.h"
 #include "ObservableSupport.h"
+#include "SupportCode.h"
 
 namespace {
 
-// The support code goes once into a translation unit, before its first
-// Observable class; ksc translates one unit per run.
+// Whether the support code is in the translation unit.
 bool supportWritten = false;
 
 // Whether name is in the comma-separated list, alone or as Class::name.
@@ -36,10 +36,7 @@ void Observable::TranslateClass(Environment* env)
 {
     if (!KestrumLibrary::DeclaredMetaclass(env, this))
         return;
-    if (!supportWritten) {
-        InsertBeforeToplevel(env, Ptree::Make("%s", KestrumLibrary::observableSupport));
-        supportWritten = true;
-    }
+    KestrumLibrary::InsertSupportOnce(env, supportWritten, KestrumLibrary::observableSupport);
     std::string self = Name()->ToString();
     std::string notify = NotifyFunction();
     std::string code =

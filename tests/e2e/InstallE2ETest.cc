@@ -219,7 +219,8 @@ TEST(InstallE2E, LibraryExampleProjectsBuildFromTheInstall)
     const struct {
         const char* metaclass;
         const char* program;
-    } cases[] = {{"Value", "inventory"}, {"Interface", "greeters"}, {"Observable", "thermostat"}};
+    } cases[] = {{"Value", "inventory"}, {"Interface", "greeters"}, {"Observable", "thermostat"},
+                 {"Invariant", "account"}};
     Sandbox box;
     Install(box);
     for (const auto& c : cases) {

@@ -10,7 +10,8 @@ void CopyLibraryFixtures(Sandbox& box, const std::string& folder, const std::vec
 
 Result CompileWithLibrary(Sandbox& box, const std::string& source, const LibraryBuild& build)
 {
-    std::vector<std::string> args = {"--private--libtool-plugins", "-c", "-d-std=" + build.dialect};
+    std::vector<std::string> args = {"--private--libtool-plugins", build.translateOnly ? "-E" : "-c",
+                                     "-d-std=" + build.dialect};
     args.insert(args.end(), build.options.begin(), build.options.end());
     args.insert(args.end(), {"--", "-Wall", "-Wextra", "-Werror", source});
     RunOptions plugins;

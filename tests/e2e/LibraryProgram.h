@@ -16,12 +16,13 @@ namespace TestKit {
 struct LibraryBuild {
     std::string dialect = "c++17";     // for both sides of ksc
     std::vector<std::string> options;  // more options for ksc (-M...)
+    bool translateOnly = false;        // -E: <source stem>.ii, no object
 };
 
 // Copies fixtures/library/<folder>/<file> to <file> for each file.
 void CopyLibraryFixtures(Sandbox& box, const std::string& folder, const std::vector<std::string>& files);
 
-// ksc -c on source, giving source's object.
+// ksc -c (or -E) on source, giving source's object (or translation).
 Result CompileWithLibrary(Sandbox& box, const std::string& source, const LibraryBuild& build);
 
 // Compiles every source, links the objects into "program" and runs it: the
