@@ -7,6 +7,7 @@
 
 #include "DataMembers.h"
 #include "DeclaredMetaclass.h"
+#include "StandardNames.h"
 
 using KestrumLibrary::DataMembers;
 
@@ -23,7 +24,9 @@ void Value::TranslateClass(Environment* env)
     std::string code = Comparisons();
     if (!hasReference)
         code += Swap();
-    bool hashed = HashIsDeclared(env);
+    // std::hash exists from C++11 on, and only once a standard header
+    // declared it; the specialization is written only then.
+    bool hashed = KestrumLibrary::StandardNameDeclared(env, "hash");
     if (hashed)
         code += Hash();
     AppendMember(Ptree::Make("%s", code.c_str()));
@@ -87,13 +90,4 @@ std::string Value::Hash()
            "return h_; }\n"
            "    template <class T_> static void kesx_hash_combine(std::size_t& h_, const T_& v_) {\n"
            "        h_ ^= std::hash<T_>()(v_) + 0x9e3779b9u + (h_ << 6) + (h_ >> 2);\n    }\n";
-}
-
-// std::hash exists from C++11 on, and only once a standard header declared
-// it; the specialization is written only then.
-bool Value::HashIsDeclared(Environment* env)
-{
-    Environment* standard = env->LookupNamespace("std", 3);
-    Bind* bind = 0;
-    return standard != 0 && standard->LookupType("hash", 4, bind);
 }

@@ -21,7 +21,6 @@ private:
     std::string Comparisons();
     std::string Swap();
     std::string Hash();
-    static bool HashIsDeclared(Environment* env);
 };
 
 #endif

@@ -220,7 +220,7 @@ TEST(InstallE2E, LibraryExampleProjectsBuildFromTheInstall)
         const char* metaclass;
         const char* program;
     } cases[] = {{"Value", "inventory"}, {"Interface", "greeters"}, {"Observable", "thermostat"},
-                 {"Invariant", "account"}};
+                 {"Invariant", "account"}, {"Trace", "parser"}};
     Sandbox box;
     Install(box);
     for (const auto& c : cases) {
