@@ -21,12 +21,13 @@ inline Kestrum::Ptree* LeafNamed(Kestrum::Ptree* tree, const std::string& name)
     return LeafNamed(tree->Cdr(), name);
 }
 
-// The name of the member in its declaration in c's body, or c's name when
-// it is not found. A data member is looked for in declarations that end
-// with ';' only, since a constructor written before it may name it in its
-// member initializers; a function is looked for in every declaration but
-// not in function bodies, where it may be called.
-inline Kestrum::Ptree* WhereDeclared(Kestrum::Class* c, const std::string& name, bool function)
+// The declaration of the member in c's body, with leaf set to the member's
+// name in it; null when it is not found. A data member is looked for in
+// declarations that end with ';' only, since a constructor written before
+// it may name it in its member initializers; a function is looked for in
+// every declaration but not in function bodies, where it may be called.
+inline Kestrum::Ptree* DeclarationOf(Kestrum::Class* c, const std::string& name, bool function,
+                                     Kestrum::Ptree*& leaf)
 {
     for (Kestrum::Ptree* p = c->Members(); p != 0; p = p->Cdr()) {
         Kestrum::Ptree* declaration = p->Car();
@@ -37,10 +38,18 @@ inline Kestrum::Ptree* WhereDeclared(Kestrum::Class* c, const std::string& name,
         if (!statement && !function)
             continue;
         for (Kestrum::Ptree* part = declaration; part != 0 && (statement || part != last); part = part->Cdr())
-            if (Kestrum::Ptree* leaf = LeafNamed(part->Car(), name))
-                return leaf;
+            if ((leaf = LeafNamed(part->Car(), name)) != 0)
+                return declaration;
     }
-    return c->Name();
+    return 0;
+}
+
+// The name of the member in its declaration, or c's name when it is not
+// found: where messages about the member are located.
+inline Kestrum::Ptree* WhereDeclared(Kestrum::Class* c, const std::string& name, bool function)
+{
+    Kestrum::Ptree* leaf = 0;
+    return DeclarationOf(c, name, function, leaf) != 0 ? leaf : c->Name();
 }
 
 }  // namespace KestrumLibrary

@@ -220,7 +220,8 @@ TEST(InstallE2E, LibraryExampleProjectsBuildFromTheInstall)
         const char* metaclass;
         const char* program;
     } cases[] = {{"Value", "inventory"}, {"Interface", "greeters"}, {"Observable", "thermostat"},
-                 {"Invariant", "account"}, {"Trace", "parser"}};
+                 {"Invariant", "account"}, {"Trace", "parser"},
+                 {"Reflect", "settings"}};
     Sandbox box;
     Install(box);
     for (const auto& c : cases) {

@@ -1,0 +1,39 @@
+// The library metaclass Reflect on a program of two sources and a shared
+// header, in C++17 and C++98, and on a unit without the headers it needs.
+#include <gtest/gtest.h>
+
+#include "LibraryProgram.h"
+
+using namespace TestKit;
+
+// operator<< prints Name{field=value, ...}; to_json writes nested reflected
+// classes, strings with escapes, numbers, bool, vectors and maps (numeric
+// keys as strings), and from_json reads it back into an equal object. The
+// description names the fields, their types as written and the bases, and
+// for_each_field visits the fields in order. Malformed input — truncated,
+// wrong types, numbers that do not fit, bad escapes, unknown members,
+// trailing text, nesting beyond the limit — gives an error with its offset
+// and leaves the object unchanged.
+TEST(ReflectE2E, DescribesPrintsAndRoundTripsJson)
+{
+    for (const char* dialect : {"c++17", "c++98"}) {
+        SCOPED_TRACE(dialect);
+        Sandbox box;
+        CopyLibraryFixtures(box, "reflect", {"books.h", "books.cc", "main.cc", "reflect.out"});
+        LibraryBuild build;
+        build.dialect = dialect;
+        Result r = BuildAndRun(box, {"books.cc", "main.cc"}, build);
+        EXPECT_EQ(0, r.status) << r.err;
+        EXPECT_EQ(box.Read("reflect.out"), r.out);
+    }
+}
+
+TEST(ReflectE2E, StringStreamsMustBeIncluded)
+{
+    Sandbox box;
+    CopyLibraryFixtures(box, "reflect", {"bare.cc"});
+    Result r = CompileWithLibrary(box, "bare.cc", LibraryBuild());
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("bare.cc:5: a Reflect class needs <sstream> included before it: Bare\n"))
+        << r.err;
+}
