@@ -4,8 +4,6 @@
 #ifndef KESTRUM_LIBRARY_REFLECT_H
 #define KESTRUM_LIBRARY_REFLECT_H
 
-#include <string>
-
 #include "Kestrum.h"
 
 using namespace Kestrum;
@@ -15,19 +13,6 @@ public:
     // Appends the description, for_each_field, operator<<, write_json,
     // to_json and from_json; writes the support code into the unit.
     virtual void TranslateClass(Environment* env);
-
-private:
-    bool HeadersIncluded(Environment* env);
-    void WriteSupport(Environment* env);
-    std::string Description();
-    std::string Visitor();
-    std::string Printing();
-    std::string Writing();
-    std::string Reading();
-    // The type of a data member of the class as written.
-    std::string TypeText(Member& m);
-    // A static function returning the i-th of the texts, or null.
-    static std::string Table(const char* function, const std::string& texts, int count);
 };
 
 #endif
