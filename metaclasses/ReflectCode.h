@@ -18,7 +18,12 @@ namespace KestrumLibrary {
 
 class ReflectCode {
 public:
-    explicit ReflectCode(Kestrum::Class* c) : class_(c), members_(c), self_(c->Name()->ToString()) { }
+    // assignment is the statement by which from_json gives out_ the object
+    // read_ that it read.
+    explicit ReflectCode(Kestrum::Class* c, const char* assignment = "out_ = read_;")
+        : class_(c), members_(c), self_(c->Name()->ToString()), assignment_(assignment)
+    {
+    }
 
     // Whether the unit included what the code needs; reports it otherwise.
     // std::endl comes with <ostream>, std::ws with <istream>; <sstream>
@@ -157,7 +162,7 @@ private:
                "        kestrum_reflect::Reader r_(text_);\n"
                "        " + self_ + " read_(out_);\n"
                "        if (!read_.kesx_read_json(r_) || !r_.End()) { error_ = r_.Error(); return false; }\n"
-               "        out_ = read_;\n"
+               "        " + assignment_ + "\n"
                "        return true;\n"
                "    }\n";
     }
@@ -187,6 +192,7 @@ private:
     Kestrum::Class* class_;
     DataMembers members_;
     std::string self_;
+    std::string assignment_;
 };
 
 }  // namespace KestrumLibrary

@@ -245,7 +245,7 @@ std::string Metaclass::InitFileText(const std::string& name)
     for (int i = 0; Ptree* base = NthBaseClassName(i); ++i) {
         const std::string baseName = RegisteredName(base);
         if (!IsBuiltinName(baseName))
-            text += "  Kestrum::LoadMetaclass(\"" + baseName + "\");\n";
+            text += "  Kestrum::LoadMetaclass(const_cast<char*>(\"" + baseName + "\"));\n";
     }
     return text + "    return 0;\n}\n}\n";
 }

@@ -221,7 +221,7 @@ TEST(InstallE2E, LibraryExampleProjectsBuildFromTheInstall)
         const char* program;
     } cases[] = {{"Value", "inventory"}, {"Interface", "greeters"}, {"Observable", "thermostat"},
                  {"Invariant", "account"}, {"Trace", "parser"},
-                 {"Reflect", "settings"}};
+                 {"Reflect", "settings"}, {"ReflectObservable", "document"}};
     Sandbox box;
     Install(box);
     for (const auto& c : cases) {

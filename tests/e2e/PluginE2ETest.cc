@@ -359,7 +359,8 @@ TEST(PluginE2E, DerivedPlugInLoadsItsBasePlugInFirst)
     box.CopyFixture("named-counter.cc", "named-counter.cc");
     BuildWithKsc(box, "CallTracer", "CallTracer.cc");
     BuildWithKsc(box, "NamedTracer", "named-tracer.cc");
-    EXPECT_NE(std::string::npos, box.Read("NamedTracer-init.cc").find("  Kestrum::LoadMetaclass(\"CallTracer\");\n"));
+    EXPECT_NE(std::string::npos,
+              box.Read("NamedTracer-init.cc").find("  Kestrum::LoadMetaclass(const_cast<char*>(\"CallTracer\"));\n"));
 
     Result r = box.Ksc({"-v", "--private--libtool-plugins", "-d-std=c++98", "--", "-std=c++98", "named-counter.cc"});
     ASSERT_EQ(0, r.status) << r.err;

@@ -1,5 +1,6 @@
 // The library metaclass Reflect on a program of two sources and a shared
-// header, in C++17 and C++98, and on a unit without the headers it needs.
+// header, in C++17 and C++98, and on a unit without the headers it needs;
+// and its combination with Observable.
 #include <gtest/gtest.h>
 
 #include "LibraryProgram.h"
@@ -36,4 +37,22 @@ TEST(ReflectE2E, StringStreamsMustBeIncluded)
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("bare.cc:5: a Reflect class needs <sstream> included before it: Bare\n"))
         << r.err;
+}
+
+// ReflectObservable, the library's combination, derives from Observable
+// and writes Reflect's code: writes in either source are noticed, and
+// from_json notifies each member it assigns, after the whole text was read
+// (a failed reading notifies nothing).
+TEST(ReflectE2E, ReflectObservableCombinesBoth)
+{
+    for (const char* dialect : {"c++17", "c++98"}) {
+        SCOPED_TRACE(dialect);
+        Sandbox box;
+        CopyLibraryFixtures(box, "reflect-observable", {"profile.h", "profile.cc", "main.cc", "reflect-observable.out"});
+        LibraryBuild build;
+        build.dialect = dialect;
+        Result r = BuildAndRun(box, {"profile.cc", "main.cc"}, build);
+        EXPECT_EQ(0, r.status) << r.err;
+        EXPECT_EQ(box.Read("reflect-observable.out"), r.out);
+    }
 }

@@ -297,11 +297,13 @@ TEST_F(MetaclassTest, InitFileLoadsTheBaseMetaclassesFirst)
         {"derived from a base metaclass",
          "class Base : public Class {\npublic:\n    virtual void f();\n};\n"
          "class Derived : public Base {\npublic:\n    virtual void g();\n};\n",
-         "Derived", "  Kestrum::LoadMetaclass(\"Base\");\n"},
+         "Derived", "  Kestrum::LoadMetaclass(const_cast<char*>(\"Base\"));\n"},
         {"derived from two metaclasses and qualified Class",
          "namespace Kestrum { class Class { }; }\nclass A : public Class { };\nclass B : public Class { };\n"
          "class Both : public A, public Kestrum::Class, private B {\npublic:\n    virtual void f();\n};\n",
-         "Both", "  Kestrum::LoadMetaclass(\"A\");\n  Kestrum::LoadMetaclass(\"B\");\n"},
+         "Both",
+         "  Kestrum::LoadMetaclass(const_cast<char*>(\"A\"));\n"
+         "  Kestrum::LoadMetaclass(const_cast<char*>(\"B\"));\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
