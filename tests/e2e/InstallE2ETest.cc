@@ -210,9 +210,10 @@ TEST(InstallE2E, PackageFollowsTheProjectsBuild)
     }
 }
 
-// Each example project of the metaclass library, copied from the install as
-// a user starts from it, finds the library's plug-ins by their names alone
-// (beside the installed ksc: no search path is given) and prints what its
+// Each metaclass of the library is loaded by name (-S) by the installed ksc,
+// which finds the plug-ins beside itself with no search path given; each
+// example project, copied from the install as a user starts from it, finds
+// them through its metaclass declarations and prints what its
 // expected-output.txt says.
 TEST(InstallE2E, LibraryExampleProjectsBuildFromTheInstall)
 {
@@ -229,6 +230,9 @@ TEST(InstallE2E, LibraryExampleProjectsBuildFromTheInstall)
         const std::string name = c.metaclass;
         EXPECT_TRUE(box.Exists("prefix/lib/kestrum/metaclasses/" + name + ".la"));
         EXPECT_TRUE(box.Exists("prefix/share/doc/kestrum/library/" + name + ".md"));
+        Result listed = box.Run(box.Path("prefix/bin/ksc"), {"--private--libtool-plugins", "-S" + name, "-l"});
+        EXPECT_EQ(0, listed.status) << listed.err;
+        EXPECT_NE(std::string::npos, listed.err.find(" " + name + " ")) << listed.err;
         Result r = box.Run("cp", {"-R", box.Path("prefix/share/doc/kestrum/examples/library/" + name), box.Path(name)});
         ASSERT_EQ(0, r.status) << r.err;
         r = box.Run(KSC_CMAKE, {"-S", box.Path(name), "-B", box.Path(name + "/build"),
