@@ -13,13 +13,10 @@ TEST(InterfaceE2E, InterfacesGetAVirtualDestructor)
 {
     for (const char* dialect : {"c++17", "c++98"}) {
         SCOPED_TRACE(dialect);
-        Sandbox box;
-        CopyLibraryFixtures(box, "interface", {"shapes.h", "shapes.cc", "main.cc", "interface.out"});
         LibraryBuild build;
         build.dialect = dialect;
-        Result r = BuildAndRun(box, {"shapes.cc", "main.cc"}, build);
-        EXPECT_EQ(0, r.status) << r.err;
-        EXPECT_EQ(box.Read("interface.out"), r.out);
+        ExpectLibraryProgram("interface", {"shapes.h", "shapes.cc", "main.cc", "interface.out"},
+                             {"shapes.cc", "main.cc"}, build, "interface.out");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "LibraryProgram.h"
 
+#include <gtest/gtest.h>
+
 namespace TestKit {
 
 void CopyLibraryFixtures(Sandbox& box, const std::string& folder, const std::vector<std::string>& files)
@@ -32,6 +34,17 @@ Result BuildAndRun(Sandbox& box, const std::vector<std::string>& sources, const 
     if (linked.status != 0)
         return linked;
     return box.Run(box.Path("program"), {});
+}
+
+void ExpectLibraryProgram(const std::string& folder, const std::vector<std::string>& files,
+                          const std::vector<std::string>& sources, const LibraryBuild& build,
+                          const std::string& expected)
+{
+    Sandbox box;
+    CopyLibraryFixtures(box, folder, files);
+    Result r = BuildAndRun(box, sources, build);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(box.Read(expected), r.out);
 }
 
 }  // namespace TestKit

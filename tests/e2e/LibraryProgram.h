@@ -29,6 +29,13 @@ Result CompileWithLibrary(Sandbox& box, const std::string& source, const Library
 // result of the first step that fails, or else of the run.
 Result BuildAndRun(Sandbox& box, const std::vector<std::string>& sources, const LibraryBuild& build);
 
+// In a fresh sandbox with the files of fixtures/library/<folder>: builds
+// the sources and expects the program to run successfully and print what
+// the fixture file expected holds.
+void ExpectLibraryProgram(const std::string& folder, const std::vector<std::string>& files,
+                          const std::vector<std::string>& sources, const LibraryBuild& build,
+                          const std::string& expected);
+
 }  // namespace TestKit
 
 #endif

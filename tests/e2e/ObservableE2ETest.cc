@@ -23,13 +23,10 @@ TEST(ObservableE2E, EveryWriteIsNoticedOnce)
     } cases[] = {{"c++17", "observable.out"}, {"c++98", "observable98.out"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialect);
-        Sandbox box;
-        CopyLibraryFixtures(box, "observable", {"bank.h", "bank.cc", "main.cc", "observable.out", "observable98.out"});
         LibraryBuild build;
         build.dialect = c.dialect;
-        Result r = BuildAndRun(box, {"bank.cc", "main.cc"}, build);
-        EXPECT_EQ(0, r.status) << r.err;
-        EXPECT_EQ(box.Read(c.expected), r.out);
+        ExpectLibraryProgram("observable", {"bank.h", "bank.cc", "main.cc", c.expected}, {"bank.cc", "main.cc"},
+                             build, c.expected);
     }
 }
 

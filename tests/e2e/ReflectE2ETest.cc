@@ -19,13 +19,10 @@ TEST(ReflectE2E, DescribesPrintsAndRoundTripsJson)
 {
     for (const char* dialect : {"c++17", "c++98"}) {
         SCOPED_TRACE(dialect);
-        Sandbox box;
-        CopyLibraryFixtures(box, "reflect", {"books.h", "books.cc", "main.cc", "reflect.out"});
         LibraryBuild build;
         build.dialect = dialect;
-        Result r = BuildAndRun(box, {"books.cc", "main.cc"}, build);
-        EXPECT_EQ(0, r.status) << r.err;
-        EXPECT_EQ(box.Read("reflect.out"), r.out);
+        ExpectLibraryProgram("reflect", {"books.h", "books.cc", "main.cc", "reflect.out"}, {"books.cc", "main.cc"},
+                             build, "reflect.out");
     }
 }
 
@@ -47,12 +44,9 @@ TEST(ReflectE2E, ReflectObservableCombinesBoth)
 {
     for (const char* dialect : {"c++17", "c++98"}) {
         SCOPED_TRACE(dialect);
-        Sandbox box;
-        CopyLibraryFixtures(box, "reflect-observable", {"profile.h", "profile.cc", "main.cc", "reflect-observable.out"});
         LibraryBuild build;
         build.dialect = dialect;
-        Result r = BuildAndRun(box, {"profile.cc", "main.cc"}, build);
-        EXPECT_EQ(0, r.status) << r.err;
-        EXPECT_EQ(box.Read("reflect-observable.out"), r.out);
+        ExpectLibraryProgram("reflect-observable", {"profile.h", "profile.cc", "main.cc", "reflect-observable.out"},
+                             {"profile.cc", "main.cc"}, build, "reflect-observable.out");
     }
 }

@@ -24,13 +24,9 @@ TEST(ValueE2E, ComparesOrdersSwapsAndHashesMemberWise)
     } cases[] = {{"c++17", "value.out"}, {"gnu++17", "value.out"}, {"c++98", "value98.out"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialect);
-        Sandbox box;
-        CopyLibraryFixtures(box, "value", shapes);
         LibraryBuild build;
         build.dialect = c.dialect;
-        Result r = BuildAndRun(box, {"shapes.cc", "main.cc"}, build);
-        EXPECT_EQ(0, r.status) << r.err;
-        EXPECT_EQ(box.Read(c.expected), r.out);
+        ExpectLibraryProgram("value", shapes, {"shapes.cc", "main.cc"}, build, c.expected);
     }
 }
 
