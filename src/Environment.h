@@ -83,7 +83,8 @@ public:
     Environment* RecordDeclarator(Ptree* decl);
     // The same for a variable declared auto whose type was deduced.
     Environment* RecordDeclarator(Ptree* decl, const TypeInfo& deduced);
-    // A lambda's init-capture name = init, of the type deduced from init.
+    // A name declared auto with the type deduced for it: a lambda's
+    // init-capture, or a name of a structured binding.
     void RecordCapture(Ptree* name, const TypeInfo& deduced);
     Environment* DontRecordDeclarator(Ptree* decl);
     void RecordTypedefName(Ptree* decls);

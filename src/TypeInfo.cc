@@ -186,10 +186,15 @@ void TypeInfo::SetTypeInfo(Environment* topmost)
     Set(TypeInfoEncoding, topmost);
 }
 
-void TypeInfo::SetMember(Ptree* member)
+Environment* TypeInfo::MemberScope()
 {
     Class* c = ClassMetaobject();
-    Environment* scope = c != 0 ? c->GetEnvironment() : 0;
+    return c != 0 ? c->GetEnvironment() : 0;
+}
+
+void TypeInfo::SetMember(Ptree* member)
+{
+    Environment* scope = MemberScope();
     if (scope == 0)
         Unknown();
     else
