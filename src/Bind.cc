@@ -10,6 +10,8 @@ char* Bind::GetEncodedType() { return 0; }
 bool Bind::IsType() { return true; }
 Class* Bind::ClassMetaobject() { return 0; }
 void Bind::SetClassMetaobject(Class*) {}
+Environment* Bind::InstanceScope() { return 0; }
+Environment* Bind::TypeScope() { return 0; }
 
 BindVarName::BindVarName(char* t) : type(t) {}
 Bind::Kind BindVarName::What() { return isVarName; }
@@ -23,10 +25,12 @@ BindDeducedVarName::BindDeducedVarName(char* declared_type, const TypeInfo& dedu
 }
 void BindDeducedVarName::GetType(TypeInfo& t, Environment*) { t = deduced_; }
 
-BindTypedefName::BindTypedefName(char* t) : type(t) {}
+BindTypedefName::BindTypedefName(char* t) : type(t), scope_(0) {}
+BindTypedefName::BindTypedefName(char* t, Environment* scope) : type(t), scope_(scope) {}
 Bind::Kind BindTypedefName::What() { return isTypedefName; }
-void BindTypedefName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }
+void BindTypedefName::GetType(TypeInfo& t, Environment* e) { t.Set(type, scope_ != 0 ? scope_ : e); }
 char* BindTypedefName::GetEncodedType() { return type; }
+Environment* BindTypedefName::TypeScope() { return scope_; }
 
 BindClassName::BindClassName(Class* c) : metaobject(c) {}
 Bind::Kind BindClassName::What() { return isClassName; }
@@ -44,6 +48,14 @@ Bind::Kind BindTemplateClass::What() { return isTemplateClass; }
 void BindTemplateClass::GetType(TypeInfo& t, Environment*) { t.Set(metaobject); }
 Class* BindTemplateClass::ClassMetaobject() { return metaobject; }
 void BindTemplateClass::SetClassMetaobject(Class* c) { metaobject = c; }
+void BindTemplateClass::AddSpecialization(Class* c) { specializations_.push_back(c); }
+
+BindTemplateInstance::BindTemplateInstance(Class* metaobject, Environment* scope)
+    : BindClassName(metaobject), scope_(scope)
+{
+}
+void BindTemplateInstance::GetType(TypeInfo& t, Environment*) { t.SetInstance(ClassMetaobject(), scope_); }
+Environment* BindTemplateInstance::InstanceScope() { return scope_; }
 
 namespace {
 

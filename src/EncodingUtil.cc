@@ -3,6 +3,7 @@
 #include "Bind.h"
 #include "Environment.h"
 #include "Class.h"
+#include "TemplateInstance.h"
 #include "TypeInfo.h"
 #include "parser/Encoding.h"
 
@@ -38,6 +39,14 @@ int GetBaseNameIfTemplate(unsigned char* name, Environment*& e)
         && e->LookupType(reinterpret_cast<char*>(name + 1), BlockLength(name), bind)) {
         Class* c = bind->ClassMetaobject();
         scope = c != 0 ? c->GetEnvironment() : 0;
+        // An instance's scope binds the template's parameters.
+        BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
+        Bind* instance = primary != 0 && c != 0
+                             ? TemplateInstance::Instantiate(primary, reinterpret_cast<char*>(args),
+                                                             args_len, e)
+                             : 0;
+        if (instance != 0)
+            scope = instance->InstanceScope();
     }
     e = scope;
     return args == 0 ? 0 : static_cast<int>(args + args_len - name);
@@ -97,9 +106,10 @@ Environment* ResolveTypedefName(Environment* env, char* name, int len)
     if (bind->What() == Bind::isTypedefName) {
         TypeInfo t;
         bind->GetType(t, env);
-        Class* c = t.ClassMetaobject();
-        return c != 0 ? c->GetEnvironment() : 0;
+        return t.MemberScope();
     }
+    if (bind->InstanceScope() != 0)
+        return bind->InstanceScope();
     Class* c = bind->ClassMetaobject();
     if (bind->What() == Bind::isClassName && c != 0)
         return c->GetEnvironment();
