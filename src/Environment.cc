@@ -387,6 +387,15 @@ bool Environment::LookupMember(const char* name, int len, Bind*& bind, Environme
     return false;
 }
 
+bool Environment::NextOwnEntry(const char* name, int len, Bind*& bind, int& nth)
+{
+    void* value;
+    if (htable == 0 || !htable->LookupEntries(name, len, &value, nth))
+        return false;
+    bind = static_cast<Bind*>(value);
+    return true;
+}
+
 Environment* Environment::MakeInstanceScope(Environment* members, Environment* params,
                                             Class* metaobject)
 {

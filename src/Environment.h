@@ -72,6 +72,9 @@ public:
     // A member of this class scope or of its bases, without the enclosing
     // scopes; where receives the scope in which it was found.
     bool LookupMember(const char* name, int len, Bind*& bind, Environment*& where);
+    // The entries of name in this scope's own table, one per call: nth
+    // counts from 0 and is advanced; false after the last.
+    bool NextOwnEntry(const char* name, int len, Bind*& bind, int& nth);
 
     // The scope of the members of a class template instance: it shares the
     // names of members (the template's class scope) and has the scope of the

@@ -169,6 +169,12 @@ public:
     // Entry points: dispatch through the node's own Translate / Typeof.
     Ptree* Translate(Ptree* p);
     void Typeof(Ptree* p, TypeInfo& t);
+    // The type of the object that object-> reaches.
+    void TypeofArrowObject(Ptree* object, TypeInfo& t);
+    // Whether exp is this, possibly parenthesised (typed as its class).
+    static bool IsThis(Ptree* exp);
+    // The number of arguments in ( arguments ).
+    static int ArgumentCount(Ptree* args);
 
     // Scopes.
     void NewScope();

@@ -9,6 +9,7 @@
 #include "Class.h"
 #include "Environment.h"
 #include "EncodingUtil.h"
+#include "MemberCall.h"
 #include "PtreeTypeUtil.h"
 #include "StructuredBinding.h"
 #include "TypeInfo.h"
@@ -413,7 +414,9 @@ bool Walker::DeduceVariableType(char* declared_type, TypeInfo& init_type)
     return init_type.WhatIs() != UndefType;
 }
 
-// for ( auto& x : range ): over an array the variable is an element.
+// for ( auto& x : range ): over an array the variable is an element; over
+// an object of a class with a member begin(), what the iterator that gives
+// points to.
 void Walker::RecordRangeVariable(Ptree* declaration, Ptree* range)
 {
     Ptree* d = First(Third(declaration));
@@ -421,9 +424,18 @@ void Walker::RecordRangeVariable(Ptree* declaration, Ptree* range)
         return;
     TypeInfo t;
     Typeof(range, t);
-    if (!t.IsArray())
+    if (MemberCall::IsClassObject(t)) {
+        if (!MemberCall::Call(t, "begin", 0, t))
+            return;
+        if (MemberCall::IsClassObject(t))
+            MemberCall::Call(t, "*", 0, t);
+        else
+            t.Dereference();
+    } else if (t.IsArray()) {
+        t.Dereference();
+    } else {
         return;
-    t.Dereference();
+    }
     if (DeduceVariableType(d->GetEncodedType(), t))
         env->RecordDeclarator(d, t);
 }

@@ -2,10 +2,15 @@
 #include "Walker.h"
 
 #include "EncodingUtil.h"
+#include <string>
+
 #include "Environment.h"
+#include "MemberCall.h"
 #include "TypeInfo.h"
 #include "parser/Ptree.h"
+#include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
+#include "parser/token-names.h"
 
 namespace Kestrum {
 
@@ -53,7 +58,9 @@ void Walker::TypeofUnary(Ptree* exp, TypeInfo& t)
 {
     Typeof(Second(exp), t);
     Ptree* op = First(exp);
-    if (Eq(op, '*'))
+    if (Eq(op, '*') && !IsThis(Second(exp)) && MemberCall::IsClassObject(t))
+        MemberCall::Call(t, "*", 0, t);
+    else if (Eq(op, '*'))
         t.Dereference();
     else if (Eq(op, '&'))
         t.Reference();
@@ -122,7 +129,10 @@ void Walker::TypeofFstyleCast(Ptree* exp, TypeInfo& t)
 void Walker::TypeofArray(Ptree* exp, TypeInfo& t)
 {
     Typeof(First(exp), t);
-    t.Dereference();
+    if (!IsThis(First(exp)) && MemberCall::IsClassObject(t))
+        MemberCall::Call(t, "[]", 1, t);
+    else
+        t.Dereference();
 }
 
 namespace {
@@ -157,11 +167,31 @@ char* NamedCastTarget(Ptree* fun)
 // function needs two. A named cast gives its target type.
 void Walker::TypeofFuncall(Ptree* exp, TypeInfo& t)
 {
-    if (char* target = NamedCastTarget(First(exp))) {
+    Ptree* fun = First(exp);
+    if (char* target = NamedCastTarget(fun)) {
         t.Set(target, env);
         return;
     }
-    Typeof(First(exp), t);
+    int nargs = ArgumentCount(Rest(exp));
+    if (fun != 0 && (fun->IsA(ntDotMemberExpr) || fun->IsA(ntArrowMemberExpr))
+        && Third(fun) != 0 && Third(fun)->IsLeaf()) {
+        TypeInfo object;
+        if (Eq(Second(fun), '.'))
+            Typeof(First(fun), object);
+        else
+            TypeofArrowObject(First(fun), object);
+        if (MemberCall::IsClassObject(object)) {
+            Ptree* name = Third(fun);
+            MemberCall::Call(object, std::string(name->GetPosition(), name->GetLength()).c_str(),
+                             nargs, t);
+            return;
+        }
+    }
+    Typeof(fun, t);
+    if (!IsThis(fun) && MemberCall::IsClassObject(t)) {
+        MemberCall::Call(t, "()", nargs, t);
+        return;
+    }
     if (!t.IsFunction())
         t.Dereference();
     t.Dereference();
@@ -185,9 +215,33 @@ void Walker::TypeofDotMember(Ptree* exp, TypeInfo& t)
 
 void Walker::TypeofArrowMember(Ptree* exp, TypeInfo& t)
 {
-    Typeof(First(exp), t);
-    t.Dereference();
+    TypeofArrowObject(First(exp), t);
     t.SetMember(Third(exp));
+}
+
+// this (typed as its class), or an object whose class's operator-> chain
+// ends in a pointer, or a pointer: the object that -> reaches.
+void Walker::TypeofArrowObject(Ptree* object, TypeInfo& t)
+{
+    Typeof(object, t);
+    if (IsThis(object))
+        t.Dereference();
+    else
+        MemberCall::Arrow(t, t);
+}
+
+bool Walker::IsThis(Ptree* exp)
+{
+    while (exp != 0 && exp->IsA(ntParenExpr))
+        exp = Second(exp);
+    return exp != 0 && exp->IsA(THIS);
+}
+
+// ( arguments ): the number of arguments.
+int Walker::ArgumentCount(Ptree* args)
+{
+    Ptree* list = Second(args);
+    return list == 0 || list->IsLeaf() ? (list == 0 ? 0 : 1) : (Length(list) + 1) / 2;
 }
 
 void Walker::TypeofParen(Ptree* exp, TypeInfo& t)
