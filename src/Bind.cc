@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Environment.h"
+#include "SpecializationMatch.h"
 #include "TypeInfo.h"
 
 namespace Kestrum {
@@ -137,6 +139,32 @@ Bind* BindAliasTemplate::Instantiate(char* args, int len, Environment* e)
         char* type = new char[out.size() + 1];
         std::memcpy(type, out.c_str(), out.size() + 1);
         result = new BindTypedefName(type);
+    }
+    instances_[key] = result;
+    return result;
+}
+
+Bind* BindAliasTemplate::InstantiateIn(char* args, int len, Environment* use, Environment* scope)
+{
+    std::string key(args, len);
+    key.append(reinterpret_cast<const char*>(&use), sizeof use);
+    key.append(reinterpret_cast<const char*>(&scope), sizeof scope);
+    std::map<std::string, Bind*>::iterator known = instances_.find(key);
+    if (known != instances_.end())
+        return known->second;
+    std::vector<SpecializationMatch::Argument> values;
+    Bind* result = 0;
+    if (SpecializationMatch::Split(args, len, use, values) && values.size() == params_.size()) {
+        Environment* params = new Environment(scope);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            char* name = new char[params_[i].size()];
+            std::memcpy(name, params_[i].data() + 1, params_[i].size() - 1);
+            char* value = new char[values[i].type.size() + 1];
+            std::memcpy(value, values[i].type.c_str(), values[i].type.size() + 1);
+            params->AddEntry(name, static_cast<int>(params_[i].size() - 1),
+                             new BindTypedefName(value, values[i].scope));
+        }
+        result = new BindTypedefName(type_, params);
     }
     instances_[key] = result;
     return result;

@@ -149,6 +149,11 @@ public:
     // encoded template arguments args (len bytes, their names looked up in
     // e); null when it cannot be worked out. Each instance is made once.
     Bind* Instantiate(char* args, int len, Environment* e);
+    // A typedef of the aliased type read in a scope that binds the
+    // parameters to args (names looked up in use) around scope, the
+    // instance whose member the alias template is; null when the arguments
+    // cannot be read.
+    Bind* InstantiateIn(char* args, int len, Environment* use, Environment* scope);
 
 private:
     std::vector<std::string> params_;

@@ -17,6 +17,8 @@ int BlockLength(unsigned char* p) { return *p - 0x80; }
 
 }  // namespace
 
+int ScopeOfTemplateComponent(unsigned char* name, Environment*& e, Environment* use);
+
 unsigned char* GetTemplateArguments(unsigned char* name, int& len)
 {
     len = 0;
@@ -31,6 +33,14 @@ unsigned char* GetTemplateArguments(unsigned char* name, int& len)
 
 int GetBaseNameIfTemplate(unsigned char* name, Environment*& e)
 {
+    return ScopeOfTemplateComponent(name, e, e);
+}
+
+// As GetBaseNameIfTemplate, the arguments being read in use (where the whole
+// name is used). A member template of an instance is made inside that
+// instance, so that the instance's parameters stay bound in it.
+int ScopeOfTemplateComponent(unsigned char* name, Environment*& e, Environment* use)
+{
     int args_len;
     unsigned char* args = GetTemplateArguments(name, args_len);
     Environment* scope = 0;
@@ -41,12 +51,22 @@ int GetBaseNameIfTemplate(unsigned char* name, Environment*& e)
         scope = c != 0 ? c->GetEnvironment() : 0;
         // An instance's scope binds the template's parameters.
         BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
-        Bind* instance = primary != 0 && c != 0
-                             ? TemplateInstance::Instantiate(primary, reinterpret_cast<char*>(args),
-                                                             args_len, e)
-                             : 0;
-        if (instance != 0)
+        Environment* outer = e->IsInstanceScope() ? e : 0;
+        BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
+        Bind* instance = 0;
+        if (alias != 0 && outer != 0 && use != 0)
+            instance = alias->InstantiateIn(reinterpret_cast<char*>(args), args_len, use, outer);
+        else if (alias == 0 && primary != 0 && use != 0)
+            instance = TemplateInstance::Instantiate(primary, reinterpret_cast<char*>(args),
+                                                     args_len, use, outer);
+        if (alias != 0) {
+            TypeInfo t;
+            if (instance != 0)
+                instance->GetType(t, use);
+            scope = t.MemberScope();
+        } else if (instance != 0) {
             scope = instance->InstanceScope();
+        }
     }
     e = scope;
     return args == 0 ? 0 : static_cast<int>(args + args_len - name);
@@ -64,7 +84,7 @@ char* GetBaseName(char* encode, int& len, Environment*& env)
         Environment* e = env;
         for (int i = 0; i < components - 1; ++i) {
             if (*p == 'T') {
-                int size = GetBaseNameIfTemplate(p + 1, e);
+                int size = ScopeOfTemplateComponent(p + 1, e, env);
                 if (size == 0)
                     return 0;
                 p += 1 + size;

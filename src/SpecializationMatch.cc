@@ -110,10 +110,14 @@ SpecializationMatch::Result SpecializationMatch::Deduce(std::size_t param, const
 }
 
 SpecializationMatch::Result SpecializationMatch::Match(const std::vector<Argument>& pattern,
-                                                       const std::vector<Argument>& actual)
+                                                       const std::vector<Argument>& actual,
+                                                       std::size_t given)
 {
-    if (pattern.size() != actual.size())
-        return pattern.size() < actual.size() ? No : Unsure;
+    // A pattern that leaves defaulted arguments out has the defaults there,
+    // worked out from the arguments before them: when those match, so do
+    // the defaults, unless the use gave arguments of its own in their place.
+    if (pattern.size() > actual.size() || (pattern.size() < actual.size() && given > pattern.size()))
+        return Unsure;
     Result result = Yes;
     for (std::size_t i = 0; i < pattern.size() && result != No; ++i) {
         const char* p = pattern[i].type.c_str();

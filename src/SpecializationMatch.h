@@ -25,8 +25,10 @@ public:
     explicit SpecializationMatch(const std::vector<std::string>& params);
 
     // Whether the arguments match the pattern; with Yes, every parameter has
-    // been deduced.
-    Result Match(const std::vector<Argument>& pattern, const std::vector<Argument>& actual);
+    // been deduced. The first given arguments were written in the use, the
+    // others are the primary template's defaults.
+    Result Match(const std::vector<Argument>& pattern, const std::vector<Argument>& actual,
+                 std::size_t given);
     // The argument deduced for parameter i.
     const Argument& Deduced(std::size_t i) const { return deduced_[i]; }
 

@@ -52,8 +52,9 @@ std::string EncodedName(Ptree* leaf)
         + std::string(leaf->GetPosition(), leaf->GetLength());
 }
 
-// A type parameter [class T], [typename T] or [class T = type]: its name,
-// and its default type; false for other kinds of parameters.
+// A type parameter [class T], [typename T], [class T = type] or one without
+// a name ([class], [class 0 = type]): its name (null for none), and its
+// default type; false for other kinds of parameters.
 bool TypeParameter(Ptree* param, Ptree*& name, Ptree*& default_type)
 {
     name = 0;
@@ -63,13 +64,13 @@ bool TypeParameter(Ptree* param, Ptree*& name, Ptree*& default_type)
     Ptree* key = First(param);
     if (!(Eq(key, "class") || Eq(key, "typename")))
         return false;
-    name = Second(param);
-    if (name == 0 || !name->IsLeaf() || Eq(name, "..."))
-        return false;
     int len = Length(param);
+    name = Second(param);
+    if (name != 0 && (!name->IsLeaf() || Eq(name, "...")))
+        return false;
     if (len == 4 && Eq(Third(param), '='))
         default_type = Nth(param, 3);
-    return len == 2 || default_type != 0;
+    return len <= 2 || default_type != 0;
 }
 
 // The encoded names of the type parameters of a specialization; false when
@@ -79,7 +80,7 @@ bool ParameterNames(Ptree* params, std::vector<std::string>& names)
     for (Ptree* rest = params; rest != 0 && !rest->IsLeaf(); rest = ListTail(rest, 2)) {
         Ptree* name;
         Ptree* default_type;
-        if (!TypeParameter(rest->Car(), name, default_type))
+        if (!TypeParameter(rest->Car(), name, default_type) || name == 0)
             return false;
         names.push_back(EncodedName(name));
     }
@@ -104,6 +105,21 @@ unsigned char* PatternArguments(Class* s, int& len)
     return EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(encoded + 1), len);
 }
 
+// Whether every argument is known where it is read: one that names an
+// unknown type (a parameter of a template being defined) makes no instance.
+bool Known(const std::vector<SpecializationMatch::Argument>& args)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const char* p = args[i].type.c_str();
+        while (*p != '\0' && std::strchr("CVPROSU", *p) != 0)
+            ++p;
+        bool name = *p == 'Q' || *p == 'T' || static_cast<unsigned char>(*p) >= 0x80;
+        if (name && TypeInfo::LookupTypeBind(const_cast<char*>(p), args[i].scope) == 0)
+            return false;
+    }
+    return true;
+}
+
 // The scope that encloses the definition of the class template c.
 Environment* OuterScope(Class* c)
 {
@@ -113,18 +129,20 @@ Environment* OuterScope(Class* c)
 
 }
 
-Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int len, Environment* scope)
+Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int len,
+                                    Environment* scope, Environment* outer)
 {
-    if (primary == 0 || primary->ClassMetaobject() == 0 || args == 0 || scope == 0
-        || depth_ >= MaxDepth)
+    if (primary == 0 || args == 0 || scope == 0 || depth_ >= MaxDepth
+        || (primary->ClassMetaobject() == 0 && primary->Specializations().empty()))
         return 0;
     std::vector<Argument> split;
-    if (!SpecializationMatch::Split(args, len, scope, split))
+    if (!SpecializationMatch::Split(args, len, scope, split) || !Known(split))
         return 0;
     std::string key;
     AppendPointer(key, primary);
     key.append(args, len);
     AppendPointer(key, scope);
+    AppendPointer(key, outer);
     std::map<std::string, Bind*>::iterator known = made_.find(key);
     if (known != made_.end())
         return known->second;
@@ -135,25 +153,39 @@ Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int 
     // itself among its own bases or defaults) has none.
     made_[key] = 0;
     Nesting nesting(depth_);
-    Bind* made = Make(primary, split);
+    Bind* made = Make(primary, split, outer);
     made_[key] = made;
     return made;
 }
 
-Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argument>& args)
+Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argument>& args,
+                             Environment* outer)
 {
+    // Specializations are matched against the whole argument list, the
+    // primary template's defaults filled in.
+    Class* general = primary->ClassMetaobject();
+    std::vector<Argument> full = args;
+    Environment* general_params = 0;
+    if (general != 0) {
+        general_params = BindParameters(general, args, true, outer);
+        if (general_params == 0 || !FillDefaults(general, general_params, full))
+            return 0;
+    }
     std::vector<Argument> deduced;
-    Class* chosen = Choose(primary, args, deduced);
+    Class* chosen = Choose(primary, full, args.size(), deduced);
     Environment* members = chosen != 0 ? chosen->GetEnvironment() : 0;
     if (members == 0)
         return 0;
-    Environment* params = BindParameters(chosen, deduced, chosen == primary->ClassMetaobject());
+    Environment* params =
+        chosen == general ? general_params : BindParameters(chosen, deduced, false, outer);
     if (params == 0)
         return 0;
     Environment* instance = Environment::MakeInstanceScope(members, params, chosen);
     Bind* bind = new BindTemplateInstance(chosen, instance);
     // The template's own name, used inside it, is this instance.
-    Ptree* name = primary->ClassMetaobject()->Name();
+    Ptree* name = chosen->Name();
+    if (name != 0 && !name->IsLeaf())
+        name = First(name);
     if (name != 0 && name->IsLeaf())
         params->AddEntry(name->GetPosition(), name->GetLength(), bind);
     if (!AddBases(chosen, params, instance))
@@ -161,14 +193,37 @@ Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argum
     return bind;
 }
 
+bool TemplateInstance::FillDefaults(Class* c, Environment* params, std::vector<Argument>& args)
+{
+    TemplateClass* t = dynamic_cast<TemplateClass*>(c);
+    std::size_t n = 0;
+    for (Ptree* rest = t->TemplateArguments(); rest != 0 && !rest->IsLeaf();
+         rest = ListTail(rest, 2), ++n) {
+        if (n < args.size())
+            continue;
+        Ptree* name;
+        Ptree* default_type;
+        char* type = TypeParameter(rest->Car(), name, default_type) && default_type != 0
+                         ? TypeIdEncoding(default_type)
+                         : 0;
+        if (type == 0)
+            return false;
+        Argument a;
+        a.type = type;
+        a.scope = params;
+        args.push_back(a);
+    }
+    return true;
+}
+
 Class* TemplateInstance::Choose(BindTemplateClass* primary, const std::vector<Argument>& args,
-                                std::vector<Argument>& deduced)
+                                std::size_t given, std::vector<Argument>& deduced)
 {
     Class* chosen = 0;
     const std::vector<Class*>& specializations = primary->Specializations();
     for (std::size_t i = 0; i < specializations.size(); ++i) {
         std::vector<Argument> these;
-        SpecializationMatch::Result r = MatchSpecialization(specializations[i], args, these);
+        SpecializationMatch::Result r = MatchSpecialization(specializations[i], args, given, these);
         if (r == SpecializationMatch::Unsure || (r == SpecializationMatch::Yes && chosen != 0))
             return 0;
         if (r == SpecializationMatch::Yes) {
@@ -183,7 +238,7 @@ Class* TemplateInstance::Choose(BindTemplateClass* primary, const std::vector<Ar
 }
 
 SpecializationMatch::Result TemplateInstance::MatchSpecialization(
-    Class* s, const std::vector<Argument>& args, std::vector<Argument>& deduced)
+    Class* s, const std::vector<Argument>& args, std::size_t given, std::vector<Argument>& deduced)
 {
     TemplateClass* t = dynamic_cast<TemplateClass*>(s);
     std::vector<std::string> names;
@@ -195,7 +250,7 @@ SpecializationMatch::Result TemplateInstance::MatchSpecialization(
         || !SpecializationMatch::Split(reinterpret_cast<char*>(pattern_args), len, outer, pattern))
         return SpecializationMatch::Unsure;
     SpecializationMatch match(names);
-    SpecializationMatch::Result r = match.Match(pattern, args);
+    SpecializationMatch::Result r = match.Match(pattern, args, given);
     if (r == SpecializationMatch::Yes)
         for (std::size_t i = 0; i < names.size(); ++i)
             deduced.push_back(match.Deduced(i));
@@ -203,10 +258,11 @@ SpecializationMatch::Result TemplateInstance::MatchSpecialization(
 }
 
 Environment* TemplateInstance::BindParameters(Class* c, const std::vector<Argument>& args,
-                                              bool primary)
+                                              bool primary, Environment* outer)
 {
     TemplateClass* t = dynamic_cast<TemplateClass*>(c);
-    Environment* outer = OuterScope(c);
+    if (outer == 0)
+        outer = OuterScope(c);
     if (t == 0 || outer == 0)
         return 0;
     Environment* params = new Environment(outer);
@@ -217,6 +273,8 @@ Environment* TemplateInstance::BindParameters(Class* c, const std::vector<Argume
         Ptree* default_type;
         if (!TypeParameter(rest->Car(), name, default_type))
             return 0;
+        if (name == 0 && (n < args.size() || default_type != 0))
+            continue;
         std::string encoded = EncodedName(name);
         if (encoded.empty())
             return 0;

@@ -32,26 +32,37 @@ public:
 
     // The entry of the instance of the class template primary (an entry
     // with a metaobject) for the encoded arguments args (len bytes, their
-    // names looked up in scope); null when it cannot be made.
-    static Bind* Instantiate(BindTemplateClass* primary, char* args, int len, Environment* scope);
+    // names looked up in scope); null when it cannot be made. outer, when
+    // not null, is the scope around the template's parameters in place of
+    // the scope around its definition: the instance of the class of which
+    // it is a member template.
+    static Bind* Instantiate(BindTemplateClass* primary, char* args, int len, Environment* scope,
+                             Environment* outer = 0);
 
 private:
     typedef SpecializationMatch::Argument Argument;
 
-    static Bind* Make(BindTemplateClass* primary, const std::vector<Argument>& args);
-    // The specialization of primary that args match, primary's own
-    // metaobject when none does; null when that is not certain. deduced
-    // receives the arguments of the chosen template's parameters.
+    static Bind* Make(BindTemplateClass* primary, const std::vector<Argument>& args,
+                      Environment* outer);
+    // The specialization of primary that args (the first given of them
+    // written in the use, the rest defaults) match, primary's own metaobject
+    // when none does; null when that is not certain. deduced receives the
+    // arguments of the chosen template's parameters.
     static Class* Choose(BindTemplateClass* primary, const std::vector<Argument>& args,
-                         std::vector<Argument>& deduced);
+                         std::size_t given, std::vector<Argument>& deduced);
     // Whether the specialization s matches: Yes with its deduced arguments.
     static SpecializationMatch::Result MatchSpecialization(Class* s,
                                                            const std::vector<Argument>& args,
+                                                           std::size_t given,
                                                            std::vector<Argument>& deduced);
     // The scope that binds the parameters of the template c to args;
     // defaults of the primary fill the missing ones. Null when a parameter
     // is of a kind not followed (packs, templates) or has no argument.
-    static Environment* BindParameters(Class* c, const std::vector<Argument>& args, bool primary);
+    static Environment* BindParameters(Class* c, const std::vector<Argument>& args, bool primary,
+                                       Environment* outer);
+    // Appends to args the defaults of the parameters of c past its end,
+    // read in params; false when one has none.
+    static bool FillDefaults(Class* c, Environment* params, std::vector<Argument>& args);
     // Adds the scopes of the bases of c, named in params, to instance;
     // false when one of them is not known.
     static bool AddBases(Class* c, Environment* params, Environment* instance);

@@ -119,13 +119,17 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
         EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(tname), args_len));
     if (args == 0)
         return 0;
+    // A member template of an instance is read inside that instance.
+    Environment* outer = scope->IsInstanceScope() ? scope : 0;
     BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
+    if (alias != 0 && last == ptr)
+        return alias->Instantiate(args, args_len, scope);
     if (alias != 0)
-        return last == ptr ? alias->Instantiate(args, args_len, scope) : 0;
+        return outer != 0 ? alias->InstantiateIn(args, args_len, use, outer) : 0;
     // An instance of a class template: its arguments are read where the
     // name is used.
     BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
-    return primary != 0 ? TemplateInstance::Instantiate(primary, args, args_len, use) : 0;
+    return primary != 0 ? TemplateInstance::Instantiate(primary, args, args_len, use, outer) : 0;
 }
 
 // The type a typedef entry stands for; null when the entry is no typedef or
@@ -135,11 +139,15 @@ char* TypedefTarget(Bind* bind, char* name, char* name_end, Environment*& scope)
 {
     if (bind == 0 || bind->What() != Bind::isTypedefName)
         return 0;
-    if (bind->TypeScope() != 0)
-        scope = bind->TypeScope();
     char* type = bind->GetEncodedType();
     if (type == 0)
         return 0;
+    // A template argument bound to a parameter may be spelled as the
+    // parameter is; it names a type of another scope, not itself.
+    if (bind->TypeScope() != 0) {
+        scope = bind->TypeScope();
+        return type;
+    }
     std::size_t n = static_cast<std::size_t>(name_end - name);
     if (std::strlen(type) == n && std::memcmp(type, name, n) == 0)
         return 0;
