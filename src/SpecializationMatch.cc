@@ -99,8 +99,15 @@ SpecializationMatch::Result SpecializationMatch::Deduce(std::size_t param, const
     if (end == 0)
         return Unsure;
     std::string type(a, end - a);
-    if (bound_[param] && (deduced_[param].type != type || deduced_[param].scope != aenv))
-        return Unsure;
+    if (bound_[param] && (deduced_[param].type != type || deduced_[param].scope != aenv)) {
+        // Deduced twice: the two types must be the same.
+        SpecializationMatch same((std::vector<std::string>()));
+        const char* first = deduced_[param].type.c_str();
+        const char* second = type.c_str();
+        Result r = same.MatchType(first, deduced_[param].scope, second, aenv, 0);
+        if (r != Yes || *first != '\0' || *second != '\0')
+            return r == Yes ? Unsure : r;
+    }
     bound_[param] = true;
     deduced_[param].type = type;
     deduced_[param].scope = aenv;

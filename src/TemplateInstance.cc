@@ -135,6 +135,8 @@ Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int 
     if (primary == 0 || args == 0 || scope == 0 || depth_ >= MaxDepth
         || (primary->ClassMetaobject() == 0 && primary->Specializations().empty()))
         return 0;
+    // Reading the arguments may make instances of their own.
+    Nesting nesting(depth_);
     std::vector<Argument> split;
     if (!SpecializationMatch::Split(args, len, scope, split) || !Known(split))
         return 0;
@@ -152,7 +154,6 @@ Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int 
     // An instance asked for while it is being made (a template that names
     // itself among its own bases or defaults) has none.
     made_[key] = 0;
-    Nesting nesting(depth_);
     Bind* made = Make(primary, split, outer);
     made_[key] = made;
     return made;
