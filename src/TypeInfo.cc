@@ -218,6 +218,11 @@ Environment* TypeInfo::MemberScope()
         return 0;
     Normalize();
     TypeInfo t = *this;
+    // A reference (a function's result, most often) refers to the object.
+    if (t.IsReferenceType()) {
+        t.Dereference();
+        t.Normalize();
+    }
     for (int step = 0; step < MaxTypedefSteps; ++step) {
         if (t.metaobject != 0)
             return t.instance_ != 0 ? t.instance_ : t.metaobject->GetEnvironment();

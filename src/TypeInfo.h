@@ -60,8 +60,9 @@ public:
     void SetTypeInfo(Environment* topmost);
     // Becomes the type of member in the scope of this class type, or unknown.
     void SetMember(Ptree* member);
-    // The scope in which the members of this class type are looked up, null
-    // when the type is no class or its scope is not known.
+    // The scope in which the members of this class type (or of the class a
+    // reference refers to) are looked up, null when the type is no class or
+    // its scope is not known.
     Environment* MemberScope();
 
     // Becomes the type that a variable declared auto (auto&, auto*) gets
