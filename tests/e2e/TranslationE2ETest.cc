@@ -147,6 +147,7 @@ TEST_P(ObserverE2E, EveryWriteIsNotedOnce)
     Sandbox box;
     const std::string fixture = GetParam().first;
     const std::string dialect = GetParam().second;
+    box.CopyFixture("observer-forms.h", "observer-forms.h");
     Result r = TranslateWithTestMetaclasses(box, fixture, {}, dialect);
     ASSERT_EQ(0, r.status) << r.err;
     EXPECT_EQ(std::string::npos, r.err.find(fixture + ":")) << r.err;
