@@ -132,13 +132,8 @@ Environment* OuterScope(Class* c)
 Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int len,
                                     Environment* scope, Environment* outer)
 {
-    if (primary == 0 || args == 0 || scope == 0 || depth_ >= MaxDepth
+    if (primary == 0 || args == 0 || scope == 0
         || (primary->ClassMetaobject() == 0 && primary->Specializations().empty()))
-        return 0;
-    // Reading the arguments may make instances of their own.
-    Nesting nesting(depth_);
-    std::vector<Argument> split;
-    if (!SpecializationMatch::Split(args, len, scope, split) || !Known(split))
         return 0;
     std::string key;
     AppendPointer(key, primary);
@@ -148,12 +143,18 @@ Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int 
     std::map<std::string, Bind*>::iterator known = made_.find(key);
     if (known != made_.end())
         return known->second;
-    if (count_ >= MaxInstances)
+    if (depth_ >= MaxDepth || count_ >= MaxInstances)
         return 0;
     ++count_;
     // An instance asked for while it is being made (a template that names
-    // itself among its own bases or defaults) has none.
+    // itself among its own bases or defaults) has none; so has one whose
+    // arguments cannot be read, every time it is asked for.
     made_[key] = 0;
+    // Reading the arguments may make instances of their own.
+    Nesting nesting(depth_);
+    std::vector<Argument> split;
+    if (!SpecializationMatch::Split(args, len, scope, split) || !Known(split))
+        return 0;
     Bind* made = Make(primary, split, outer);
     made_[key] = made;
     return made;
