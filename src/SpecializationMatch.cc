@@ -36,6 +36,19 @@ bool IsPlainType(Bind* b)
         && b->InstanceScope() == 0;
 }
 
+// Whether the name at p, resolved in scope, is a class, an enum or a class
+// template instance (whatever its arguments).
+bool NamesClassOrEnum(const char* p, Environment* scope)
+{
+    Environment* qualifiers = scope;
+    int len;
+    const char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, qualifiers);
+    if (last != 0 && *last == 'T')
+        return true;
+    Bind* b = TypeInfo::LookupTypeBind(const_cast<char*>(p), scope);
+    return b != 0 && (b->What() == Bind::isClassName || b->What() == Bind::isEnumName);
+}
+
 // Whether two entries name the same class or enum; Unsure when that cannot
 // be told.
 SpecializationMatch::Result SameType(Bind* x, Bind* y)
@@ -158,10 +171,11 @@ SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Envir
         if (IsNameCode(p) || IsNameCode(a)) {
             if (IsNameCode(p) && IsNameCode(a))
                 return MatchNames(p, penv, a, aenv, depth);
+            // A class, an enum or an instance is never a built-in type, a
+            // pointer or a reference.
             const char* name = IsNameCode(p) ? p : a;
             Environment* scope = IsNameCode(p) ? penv : aenv;
-            return IsPlainType(TypeInfo::LookupTypeBind(const_cast<char*>(name), scope)) ? No
-                                                                                         : Unsure;
+            return NamesClassOrEnum(name, scope) ? No : Unsure;
         }
         if (*p != *a)
             return (IsPrefixCode(*p) || IsBaseTypeCode(*p)) && (IsPrefixCode(*a) || IsBaseTypeCode(*a))
@@ -187,9 +201,24 @@ SpecializationMatch::Result SpecializationMatch::MatchNames(const char*& p, Envi
     const char* aend = TypeInfo::SkipName(const_cast<char*>(a), aenv);
     if (pend == 0 || aend == 0)
         return Unsure;
+    // Template instances are compared by their template and arguments,
+    // wherever their qualifiers lead.
+    Environment* ptemplates = penv;
+    Environment* atemplates = aenv;
+    int len;
+    const char* plast = EncodingUtil::GetBaseName(const_cast<char*>(p), len, ptemplates);
+    const char* alast = EncodingUtil::GetBaseName(const_cast<char*>(a), len, atemplates);
+    bool ptemplate = plast != 0 && *plast == 'T';
+    bool atemplate = alast != 0 && *alast == 'T';
     Result r;
-    if (*p == 'T' && *a == 'T')
-        r = MatchTemplateNames(p, penv, a, aenv, depth);
+    if (ptemplate && atemplate && ptemplates != 0 && atemplates != 0)
+        r = MatchTemplateNames(plast, ptemplates, penv, alast, atemplates, aenv, depth);
+    else if (ptemplate != atemplate)
+        // An instance is no class of its own.
+        r = IsPlainType(TypeInfo::LookupTypeBind(const_cast<char*>(ptemplate ? a : p),
+                                                 ptemplate ? aenv : penv))
+                ? No
+                : Unsure;
     else
         r = SameType(TypeInfo::LookupTypeBind(const_cast<char*>(p), penv),
                      TypeInfo::LookupTypeBind(const_cast<char*>(a), aenv));
@@ -198,19 +227,19 @@ SpecializationMatch::Result SpecializationMatch::MatchNames(const char*& p, Envi
     return r;
 }
 
-// Two template instances, X<args> and Y<args>: the same template, and their
-// arguments match one by one.
-SpecializationMatch::Result SpecializationMatch::MatchTemplateNames(const char* p,
-                                                                    Environment* penv,
-                                                                    const char* a,
-                                                                    Environment* aenv, int depth)
+// Two template instances, X<args> and Y<args> (the templates looked up in
+// ptemplates and atemplates, the arguments read in penv and aenv): the same
+// template, and their arguments match one by one.
+SpecializationMatch::Result SpecializationMatch::MatchTemplateNames(
+    const char* p, Environment* ptemplates, Environment* penv, const char* a,
+    Environment* atemplates, Environment* aenv, int depth)
 {
     unsigned char* pname = reinterpret_cast<unsigned char*>(const_cast<char*>(p + 1));
     unsigned char* aname = reinterpret_cast<unsigned char*>(const_cast<char*>(a + 1));
     Bind* ptemplate = 0;
     Bind* atemplate = 0;
-    if (!penv->LookupType(reinterpret_cast<char*>(pname + 1), *pname - 0x80, ptemplate)
-        || !aenv->LookupType(reinterpret_cast<char*>(aname + 1), *aname - 0x80, atemplate))
+    if (!ptemplates->LookupType(reinterpret_cast<char*>(pname + 1), *pname - 0x80, ptemplate)
+        || !atemplates->LookupType(reinterpret_cast<char*>(aname + 1), *aname - 0x80, atemplate))
         return Unsure;
     if (ptemplate != atemplate)
         return ptemplate->What() == Bind::isTemplateClass && atemplate->What() == Bind::isTemplateClass

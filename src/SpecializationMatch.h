@@ -42,8 +42,9 @@ private:
                      int depth);
     Result MatchNames(const char*& p, Environment* penv, const char*& a, Environment* aenv,
                       int depth);
-    Result MatchTemplateNames(const char* p, Environment* penv, const char* a,
-                              Environment* aenv, int depth);
+    Result MatchTemplateNames(const char* p, Environment* ptemplates, Environment* penv,
+                              const char* a, Environment* atemplates, Environment* aenv,
+                              int depth);
     // Binds the parameter named at p to the type at a; Unsure when it was
     // bound to something else already or a cannot be read.
     Result Deduce(std::size_t param, const char*& p, const char*& a, Environment* aenv);

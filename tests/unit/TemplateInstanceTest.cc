@@ -28,6 +28,8 @@ const char* const kTemplates =
     "};\n"
     "template <class T> struct Box<T*> { T spec; };\n"
     "template <> struct Box<char> { K exact; };\n"
+    "namespace ns { template <class T> struct Tag { }; }\n"
+    "template <class T> struct Box<ns::Tag<T> > { T tagged; };\n"
     "template <class A, class B> struct Two { int general; };\n"
     "template <class A> struct Two<A, A> { S same; };\n"
     "template <class A> struct Two<A*, A*> { K pointers; };\n"
@@ -36,6 +38,7 @@ const char* const kTemplates =
     "template <class T> struct Rec : Rec<Rec<T> > { int r; };\n"
     "template <class T> struct Deep { typedef typename Deep<Deep<T> >::type type; };\n"
     "Box<S> b; const Box<S>& cb = b; Box<int> bi; Box<S*> bp; Box<Char> bc;\n"
+    "Box<ns::Tag<K> > bt;\n"
     "Two<S, K> two; Two<S, S> same; Two<S*, S*> both; Derived<S> d;\n"
     "Alias<S>::type aliased; Alias<K>::box aliased_box;\n"
     "Rec<int> rec; Deep<int>::type deep;\n";
@@ -99,7 +102,8 @@ TEST(TemplateInstance, MembersHaveTheArgumentsInPlaceOfTheParameters)
 }
 
 // The specialization whose pattern the arguments match is chosen (typedefs
-// looked through); when two partial specializations match, which one C++
+// looked through, instances compared by template and arguments however
+// qualified); when two partial specializations match, which one C++
 // takes is not worked out and the type stays unknown.
 TEST(TemplateInstance, SpecializationsAreChosenByMatching)
 {
@@ -108,6 +112,7 @@ TEST(TemplateInstance, SpecializationsAreChosenByMatching)
         {"bp.v", "unknown"},
         {"bc.exact", "K"},
         {"bc.v", "unknown"},
+        {"bt.tagged", "K"},
         {"two.general", "int"},
         {"same.same", "S"},
         {"both.same", "unknown"},
