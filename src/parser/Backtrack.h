@@ -4,8 +4,8 @@
 #ifndef KESTRUM_PARSER_BACKTRACK_H
 #define KESTRUM_PARSER_BACKTRACK_H
 
-#include "parser/Arena.h"
-#include "parser/Lex.h"
+#include "Arena.h"
+#include "Lex.h"
 
 namespace Kestrum {
 

@@ -3,8 +3,8 @@
 #ifndef KESTRUM_PARSER_PARSER_H
 #define KESTRUM_PARSER_PARSER_H
 
-#include "parser/Object.h"
-#include "parser/SourceLocation.h"
+#include "Object.h"
+#include "SourceLocation.h"
 
 namespace Kestrum {
 
