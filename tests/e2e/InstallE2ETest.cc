@@ -272,6 +272,36 @@ TEST(InstallE2E, PackageFollowsTheProjectsBuild)
     }
 }
 
+// A compiler launcher that the project sets itself, here ccache, stays in
+// front of the compiler behind ksc-launch: a second build from clean takes
+// every translated compile from the cache.
+TEST(InstallE2E, PackageKeepsTheProjectsLauncherBehindKscLaunch)
+{
+    Sandbox box;
+    if (box.Run("sh", {"-c", "command -v ccache"}).status != 0)
+        GTEST_SKIP() << "ccache is not installed (scripts/install-deps installs it)";
+    Install(box);
+    WriteTemperatureProject(box, "project");
+    RunOptions cache;
+    cache.env = {"CCACHE_DIR=" + box.Path("cache")};
+    Result r = box.Run(KSC_CMAKE, {"-S", box.Path("project"), "-B", box.Path("project/build"),
+                                   "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache",
+                                   "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")},
+                       cache);
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    for (const char* step : {"first", "after clean"}) {
+        SCOPED_TRACE(step);
+        r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build"), "--clean-first", "--verbose"}, cache);
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        EXPECT_TRUE(std::regex_search(r.out, std::regex("ksc-launch [^\\n]* ccache [^\\n]*main\\.cpp"))) << r.out;
+        EXPECT_EQ("212 F 3\n", box.Run(box.Path("project/build/temps"), {}).out);
+    }
+    const std::string stats = box.Run("ccache", {"--print-stats"}, cache).out;
+    std::smatch hits;
+    ASSERT_TRUE(std::regex_search(stats, hits, std::regex("preprocessed_cache_hit\t([0-9]+)"))) << stats;
+    EXPECT_EQ("3", hits[1].str()) << stats;
+}
+
 namespace {
 
 // The multi-file project of the guide: the example plug-in built by
