@@ -32,6 +32,24 @@ void Install(Sandbox& box)
         EXPECT_TRUE(box.Exists(file)) << file;
 }
 
+// The generators that projects are built with: Make, and Ninja when it is
+// installed.
+std::vector<std::string> Generators(Sandbox& box)
+{
+    std::vector<std::string> generators{"Unix Makefiles"};
+    if (box.Run("sh", {"-c", "command -v ninja"}).status == 0)
+        generators.push_back("Ninja");
+    return generators;
+}
+
+// Configures the project in dir for a Release build in dir/build against
+// the installed package.
+Result ConfigureRelease(Sandbox& box, const std::string& generator, const std::string& dir)
+{
+    return box.Run(KSC_CMAKE, {"-G", generator, "-S", box.Path(dir), "-B", box.Path(dir + "/build"),
+                               "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+}
+
 // The headers reached from <root>/Kestrum.h through quoted includes, each
 // looked up beside the file that includes it, where the compiler looks
 // first: paths relative to root. An include not found there is listed in
@@ -243,15 +261,11 @@ TEST(InstallE2E, PackageFollowsTheProjectsBuild)
 {
     Sandbox box;
     Install(box);
-    std::vector<std::string> generators{"Unix Makefiles"};
-    if (box.Run("sh", {"-c", "command -v ninja"}).status == 0)
-        generators.push_back("Ninja");
-    for (const std::string& generator : generators) {
+    for (const std::string& generator : Generators(box)) {
         SCOPED_TRACE(generator);
         const std::string dir = generator == "Ninja" ? "ninja" : "make";
         WriteTemperatureProject(box, dir);
-        Result r = box.Run(KSC_CMAKE, {"-G", generator, "-S", box.Path(dir), "-B", box.Path(dir + "/build"),
-                                       "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+        Result r = ConfigureRelease(box, generator, dir);
         ASSERT_EQ(0, r.status) << r.out << r.err;
         r = box.Run(KSC_CMAKE, {"--build", box.Path(dir + "/build")});
         ASSERT_EQ(0, r.status) << r.out << r.err;
@@ -412,15 +426,11 @@ TEST(InstallE2E, GuideProjectRebuildsWhatEachEditReaches)
     };
     Sandbox box;
     Install(box);
-    std::vector<std::string> generators{"Unix Makefiles"};
-    if (box.Run("sh", {"-c", "command -v ninja"}).status == 0)
-        generators.push_back("Ninja");
-    for (const std::string& generator : generators) {
+    for (const std::string& generator : Generators(box)) {
         SCOPED_TRACE(generator);
         const std::string dir = generator == "Ninja" ? "ninja" : "make";
         WriteGuideProject(box, dir);
-        Result r = box.Run(KSC_CMAKE, {"-G", generator, "-S", box.Path(dir), "-B", box.Path(dir + "/build"),
-                                       "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + box.Path("prefix")});
+        Result r = ConfigureRelease(box, generator, dir);
         ASSERT_EQ(0, r.status) << r.out << r.err;
         for (const auto& edit : edits) {
             SCOPED_TRACE(edit.file.empty() ? "first build" : edit.file);
