@@ -6,9 +6,14 @@
 #ifndef KESTRUM_PARSER_BACKTRACK_H
 #define KESTRUM_PARSER_BACKTRACK_H
 
-#include "parser/Arena.h"
-#include "parser/Lex.h"
-#include "parser/ParserMemo.h"
+<<<<<<< HEAD
+#include "Arena.h"
+#include "Lex.h"
+#include "ParserMemo.h"
+=======
+#include "Arena.h"
+#include "Lex.h"
+>>>>>>> install
 
 namespace Kestrum {
 
