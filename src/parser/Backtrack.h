@@ -6,14 +6,9 @@
 #ifndef KESTRUM_PARSER_BACKTRACK_H
 #define KESTRUM_PARSER_BACKTRACK_H
 
-<<<<<<< HEAD
 #include "Arena.h"
 #include "Lex.h"
 #include "ParserMemo.h"
-=======
-#include "Arena.h"
-#include "Lex.h"
->>>>>>> install
 
 namespace Kestrum {
 
