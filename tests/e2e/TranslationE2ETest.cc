@@ -507,7 +507,7 @@ TEST(TranslationE2E, MetaclassDefinitionsGetTheirRegistration)
 {
     Sandbox box;
     box.CopyFixture("metaclass-definition.cc", "shouter.cc");
-    Result r = box.Ksc({"-E", "-I" KSC_INCLUDE_DIR, "-d-std=c++98", "shouter.cc"});
+    Result r = box.Ksc({"-E", "-I" KSC_PUBLIC_INCLUDE_DIR, "-d-std=c++98", "shouter.cc"});
     ASSERT_EQ(0, r.status) << r.err;
     const std::string out = WithoutLineMarkers(box.Read("shouter.ii"));
     EXPECT_TRUE(HasTokens(out, "public: static bool Initialize() { return 1; }"));
@@ -518,6 +518,7 @@ TEST(TranslationE2E, MetaclassDefinitionsGetTheirRegistration)
     EXPECT_TRUE(std::regex_search(out, std::regex("static MetaclassRegistration _sym[0-9_]+\\(\"Shouter\", _sym[0-9_]+,"
                                                   "\\s*Shouter::Initialize, 0\\);")))
         << out;
-    Result built = box.Run("g++", {"-std=c++98", "-w", "-c", "-I" KSC_INCLUDE_DIR, "-o", "shouter.o", "shouter.ii"});
+    Result built =
+        box.Run("g++", {"-std=c++98", "-w", "-c", "-I" KSC_PUBLIC_INCLUDE_DIR, "-o", "shouter.o", "shouter.ii"});
     EXPECT_EQ(0, built.status) << built.err;
 }

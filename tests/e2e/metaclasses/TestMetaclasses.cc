@@ -5,7 +5,7 @@
 // which order.
 #include <cstring>
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 
 namespace TestKit {
 
