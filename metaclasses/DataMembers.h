@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 #include "WhereDeclared.h"
 
 namespace KestrumLibrary {

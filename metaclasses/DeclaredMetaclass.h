@@ -3,7 +3,7 @@
 #ifndef KESTRUM_LIBRARY_DECLAREDMETACLASS_H
 #define KESTRUM_LIBRARY_DECLAREDMETACLASS_H
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 
 namespace KestrumLibrary {
 

@@ -4,7 +4,7 @@
 #ifndef KESTRUM_LIBRARY_INTERFACE_H
 #define KESTRUM_LIBRARY_INTERFACE_H
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 
 using namespace Kestrum;
 

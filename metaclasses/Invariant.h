@@ -6,7 +6,7 @@
 #ifndef KESTRUM_LIBRARY_INVARIANT_H
 #define KESTRUM_LIBRARY_INVARIANT_H
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 
 using namespace Kestrum;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "DataMembers.h"
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 #include "ReflectSupport.h"
 #include "StandardNames.h"
 #include "WhereDeclared.h"

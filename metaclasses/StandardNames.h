@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 
 namespace KestrumLibrary {
 

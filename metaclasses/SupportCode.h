@@ -4,7 +4,7 @@
 #ifndef KESTRUM_LIBRARY_SUPPORTCODE_H
 #define KESTRUM_LIBRARY_SUPPORTCODE_H
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 
 namespace KestrumLibrary {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 
 namespace KestrumLibrary {
 

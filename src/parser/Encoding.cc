@@ -26,6 +26,26 @@ namespace {
 
 const unsigned char LengthBase = 0x80;
 
+// Takes from room the number of characters that Ptree::PrintOn writes for p
+// (its leaves with a space between the elements of each list); false as
+// soon as room runs out, so that a long tree costs no more than a short one.
+bool TextFits(const Ptree* p, int& room)
+{
+    if (p->IsLeaf()) {
+        room -= p->GetLength();
+        return room >= 0;
+    }
+    for (const Ptree* cell = p;;) {
+        if (cell->Car() != nullptr && !TextFits(cell->Car(), room))
+            return false;
+        cell = cell->Cdr();
+        if (cell == nullptr || cell->IsLeaf())
+            return true;
+        if (--room < 0)
+            return false;
+    }
+}
+
 // State of NoName(): the next number and the name it last produced.
 int noNameCounter = 0;
 char noNameText[] = "`0000";
@@ -425,9 +445,15 @@ void Encoding::NullptrType() { Append("Dn", 2); }
 void Encoding::Decltype(Ptree* expression_text)
 {
     Append("Dt", 2);
-    std::string text = expression_text->ToString();
-    if (static_cast<int>(text.size()) > MaxBlockLength)
-        text = "...";
+    // Only a text that fits is written out: nested decltypes then cost time
+    // linear in their length.
+    std::string text = "...";
+    int room = MaxBlockLength;
+    if (TextFits(expression_text, room)) {
+        char* whole = expression_text->ToString();
+        text = whole;
+        delete[] whole;
+    }
     AppendWithLen(text.data(), static_cast<int>(text.size()));
 }
 

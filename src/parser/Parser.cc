@@ -8,6 +8,7 @@
 #include <string>
 
 #include "parser/Arena.h"
+#include "parser/Backtrack.h"
 #include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
 #include "parser/Lex.h"
@@ -28,7 +29,8 @@ using namespace PtreeUtil;
 
 Parser::Parser(Lex* lex_, ErrorLog& errorLog)
     : lex(lex_), metaclassLoader_(new NullMetaclassLoader), errorLog_(errorLog),
-      syntaxErrors_(false), nesting_(0), memo_(new ParserMemo), inTemplateArgValue_(false)
+      syntaxErrors_(false), nesting_(0), deepest_(0), memo_(new ParserMemo),
+      inTemplateArgValue_(false), typeArgument_(false)
 {
 }
 
@@ -78,7 +80,9 @@ bool Parser::SyntaxError()
     unsigned line = LineNumber(where.ptr, fname, fname_len);
     // The end of the input has no text of its own.
     std::string text = before.kind == 0 ? std::string() : std::string(before.ptr, before.len);
-    errorLog_.Report(ParseErrorMsg(SourceLocation(std::string(fname, fname_len), line), text));
+    SourceLocation location(std::string(fname, fname_len), line);
+    memo_->NoteError(location, text);
+    errorLog_.Report(ParseErrorMsg(location, text));
     return true;
 }
 
@@ -241,19 +245,27 @@ void RaiseStackLimit()
 bool Parser::rProgram(Ptree*& def)
 {
     RaiseStackLimit();
+    // What was found out about the text of the definitions before is not
+    // needed again, and the trees of the readings kept belong to them.
+    memo_->Clear();
     try {
-        return rProgramLoop(def);
+        if (rProgramLoop(def))
+            return true;
     }
     catch (const TooDeep&) {
         SkipNestedInput();
-        return false;
     }
+    memo_->Clear(true);
+    return false;
 }
 
 Parser::Nesting::Nesting(Parser* parser) : parser_(parser)
 {
-    if (++parser_->nesting_ <= MaxNesting)
+    if (++parser_->nesting_ <= MaxNesting) {
+        if (parser_->nesting_ > parser_->deepest_)
+            parser_->deepest_ = parser_->nesting_;
         return;
+    }
     --parser_->nesting_;
     Token where;
     parser_->lex->LookAhead(0, where);
@@ -267,6 +279,79 @@ Parser::Nesting::Nesting(Parser* parser) : parser_(parser)
 Parser::Nesting::~Nesting()
 {
     --parser_->nesting_;
+}
+
+// The outcome of `reading' at the next token, if it is known and a reading
+// made now would not pass MaxNesting; null otherwise.
+const ParserMemo::Result* Parser::Recall(int reading)
+{
+    if (!memo_->Holds(reading))
+        return 0;
+    Token tk;
+    lex->LookAhead(0, tk);
+    const ParserMemo::Result* known = memo_->FindReading(tk.ptr, reading, inTemplateArgValue_);
+    if (known == 0 || nesting_ + known->depth > MaxNesting)
+        return 0;
+    return known;
+}
+
+// Takes a remembered outcome as the outcome of the reading made again: the
+// nesting it reached is reached again, the errors it reported are reported
+// again (but those in the template argument lists that failed inside it,
+// which a reading made again does not read again), and the lexer stands
+// where it left it.
+void Parser::Reuse(const ParserMemo::Result& known)
+{
+    if (nesting_ + known.depth > deepest_)
+        deepest_ = nesting_ + known.depth;
+    for (unsigned i = known.errorsFrom; i < known.errorsTo; ++i) {
+        if (memo_->ErrorInFailedList(i, known.started, known.ended))
+            continue;
+        SourceLocation location = memo_->ErrorWhere(i);
+        std::string text = memo_->ErrorText(i);
+        syntaxErrors_ = true;
+        memo_->NoteError(location, text);
+        errorLog_.Report(ParseErrorMsg(location, text));
+    }
+    if (known.end != lex->Save())
+        lex->Restore(known.end);
+}
+
+// Notes the outcome of `reading' from pos, followed by probe, with the
+// lexer standing where the reading left it: the tree it built, or null when
+// it failed (Remember). A tree kept here stays in use, so that no trial
+// around the reading may take it back (Backtrack).
+void Parser::Note(int reading, char* pos, Ptree* tree, const ReadingProbe& probe)
+{
+    memo_->SetReading(pos, reading, inTemplateArgValue_, probe.Outcome(tree, lex->Save()));
+    if (tree != 0)
+        ++memo_->kept;
+}
+
+// Whether `reading' at the next token is known to fail; the lexer then
+// stands where the reading left it when it failed.
+bool Parser::KnownToFail(int reading)
+{
+    const ParserMemo::Result* known = Recall(reading);
+    if (known == 0 || known->tree != 0)
+        return false;
+    Reuse(*known);
+    return true;
+}
+
+// Tries rule where a reading of that kind is not known to fail at the next
+// token; when it fails, goes back and remembers the failure.
+bool Parser::TryReading(int reading, bool (Parser::*rule)(Ptree*&), Ptree*& tree)
+{
+    if (KnownToFail(reading))
+        return false;
+    ReadingProbe probe(this);
+    Backtrack trial(lex, memo_);
+    if ((this->*rule)(tree))
+        return true;
+    trial.Abandon();
+    Remember(reading, trial.Position(), 0, probe);
+    return false;
 }
 
 // After nesting too deep: the rest of the input is still inside the

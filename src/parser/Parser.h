@@ -3,8 +3,9 @@
 #ifndef KESTRUM_PARSER_PARSER_H
 #define KESTRUM_PARSER_PARSER_H
 
-#include "parser/Object.h"
-#include "parser/SourceLocation.h"
+#include "Object.h"
+#include "ParserMemo.h"
+#include "SourceLocation.h"
 
 namespace Kestrum {
 
@@ -13,7 +14,6 @@ class Ptree;
 class Encoding;
 class ErrorLog;
 class MetaclassLoader;
-class ParserMemo;
 class ListBuilder;
 class PtreeDeclarator;
 struct Token;
@@ -70,6 +70,43 @@ private:
         Parser* parser_;
     };
     struct TooDeep {};
+    // Follows a reading that the parser may remember (ParserMemo::Result):
+    // the deepest nesting it reaches, relative to where it starts, and the
+    // syntax errors it reports.
+    class ReadingProbe {
+    public:
+        explicit ReadingProbe(Parser* parser)
+            : parser_(parser), base_(parser->nesting_), outer_(parser->deepest_),
+              errors_(parser->memo_->Errors()), started_(parser->memo_->Tick())
+        {
+            parser_->deepest_ = base_;
+        }
+        ~ReadingProbe()
+        {
+            if (outer_ > parser_->deepest_)
+                parser_->deepest_ = outer_;
+        }
+        int Reached() const { return parser_->deepest_ - base_; }
+        unsigned FirstError() const { return errors_; }
+        // The outcome of the reading, which left the lexer at end.
+        ParserMemo::Result Outcome(Ptree* tree, char* end) const
+        {
+            ParserMemo::Result result = {tree, end, Reached(), errors_,
+                                         parser_->memo_->Errors(), started_,
+                                         parser_->memo_->Tick()};
+            return result;
+        }
+
+    private:
+        ReadingProbe(const ReadingProbe&);
+        ReadingProbe& operator=(const ReadingProbe&);
+
+        Parser* parser_;
+        int base_;
+        int outer_;
+        unsigned errors_;
+        unsigned started_;
+    };
 
     // Top level and declarations.
     bool rProgramLoop(Ptree*& def);
@@ -145,7 +182,7 @@ private:
     bool rWhileStatement(Ptree*& st);
     bool rConditionHeader(Ptree*& header);
     bool isInitStatementAhead();
-    bool FindInParentheses(int token, int stop, int start);
+    bool FindInParentheses(int token, int stop, int open);
     bool isRangeForAhead();
     bool rRangeForStatement(Ptree*& st, Ptree* keyword);
     bool optDeclarationHead(Ptree*& head);
@@ -180,6 +217,7 @@ private:
     bool rPmExpr(Ptree*& exp);
     bool rBinaryExpr(Ptree*& exp, int level, bool temp_args);
     bool rCastExpr(Ptree*& exp);
+    bool isCastAhead();
     bool rUnaryExpr(Ptree*& exp);
     bool rThrowExpr(Ptree*& exp);
     bool isGnuComplexPart();
@@ -204,6 +242,7 @@ private:
     bool rLambdaExpr(Ptree*& exp);
     bool rLambdaCapture(Ptree*& capture);
     bool rCallArguments(Ptree*& args);
+    bool rArgumentList(Ptree*& args, int reading);
     bool rCallArgument(Ptree*& arg);
     bool rVarName(Ptree*& name);
     bool rVarNameCore(Ptree*& name, Encoding& encode);
@@ -222,7 +261,8 @@ private:
                       Encoding& name_encode, bool should_be_declarator, bool is_statement,
                       Ptree*& declared_name);
     bool rStructuredBinding(Ptree*& names);
-    bool isParenthesizedDeclarator(char* pos, DeclKind kind, Encoding& name_encode);
+    bool rParenthesizedDeclarator(Ptree*& d, DeclKind kind, Encoding& inner_encode,
+                                  Encoding& name_encode, Ptree*& declared_name);
     bool rArraySuffixes(Ptree*& d, Encoding& type_encode);
     bool rFunctionSuffix(Ptree*& d, Encoding& type_encode, bool is_statement);
     bool optPtrOperator(Ptree*& ptrs, Encoding& encode);
@@ -241,6 +281,7 @@ private:
     bool rCastOperatorName(Ptree*& name, Encoding& encode);
     bool rTemplateArgs(Ptree*& temp_args, Encoding& encode);
     bool rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits);
+    bool rTemplateArgList(Ptree*& temp_args, Encoding& encode, bool& fits);
     bool rTemplateArg(Ptree*& arg, Encoding& encode, bool& fits);
     bool rTemplateInstance(Ptree*& part, Encoding& encode);
     bool rTemplateArgValue(Ptree*& exp);
@@ -262,6 +303,22 @@ private:
     bool SkipGnuAttributes();
     bool SkipBalanced(int& i, int open, int close);
     bool SkipAngleBrackets(int& i);
+    // The look-ahead scans (ParserLookAhead.cc) and the readings remembered.
+    const ParserMemo::Group& ScanGroup(int at);
+    const ParserMemo::Angles* ScanAngles(int at);
+    const ParserMemo::Result* Recall(int reading);
+    void Reuse(const ParserMemo::Result& known);
+    // A reading that entered no construct nested in it (beyond the `own'
+    // levels that it opens itself) costs no more to make again than to
+    // recall, and is not remembered.
+    void Remember(int reading, char* pos, Ptree* tree, const ReadingProbe& probe, int own = 0)
+    {
+        if (probe.Reached() > own || probe.FirstError() != memo_->Errors())
+            Note(reading, pos, tree, probe);
+    }
+    void Note(int reading, char* pos, Ptree* tree, const ReadingProbe& probe);
+    bool KnownToFail(int reading);
+    bool TryReading(int reading, bool (Parser::*rule)(Ptree*&), Ptree*& tree);
     bool RecoverBrace(Ptree*& braced, Ptree* open);
     bool isClosingBraceAhead();
     enum BraceKind { kBrace, kBlock, kClassBody };
@@ -285,12 +342,18 @@ private:
     ErrorLog& errorLog_;
     bool syntaxErrors_;
     int nesting_;
+    // The deepest nesting reached since the innermost ReadingProbe started.
+    int deepest_;
     SourceLocation tooDeepAt_;
-    // What backtracking has already found not to parse (ParserMemo.h).
+    // What readings and look-ahead scans have found out, by the text
+    // position where they start, so that backtracking does not find it out
+    // again (ParserMemo.h).
     ParserMemo* memo_;
     // Inside the value of a template argument, where `{' after a `>' is more
     // likely a class body than a brace list (A<x < y> { ... }).
     bool inTemplateArgValue_;
+    // Set when rCallArgument reads an argument as a type name.
+    bool typeArgument_;
 
     Parser(const Parser&);
     Parser& operator=(const Parser&);

@@ -171,9 +171,11 @@ bool Parser::rDeclarator2(Ptree*& decl, DeclKind kind, bool recursive, Encoding&
     }
     // An abstract declarator may start with the parameters of a function
     // type instead: void(int) in function<void(int)>.
-    char* paren_pos = t == '(' && kind != kDeclarator ? lex->Save() : 0;
-    if (t == '(' && paren_pos != 0 && !isParenthesizedDeclarator(paren_pos, kind, name_encode)) {
-        name_encode.Clear();
+    if (t == '(' && kind != kDeclarator) {
+        if (rParenthesizedDeclarator(d, kind, recursive_encode, name_encode, declared_name))
+            recursive_decl = true;
+        else
+            name_encode.Clear();
     }
     else if (t == '(') {
         Nesting nesting(this);
@@ -232,21 +234,35 @@ PtreeDeclarator* Parser::NewDeclarator(Ptree* d, char* type, char* name, Ptree* 
     return decl;
 }
 
-// At `(' in an abstract or parameter declarator: whether a parenthesised
-// declarator follows, (*p) or (&), rather than the parameters of a function
-// type. The lexer is back at pos afterwards.
-bool Parser::isParenthesizedDeclarator(char* pos, DeclKind kind, Encoding& name_encode)
+// ( declarator ) in an abstract or parameter declarator, (*p) or (&), rather
+// than the parameters of a function type: [( inner )] appended to d, with
+// the inner declarator's encoding and name in inner_encode, name_encode and
+// declared_name. False, with the lexer and declared_name as they were, when
+// the parenthesis holds no declarator up to its `)'. The parenthesis is read
+// once, as a trial that is kept when it finds a declarator; like every
+// parenthesised declarator it counts as a level of nesting. A parenthesis
+// found not to hold one is not tried again.
+bool Parser::rParenthesizedDeclarator(Ptree*& d, DeclKind kind, Encoding& inner_encode,
+                                      Encoding& name_encode, Ptree*& declared_name)
 {
-    Backtrack lookahead(lex, pos);
-    Token tk;
-    lex->GetToken(tk);
-    Encoding type_encode, inner_name;
-    Ptree *inner, *declared = 0;
-    bool ok = rDeclarator2(inner, kind, true, type_encode, inner_name, true, false, declared)
-              && lex->LookAhead(0) == ')';
-    lookahead.Abandon();
-    (void)name_encode;
-    return ok;
+    int reading = ParserMemo::kParenDeclarator + kind;
+    if (KnownToFail(reading))
+        return false;
+    ReadingProbe probe(this);
+    Backtrack trial(lex, memo_);
+    Nesting nesting(this);
+    Ptree* declared = declared_name;
+    Ptree *open, *inner, *close;
+    Expect('(', open);
+    if (!rDeclarator2(inner, kind, true, inner_encode, name_encode, true, false, declared)
+        || !Expect(')', close)) {
+        trial.Abandon();
+        Remember(reading, trial.Position(), 0, probe, 1);
+        return false;
+    }
+    declared_name = declared;
+    d = Snoc(d, List(open, inner, close));
+    return true;
 }
 
 // [ a , b ] of a structured binding, as one list.
@@ -474,24 +490,36 @@ bool Parser::isPtrToMember(int i)
     if (t0 == OpScope)
         t0 = lex->LookAhead(i++);
     while (t0 == Identifier) {
-        if (lex->LookAhead(i) == '<' && !SkipAngleBrackets(i))
+        // After a template argument list, its record has the next token.
+        int scope;
+        if (lex->LookAhead(i) == '<') {
+            const ParserMemo::Angles* list = ScanAngles(i);
+            if (list == 0)
+                return false;
+            i += list->tokens;
+            scope = list->next[0];
+        }
+        else
+            scope = lex->LookAhead(i);
+        if (scope != OpScope)
             return false;
-        if (lex->LookAhead(i++) != OpScope)
-            return false;
-        t0 = lex->LookAhead(i++);
+        t0 = lex->LookAhead(i + 1);
+        i += 2;
         if (t0 == '*')
             return true;
     }
     return false;
 }
 
+// arg-decl-list-or-init: a parameter list [p1 , p2 ...] (is_args) or
+// constructor arguments [e1 , e2 ...].
 bool Parser::rArgDeclListOrInit(Ptree*& arglist, bool& is_args, Encoding& encode,
                                 bool maybe_init)
 {
-    Backtrack first(lex);
     if (maybe_init) {
         // In a function body: constructor arguments unless they cannot be
         // read as expressions.
+        Backtrack first(lex, memo_);
         if (rFunctionArguments(arglist) && lex->LookAhead(0) == ')') {
             is_args = false;
             encode.Clear();
@@ -501,9 +529,15 @@ bool Parser::rArgDeclListOrInit(Ptree*& arglist, bool& is_args, Encoding& encode
         return is_args = rArgDeclList(arglist, encode);
     }
     // Elsewhere: parameters unless they cannot be read as parameters.
-    if ((is_args = rArgDeclList(arglist, encode)))
-        return true;
-    first.Abandon();
+    if (!KnownToFail(ParserMemo::kArgDeclarations)) {
+        ReadingProbe probe(this);
+        Backtrack first(lex, memo_);
+        if ((is_args = rArgDeclList(arglist, encode)))
+            return true;
+        first.Abandon();
+        Remember(ParserMemo::kArgDeclarations, first.Position(), 0, probe);
+    }
+    is_args = false;
     encode.Clear();
     return rFunctionArguments(arglist);
 }
@@ -745,7 +779,7 @@ bool Parser::rTypeofName(Ptree*& name)
     Ptree *open, *inner, *close;
     if (!Expect('(', open))
         return false;
-    Backtrack operand(lex);
+    Backtrack operand(lex, memo_);
     Encoding encode;
     if (rName(inner, encode) && lex->LookAhead(0) == ')')
         inner = new PtreeName(inner->IsLeaf() ? List(inner) : inner, encode.Get());
@@ -873,12 +907,48 @@ bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode)
     return rTemplateArgs(temp_args, encode, fits);
 }
 
-// fits becomes false when an argument's encoding could not be added.
-// A list that failed to parse, and the rest of a list from each argument it
-// read on, is remembered as failing: backtracking over nested lists (a type
-// reading, then an expression) would otherwise read the same text again at
-// every level, which multiplies with the nesting.
+// template-args: < arg , ... >, as [< [a1 , a2 ...] >] (rTemplateArgList);
+// fits becomes false when an argument's encoding could not be added. A list
+// read into an empty encoding is remembered with its tree and encoding: the
+// readings of a template argument as a type and as a value, at every level
+// of a nesting, read the lists inside it again.
 bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits)
+{
+    if (!encode.IsEmpty() || encode.IsUnknown())
+        return rTemplateArgList(temp_args, encode, fits);
+    Token tk;
+    lex->LookAhead(0, tk);
+    char* pos = tk.ptr;
+    const ParserMemo::TemplateArgs* known =
+        memo_->Holds(ParserMemo::kTemplateArgs) ? memo_->FindTemplateArgs(pos, inTemplateArgValue_)
+                                                : 0;
+    if (known != 0 && nesting_ + known->result.depth <= MaxNesting) {
+        temp_args = known->result.tree;
+        encode.Reset(known->encode);
+        fits = known->fits;
+        Reuse(known->result);
+        return true;
+    }
+    ReadingProbe probe(this);
+    if (!rTemplateArgList(temp_args, encode, fits))
+        return false;
+    // A list with nothing nested in it is as quickly read again.
+    if (probe.Reached() <= 1 && probe.FirstError() == memo_->Errors())
+        return true;
+    ParserMemo::TemplateArgs& args = memo_->SetTemplateArgs(pos, inTemplateArgValue_);
+    args.result = probe.Outcome(temp_args, lex->Save());
+    args.encode.Reset(encode);
+    args.fits = fits;
+    ++memo_->kept;
+    return true;
+}
+
+// template-arg-list: < arg , ... >, as [< [a1 , a2 ...] >]. A list that
+// failed to parse, and the rest of a list from each argument it read on, is
+// remembered as failing: backtracking over nested lists (a type reading,
+// then an expression) would otherwise read the same text again at every
+// level, which multiplies with the nesting.
+bool Parser::rTemplateArgList(Ptree*& temp_args, Encoding& encode, bool& fits)
 {
     Nesting nesting(this);
     fits = true;
@@ -887,6 +957,8 @@ bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits)
     const char* start = tk.ptr;
     if (lex->GetToken(tk) != '<' || memo_->failedTemplateArgs.count(start) != 0)
         return false;
+    unsigned errors = memo_->Errors();
+    unsigned started = memo_->Tick();
     Ptree* open = new Leaf(tk);
     if (lex->LookAhead(0) == '>') {
         lex->GetToken(tk);
@@ -932,6 +1004,8 @@ bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits)
     }
     memo_->failedTemplateArgs.insert(start);
     memo_->failedTemplateArgRests.insert(read.begin(), read.end());
+    // The list is not read again, nor are the errors in it reported again.
+    memo_->NoteFailedList(started, memo_->Tick(), errors);
     return false;
 }
 
@@ -939,20 +1013,24 @@ bool Parser::rTemplateArgs(Ptree*& temp_args, Encoding& encode, bool& fits)
 // the argument, else a value (so A<B::value && C> holds an expression).
 bool Parser::rTemplateArg(Ptree*& arg, Encoding& encode, bool& fits)
 {
-    Backtrack type(lex);
-    Encoding type_encode;
-    if (rTypeName(arg, type_encode)) {
-        Token tk;
-        int t = lex->LookAhead(0, tk);
-        if (t == ',' || t == '>' || (t == OpShift && tk.ptr[0] == '>')) {
-            if (fits && Fits(encode, type_encode.Length()))
-                encode.Append(type_encode);
-            else
-                fits = false;
-            return true;
+    if (!KnownToFail(ParserMemo::kTemplateArgType)) {
+        ReadingProbe probe(this);
+        Backtrack type(lex, memo_);
+        Encoding type_encode;
+        if (rTypeName(arg, type_encode)) {
+            Token tk;
+            int t = lex->LookAhead(0, tk);
+            if (t == ',' || t == '>' || (t == OpShift && tk.ptr[0] == '>')) {
+                if (fits && Fits(encode, type_encode.Length()))
+                    encode.Append(type_encode);
+                else
+                    fits = false;
+                return true;
+            }
         }
+        type.Abandon();
+        Remember(ParserMemo::kTemplateArgType, type.Position(), 0, probe);
     }
-    type.Abandon();
     if (!rTemplateArgValue(arg) || !optPackExpansion(arg))
         return false;
     if (fits && Fits(encode, 1))

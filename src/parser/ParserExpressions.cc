@@ -2,6 +2,8 @@
 // with casts, sizeof, typeid, throw, new, delete and names in expressions.
 #include "parser/Parser.h"
 
+#include <cstddef>
+
 #include "parser/Backtrack.h"
 #include "parser/Encoding.h"
 #include "parser/Lex.h"
@@ -43,6 +45,39 @@ bool IsLevelOperator(int level, const Token& tk, bool temp_args)
     case kMultiply: return t == '*' || t == '/' || t == '%';
     case kPm: return t == OpMemberPointer;
     default: return false;
+    }
+}
+
+// Tokens that never start a cast-expression (rCastExpr fails on them at
+// once).
+bool CannotStartOperand(int t)
+{
+    switch (t) {
+    case '\0': case ')': case ']': case '}': case ';': case ',': case ':': case '?': case '=':
+    case '/': case '%': case '^': case '|': case '<': case '>': case '.':
+    case OpCompoundAssign: case OpShift: case OpEquality: case OpRelational:
+    case OpLogicalOr: case OpLogicalAnd: case OpArrow: case OpMemberPointer: case OpEllipsis:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Tokens on which a type name fails at once: rTypeSpecifier takes
+// qualifiers, built-in type keywords, class, enum and auto specifiers, and
+// names, which start with `::', decltype, typeof, template, an identifier,
+// `~' or operator.
+bool CannotStartTypeName(int t)
+{
+    switch (t) {
+    case CONST: case VOLATILE: case CHAR: case INT: case SHORT: case LONG: case SIGNED:
+    case UNSIGNED: case FLOAT: case DOUBLE: case VOID: case BOOLEAN: case WCHAR: case CHAR16:
+    case CHAR32: case AUTO: case CLASS: case STRUCT: case UNION: case UserKeyword: case ENUM:
+    case OpScope: case TYPEOF: case DECLTYPE: case TEMPLATE: case Identifier: case '~':
+    case OPERATOR:
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -179,13 +214,15 @@ bool Parser::rBinaryExpr(Ptree*& exp, int level, bool temp_args)
     return true;
 }
 
+// cast-expr: ( type-name ) cast-expr, a PtreeCastExpr [( type ) operand]; or a unary-expr.
 bool Parser::rCastExpr(Ptree*& exp)
 {
-    if (lex->LookAhead(0) != '(')
+    if (lex->LookAhead(0) != '(' || !isCastAhead())
         return rUnaryExpr(exp);
 
     // (T)x: a parenthesised type name followed by an operand.
-    Backtrack cast(lex);
+    ReadingProbe probe(this);
+    Backtrack cast(lex, memo_);
     Ptree *open, *tname, *close, *operand;
     Expect('(', open);
     if (rTypeName(tname) && Expect(')', close)) {
@@ -196,7 +233,49 @@ bool Parser::rCastExpr(Ptree*& exp)
         }
     }
     cast.Abandon();
+    Remember(ParserMemo::kCast, cast.Position(), 0, probe);
     return rUnaryExpr(exp);
+}
+
+// At `(': whether a cast may start here. Not where no type name can start
+// (rTypeName fails on the first token), nor where the reading failed before,
+// nor where the token after the closing parenthesis cannot start an operand:
+// a type name read up to the `)' ends at that parenthesis, as every reading
+// of a group does that skips no tokens. A short parenthesis is looked
+// through at once, a long one scanned once with all the groups in it
+// (ScanGroup).
+bool Parser::isCastAhead()
+{
+    if (CannotStartTypeName(lex->LookAhead(1)))
+        return false;
+    const int shortParenthesis = 32;
+    int depth = 0, before = 0;
+    bool skips = false;
+    for (int i = 1; i <= shortParenthesis; ++i) {
+        Token tk;
+        int t = lex->LookAhead(i, tk);
+        if (t == '\0')
+            return skips && !KnownToFail(ParserMemo::kCast);
+        if (t == '(' || t == '[' || t == '{') {
+            skips = skips || t == '{';
+            ++depth;
+        }
+        else if (t == ')' || t == ']' || t == '}') {
+            if (depth-- == 0) {
+                if (!skips && CannotStartOperand(lex->LookAhead(i + 1)))
+                    return false;
+                return !KnownToFail(ParserMemo::kCast);
+            }
+        }
+        else if (t == Identifier && (before == CLASS || before == STRUCT || before == UNION)
+                 && IsIdentifierText(tk, "__attribute"))
+            skips = true;
+        before = t;
+    }
+    const ParserMemo::Group& group = ScanGroup(0);
+    if (!group.skips && (group.tokens == 0 || CannotStartOperand(group.next)))
+        return false;
+    return !KnownToFail(ParserMemo::kCast);
 }
 
 bool Parser::rUnaryExpr(Ptree*& exp)
@@ -271,6 +350,8 @@ bool Parser::rThrowExpr(Ptree*& exp)
     return true;
 }
 
+// sizeof-expr: sizeof ( type-name ), sizeof unary-expr or sizeof...( name ), a
+// PtreeSizeofExpr [sizeof ( type )], [sizeof operand] or [sizeof ... ( name )].
 bool Parser::rSizeofExpr(Ptree*& exp)
 {
     Nesting nesting(this);
@@ -285,8 +366,9 @@ bool Parser::rSizeofExpr(Ptree*& exp)
         exp = new PtreeSizeofExpr(new Leaf(tk), List(dots, open, name, close));
         return true;
     }
-    if (lex->LookAhead(0) == '(') {
-        Backtrack type(lex);
+    if (lex->LookAhead(0) == '(' && !KnownToFail(ParserMemo::kSizeofType)) {
+        ReadingProbe probe(this);
+        Backtrack type(lex, memo_);
         Ptree *open, *tname, *close;
         Expect('(', open);
         if (rTypeName(tname) && Expect(')', close)) {
@@ -294,6 +376,7 @@ bool Parser::rSizeofExpr(Ptree*& exp)
             return true;
         }
         type.Abandon();
+        Remember(ParserMemo::kSizeofType, type.Position(), 0, probe);
     }
     Ptree* operand;
     if (!rUnaryExpr(operand))
@@ -302,6 +385,8 @@ bool Parser::rSizeofExpr(Ptree*& exp)
     return true;
 }
 
+// typeid-expr: typeid ( type-name ) or typeid ( expression ), a PtreeTypeidExpr
+// [typeid ( type )] or [typeid [( expr )]].
 bool Parser::rTypeidExpr(Ptree*& exp)
 {
     Nesting nesting(this);
@@ -311,12 +396,16 @@ bool Parser::rTypeidExpr(Ptree*& exp)
         return false;
     char* pos = lex->Save();
     Ptree *open, *operand, *close;
-    Expect('(', open);
-    if (rTypeName(operand) && Expect(')', close)) {
-        exp = new PtreeTypeidExpr(new Leaf(tk), List(open, operand, close));
-        return true;
+    if (!KnownToFail(ParserMemo::kTypeidType)) {
+        ReadingProbe probe(this);
+        Expect('(', open);
+        if (rTypeName(operand) && Expect(')', close)) {
+            exp = new PtreeTypeidExpr(new Leaf(tk), List(open, operand, close));
+            return true;
+        }
+        lex->Restore(pos);
+        Remember(ParserMemo::kTypeidType, pos, 0, probe);
     }
-    lex->Restore(pos);
     Expect('(', open);
     if (rExpression(operand) && Expect(')', close)) {
         exp = new PtreeTypeidExpr(new Leaf(tk), List(List(open, operand, close)));
@@ -561,6 +650,9 @@ bool Parser::rMemberAccess(Ptree*& exp)
     return true;
 }
 
+// primary-expr: a literal, this, nullptr, typeid, a lambda, ( expression ) as a
+// PtreeParenExpr [( expr )], a fold, a functional cast PtreeFstyleCastExpr, or
+// a name, a temporary T{...} or a user statement on a class.
 bool Parser::rPrimaryExpr(Ptree*& exp)
 {
     Token tk;
@@ -583,14 +675,18 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
         return rLambdaExpr(exp);
     case '(': {
         Nesting nesting(this);
-        Backtrack parenthesized(lex);
-        Ptree *open, *inner, *close;
-        Expect('(', open);
-        if (lex->LookAhead(0) != OpEllipsis && rCommaExpression(inner) && Expect(')', close)) {
-            exp = new PtreeParenExpr(open, List(inner, close));
-            return true;
+        if (lex->LookAhead(1) != OpEllipsis && !KnownToFail(ParserMemo::kParenExpr)) {
+            ReadingProbe probe(this);
+            Backtrack parenthesized(lex, memo_);
+            Ptree *open, *inner, *close;
+            Expect('(', open);
+            if (rCommaExpression(inner) && Expect(')', close)) {
+                exp = new PtreeParenExpr(open, List(inner, close));
+                return true;
+            }
+            parenthesized.Abandon();
+            Remember(ParserMemo::kParenExpr, parenthesized.Position(), 0, probe);
         }
-        parenthesized.Abandon();
         return isFoldExpr() && rFoldExpr(exp);
     }
     default:
@@ -681,7 +777,7 @@ bool Parser::rFoldExpr(Ptree*& exp)
 // Whether the parenthesis at the next token holds `...' at its top level.
 bool Parser::isFoldExpr()
 {
-    return FindInParentheses(OpEllipsis, OpEllipsis, 1);
+    return FindInParentheses(OpEllipsis, OpEllipsis, 0);
 }
 
 // The binary operator of a fold expression, appended to parts.
@@ -789,10 +885,11 @@ bool Parser::rLambdaCapture(Ptree*& capture)
     return true;
 }
 
+// function-arguments: initializer-clause , ... , as [e1 , e2 ...]; nil before `)'.
 bool Parser::rFunctionArguments(Ptree*& args)
 {
     args = 0;
-    return lex->LookAhead(0) == ')' || rCommaList(args, &Parser::rInitializerClause);
+    return lex->LookAhead(0) == ')' || rArgumentList(args, ParserMemo::kFunctionArguments);
 }
 
 // An expression or a brace list: f({1, 2}).
@@ -834,22 +931,63 @@ bool Parser::rCommaList(Ptree*& list, ElementRule rule)
     }
 }
 
-// The arguments of a call, where an argument that cannot be an expression
-// may be a type name: GNU's builtin traits take types, as in
-// __is_assignable(T&, U).
+// call-arguments: call-argument , ... , as [a1 , a2 ...]; nil before `)'. An
+// argument that cannot be an expression may be a type name: GNU's builtin
+// traits take types, as in __is_assignable(T&, U).
 bool Parser::rCallArguments(Ptree*& args)
 {
     args = 0;
-    return lex->LookAhead(0) == ')' || rCommaList(args, &Parser::rCallArgument);
+    return lex->LookAhead(0) == ')' || rArgumentList(args, ParserMemo::kCallArguments);
 }
 
+// arguments: e1 , e2 , ... as rFunctionArguments (elements read by
+// rInitializerClause) or rCallArguments (by rCallArgument) read them, by
+// `reading'; [e1 , e2 ...]. The list is remembered: the readings of a
+// declarator and of an expression (a cast and a call) read the same list,
+// and so do their readings at every level of a nesting. A list that
+// rFunctionArguments read up to `)', or that rCallArguments read without a
+// type name, is what the other rule reads there too.
+bool Parser::rArgumentList(Ptree*& args, int reading)
+{
+    if (const ParserMemo::Result* known = Recall(reading)) {
+        args = known->tree;
+        Reuse(*known);
+        return args != 0;
+    }
+    char* pos = lex->Save();
+    ReadingProbe probe(this);
+    std::size_t failedLists = memo_->failedTemplateArgs.size();
+    bool call = reading == ParserMemo::kCallArguments;
+    bool outer = typeArgument_;
+    typeArgument_ = false;
+    bool ok = rCommaList(args, call ? &Parser::rCallArgument : &Parser::rInitializerClause);
+    bool typed = typeArgument_;
+    typeArgument_ = outer;
+    if (!ok) {
+        // A failure is remembered with where it left the lexer; made again
+        // it would stop elsewhere where a template argument list in it
+        // failed (that list fails at once when it is read again).
+        if (memo_->failedTemplateArgs.size() == failedLists)
+            Remember(reading, pos, 0, probe);
+        return false;
+    }
+    Remember(reading, pos, args, probe);
+    if (call ? !typed : lex->LookAhead(0) == ')')
+        Remember(call ? ParserMemo::kFunctionArguments : ParserMemo::kCallArguments, pos, args,
+                 probe);
+    return true;
+}
+
+// call-argument: an initializer clause followed by `,', `)' or `...', else a
+// type-name [type declarator].
 bool Parser::rCallArgument(Ptree*& arg)
 {
-    Backtrack value(lex);
+    Backtrack value(lex, memo_);
     if (rInitializerClause(arg)
         && (lex->LookAhead(0) == ',' || lex->LookAhead(0) == ')' || lex->LookAhead(0) == OpEllipsis))
         return true;
     value.Abandon();
+    typeArgument_ = true;
     return rTypeName(arg);
 }
 
@@ -877,28 +1015,28 @@ bool Parser::moreVarName()
 
 bool Parser::isTemplateArgs()
 {
-    int i = 0;
-    if (lex->LookAhead(i) != '<')
+    if (lex->LookAhead(0) != '<')
         return false;
-    if (!SkipAngleBrackets(i))
+    const ParserMemo::Angles* list = ScanAngles(0);
+    if (list == 0)
         return false;
     // A list closed by the first half of `>>' ends where an enclosing one
     // does: bool = is_pod_v<T>>.
-    if (lex->LookAhead(i - 1) == OpShift)
+    if (list->last == OpShift)
         return true;
     // After the list: a scope, a call, an empty brace list used as a value
     // (T<U>{}), or a token that cannot start an operand of `>' (a variable
     // template: is_same_v<T, U>)).
-    switch (lex->LookAhead(i)) {
+    switch (list->next[0]) {
     case OpScope: case '(': case ')': case ';': case ',': case ']': case '}':
     case OpLogicalAnd: case OpLogicalOr: case '?': case ':': case OpEquality: case OpEllipsis:
         return true;
     case '{':
         if (!inTemplateArgValue_)
             return true;
-        if (lex->LookAhead(i + 1) != '}')
+        if (list->next[1] != '}')
             return false;
-        switch (lex->LookAhead(i + 2)) {
+        switch (list->next[2]) {
         case ')': case ',': case '.': case ']': case OpArrow: case '(':
             return true;
         default:
@@ -907,76 +1045,6 @@ bool Parser::isTemplateArgs()
     default:
         return false;
     }
-}
-
-// Steps the look-ahead offset i over a balanced list that starts with `open'
-// at i; false at the end of the input, `;' or `}' (the list cannot be one),
-// and at a closing parenthesis or bracket that was never opened.
-bool Parser::SkipBalanced(int& i, int open, int close)
-{
-    int depth = 0;
-    for (;;) {
-        int t = lex->LookAhead(i++);
-        if (t == open)
-            ++depth;
-        else if (t == close) {
-            if (--depth == 0)
-                return true;
-        }
-        else if (t == '(') {
-            if (!SkipBalanced(--i, '(', ')'))
-                return false;
-        }
-        else if (t == '\0' || t == ';' || t == '}' || t == ')' || t == ']')
-            return false;
-    }
-}
-
-// Steps over a template argument list `<' ... `>' starting at offset i, with
-// `>>' closing two nested lists. A list found not to close is remembered by
-// the position of its `<'; a list around it then cannot close either, unless
-// the inner scan passed a `>>' at its outermost level (which would close the
-// inner and the outer list at once), so such a scan is not remembered. Every
-// `<' of a run like a<b,a<b,... is then scanned over once, not once for each
-// list around it.
-bool Parser::SkipAngleBrackets(int& i)
-{
-    Token tk;
-    lex->LookAhead(i, tk);
-    const char* start = tk.ptr;
-    if (memo_->failedAngles.count(start) != 0)
-        return false;
-    bool passed_shift = false;
-    int depth = 0;
-    for (;;) {
-        int t = lex->LookAhead(i++, tk);
-        if (t == '<') {
-            if (depth > 0 && memo_->failedAngles.count(tk.ptr) != 0)
-                break;
-            ++depth;
-        }
-        else if (t == '>') {
-            if (--depth == 0)
-                return true;
-        }
-        else if (t == OpShift && tk.ptr[0] == '>') {
-            // The first > of >> may close the outermost list.
-            depth -= 2;
-            if (depth <= 0)
-                return true;
-        }
-        else if (t == '(') {
-            if (!SkipBalanced(--i, '(', ')'))
-                break;
-        }
-        else if (t == '\0' || t == ';' || t == '}' || t == ')' || t == ']')
-            break;
-        else if (t == OpShift && tk.ptr[0] == '>' && depth == 1)
-            passed_shift = true;
-    }
-    if (!passed_shift)
-        memo_->failedAngles.insert(start);
-    return false;
 }
 
 }

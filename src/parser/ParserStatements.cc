@@ -152,9 +152,10 @@ bool Parser::rReturnStatement(Ptree*& st)
 bool Parser::rConditionHeader(Ptree*& header)
 {
     Ptree *open, *cond, *close, *body;
+    bool has_init = isInitStatementAhead();
     if (!Expect('(', open))
         return false;
-    if (isInitStatementAhead()) {
+    if (has_init) {
         Ptree *init, *cond2;
         if (!rExprStatement(init) || !rCondition(cond2))
             return false;
@@ -168,49 +169,68 @@ bool Parser::rConditionHeader(Ptree*& header)
     return true;
 }
 
-// Whether a `;' comes before the `)' that closes the parenthesis just
-// read, outside any nested parentheses, brackets and braces.
+// At `(': whether a `;' comes before the `)' that closes it, outside any
+// nested parentheses, brackets and braces.
 bool Parser::isInitStatementAhead()
 {
-    return FindInParentheses(';', ';', 0);
+    return lex->LookAhead(0) == '(' && FindInParentheses(';', ';', 0);
 }
 
-// Whether `token' comes at the top level of the parenthesis just read
-// (looking from offset `start'),
-// before its closing `)' and before `stop' (which may equal token); a
-// `?' ... `:' pair is stepped over when looking for `:'.
-bool Parser::FindInParentheses(int token, int stop, int start)
+// Whether `token' comes at the top level of the parenthesis that opens at
+// look-ahead offset `open', before its closing `)' and before `stop' (which
+// may equal token); a `?' ... `:' pair is stepped over when looking for `:'.
+// The tokens `;', `:' (before `;') and `...' are looked for. A short
+// parenthesis is looked through at once; in a long one, the scan of its
+// bracket group finds what its top level holds, and that is remembered with
+// every group inside it (ScanGroup), so that nested ones are not scanned
+// again for every level around them.
+bool Parser::FindInParentheses(int token, int stop, int open)
 {
-    int depth = 0, conditionals = 0;
-    for (int i = start;; ++i) {
-        int t = lex->LookAhead(i);
-        switch (t) {
-        case '\0':
-            return false;
-        case '(': case '[': case '{':
-            ++depth;
-            break;
-        case ')': case ']': case '}':
-            if (depth-- == 0)
+    Token tk;
+    lex->LookAhead(open, tk);
+    const ParserMemo::Group* known = memo_->FindGroup(tk.ptr);
+    if (known == 0) {
+        const int shortParenthesis = 32;
+        int depth = 0, conditionals = 0;
+        for (int i = open + 1; i <= open + shortParenthesis; ++i) {
+            int t = lex->LookAhead(i);
+            switch (t) {
+            case '\0':
                 return false;
-            break;
-        case '?':
-            if (depth == 0)
-                ++conditionals;
-            break;
-        default:
-            break;
+            case '(': case '[': case '{':
+                ++depth;
+                break;
+            case ')': case ']': case '}':
+                if (depth-- == 0)
+                    return false;
+                break;
+            case '?':
+                if (depth == 0)
+                    ++conditionals;
+                break;
+            default:
+                break;
+            }
+            if (depth != 0)
+                continue;
+            if (t == ':' && token == ':' && conditionals > 0) {
+                --conditionals;
+                continue;
+            }
+            if (t == token)
+                return true;
+            if (t == stop)
+                return false;
         }
-        if (depth != 0)
-            continue;
-        if (t == ':' && token == ':' && conditionals > 0) {
-            --conditionals;
-            continue;
-        }
-        if (t == token)
-            return true;
-        if (t == stop)
-            return false;
+        known = &ScanGroup(open);
+    }
+    switch (token) {
+    case ';':
+        return known->semicolon;
+    case ':':
+        return known->colon;
+    default:
+        return known->ellipsis;
     }
 }
 
@@ -307,10 +327,12 @@ bool Parser::rForStatement(Ptree*& st)
     return true;
 }
 
-// After for: whether `(' declaration `:' follows.
+// After for, at `(': whether a declaration and `:' follow, a `:' at the top
+// level of the parenthesis before any `;' there (a `?' ... `:' pair is
+// stepped over).
 bool Parser::isRangeForAhead()
 {
-    return FindInParentheses(':', ';', 1);
+    return FindInParentheses(':', ';', 0);
 }
 
 // for ( declaration : range ) statement, after the keyword:
@@ -366,6 +388,8 @@ bool Parser::rTryStatement(Ptree*& st)
     return true;
 }
 
+// expr-statement: ; as PtreeExprStatement[nil ;], a declaration statement,
+// expression ; as PtreeExprStatement[expr ;], or a user statement.
 bool Parser::rExprStatement(Ptree*& st)
 {
     Ptree* semicolon;
@@ -376,10 +400,8 @@ bool Parser::rExprStatement(Ptree*& st)
     }
 
     // What reads as a declaration is one (`a * b;' declares b).
-    Backtrack declaration(lex);
-    if (rDeclarationStatement(st))
+    if (TryReading(ParserMemo::kDeclarationStatement, &Parser::rDeclarationStatement, st))
         return true;
-    declaration.Abandon();
 
     Ptree* exp;
     if (!rCommaExpression(exp))
@@ -462,12 +484,12 @@ bool Parser::rOtherDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree
     return true;
 }
 
+// condition: type declarator = expression, a PtreeDeclaration [type
+// [declarator = expr]]; or a comma-expression.
 bool Parser::rCondition(Ptree*& st)
 {
-    Backtrack declaration(lex);
-    if (rSimpleDeclaration(st))
+    if (TryReading(ParserMemo::kConditionDeclaration, &Parser::rSimpleDeclaration, st))
         return true;
-    declaration.Abandon();
     return rCommaExpression(st);
 }
 

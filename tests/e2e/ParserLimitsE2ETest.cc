@@ -1,8 +1,10 @@
 // Hostile and very large inputs: deep nesting ends in a located error, long
 // lists and look-ahead stay linear, and inputs found by fuzzing finish.
-// Every input is generated here; the ctest timeout guards the running time.
+// Every input is generated here; the ctest timeout guards the running time,
+// and a bound on ksc's CPU time that of the nested readings.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -27,13 +29,14 @@ std::string Repeat(const std::string& text, int n)
 // ksc -n -p on source: parsing only, no preprocessor. Where the sanitizers
 // are off, the address space of ksc is bounded, so that a run whose memory
 // grows with the square of the input fails instead of passing slowly.
-Result ParseOnly(Sandbox& box, const std::string& source)
+Result ParseOnly(Sandbox& box, const std::string& source, unsigned cpuSeconds = 0)
 {
     box.Write("foo.cc", source);
     RunOptions options;
 #if !defined(__SANITIZE_ADDRESS__)
     options.addressSpaceKb = 2000000;
 #endif
+    options.cpuSeconds = cpuSeconds;
     return box.Ksc({"-n", "-p", "foo.cc"}, options);
 }
 
@@ -173,5 +176,137 @@ TEST(ParserLimitsE2E, FuzzFindingsEndInOneError)
         Result r = ParseOnly(box, f.source);
         EXPECT_EQ(255, r.status) << f.source.substr(0, 40);
         EXPECT_EQ(f.err + "ksc: parse errors, exiting\n\nfatal error\n", r.err) << f.source.substr(0, 40);
+    }
+}
+
+namespace {
+
+// A construct read in more than one way at every level: prefix, then open n
+// times, core, close n times and suffix.
+struct NestedShape {
+    const char* name;
+    const char* prefix;
+    const char* open;
+    const char* core;
+    const char* close;
+    const char* suffix;
+    // The outcome at every depth: parsed, or the parse error given (the
+    // file name and the rest of the message added); at 1,000 levels the
+    // shapes of more than four nesting levels each pass the limit instead.
+    const char* error;
+    bool passesLimit;
+};
+
+const NestedShape nestedShapes[] = {
+    // The shapes of the report: calls with parenthesised arguments, closed
+    // and unclosed.
+    {"calls a(((((", "int x = ", "a(((((", "0", ")))))", ";\n", nullptr, true},
+    {"unclosed calls a(((((", "", "a(((((", "", "", "\n", "1: parse error before `('", true},
+    {"calls a((", "int x = ", "a((", "0", "))", ";\n", nullptr, false},
+    {"calls a((b((", "int x = ", "a((b((", "0", "))))", ";\n", nullptr, true},
+    {"calls in a statement", "void f() { ", "a(((((", "0", ")))))", "; }\n", nullptr, true},
+    {"calls a((b(( in a statement", "void f() { ", "a((b((", "0", "))))", "; }\n", nullptr, true},
+    {"calls a(b( before an operator in a statement", "void f() { ", "a(b(", "0", "))", " + 1; }\n",
+     nullptr, false},
+    {"calls in an if condition", "void f() { if (", "a((", "0", "))", ") ; }\n", nullptr, false},
+    {"calls in a for header", "void f() { for (", "a((", "0", "))", ";;) ; }\n", nullptr, false},
+    {"calls as constructor arguments", "void f() { T x(", "a((", "0", "))", "); }\n", nullptr,
+     false},
+    {"calls in subscripts", "int x = ", "a[(", "0", ")]", ";\n", nullptr, false},
+    {"calls of __attribute", "int x = ", "a(__attribute((", "0", ")))", ";\n", nullptr, false},
+    // Casts, and parentheses that read as casts up to an operator.
+    {"casts ((T)x)", "int x = ", "((T)", "x", ")", ";\n", nullptr, false},
+    {"cast chains (T)(T)x", "int x = ", "(T)", "x", "", ";\n", nullptr, false},
+    {"casts of parentheses (T)(", "int x = ", "(T)(", "x", ")", ";\n", nullptr, false},
+    {"parentheses that are no casts (a(...) + c) - d", "int x = ", "(a(", "0", ") + c) - d", ";\n",
+     nullptr, false},
+    {"parentheses that are no casts (a(b, ...) + c)", "int x = ", "(a(b, ", "0", ") + c)", ";\n",
+     nullptr, false},
+    {"parentheses that are no casts (a(b(...)) * c) + d", "int x = ", "(a(b(", "0", ")) * c) + d",
+     ";\n", nullptr, false},
+    {"declarations that are no declarations a(b(c(...)) * d)", "void f() { ", "a(b(c(", "0",
+     ")) * d)", "; }\n", nullptr, false},
+    {"unclosed casts", "", "((T)", "", "", "\n", "1: parse error before `T'", false},
+    {"conditionals", "int x = ", "(a ? (", "0", ") : 1)", ";\n", nullptr, false},
+    {"folds", "int x = ", "(a + ", "... ", ")", ";\n", nullptr, false},
+    // Template argument lists.
+    {"template arguments f<g<", "int x = ", "f<g<", "0", ">>", "(1);\n", nullptr, false},
+    {"template types A<A<", "", "A<", "int", ">", " x;\n", nullptr, false},
+    {"template arguments with calls f<g(", "int x = ", "f<g(", "0", ")>", "(1);\n", nullptr, false},
+    {"template arguments read as types then values", "int x = ", "f<a(", "0", ") + 1>", "();\n",
+     nullptr, false},
+    {"unclosed template arguments", "int x = ", "f<g(", "", "", "\n", "1: parse error before `('",
+     false},
+    // Lambdas and braces.
+    {"lambdas", "auto f = ", "[](){ return ", "0", "; }", ";\n", nullptr, false},
+    {"lambdas as arguments", "auto f = ", "g([&](int a){ return ", "0", "; })", ";\n", nullptr,
+     false},
+    {"brace lists", "int x[] = ", "{", "1", "}", ";\n", nullptr, false},
+    {"brace lists as arguments", "int x = ", "f({", "1", "})", ";\n", nullptr, false},
+    {"temporaries T{T{", "T x = ", "T{", "1", "}", ";\n", nullptr, false},
+    // sizeof, decltype, typeid, noexcept and new.
+    {"sizeof", "int x = ", "sizeof(", "x", ")", ";\n", nullptr, false},
+    {"sizeof((", "int x = ", "sizeof((", "x", "))", ";\n", nullptr, false},
+    {"sizeof of what reads as a type up to an operator", "int x = ", "sizeof(a(", "0", ") + 1)",
+     ";\n", nullptr, false},
+    {"decltype", "", "decltype(", "x", ")", " y;\n", nullptr, false},
+    {"decltype of calls", "", "decltype(a(", "x", "))", " y;\n", nullptr, false},
+    {"typeid", "int x = ", "typeid(a(", "0", "))", ";\n", nullptr, false},
+    {"noexcept", "int x = ", "noexcept(a(", "0", "))", ";\n", nullptr, false},
+    {"new with placements", "int* p = ", "new (a(", "0", ")) T", ";\n", nullptr, false},
+    // Declarators.
+    {"parameters of function pointer type", "void f(", "int (*)(", "int", ")", ");\n", nullptr,
+     false},
+    {"casts to function pointer types", "int x = (", "int (*)(", "int", ")", ")0;\n", nullptr,
+     false},
+};
+
+std::string NestedSource(const NestedShape& shape, int n)
+{
+    return shape.prefix + Repeat(shape.open, n) + shape.core + Repeat(shape.close, n) +
+           shape.suffix;
+}
+
+}  // namespace
+
+// Constructs that the parser reads in more than one way (a cast or a call, a
+// type or a value, a declaration or an expression, a fold or not) at every
+// level of a nesting. Each level used to read again all the levels inside it
+// for each way, so that the time grew exponentially with the depth (nine
+// levels of a(((((...))))) took 78 s). Now every shape parses at 9, 12 and
+// 1,000 levels within a second of CPU time, ksc being stopped when it
+// passes that (linear parsing takes milliseconds), with the outcome that the
+// parser gave where it finished: a tree or a parse error, or at 1,000 levels
+// of the deeper shapes the error at the nesting limit.
+TEST(ParserLimitsE2E, NestedReadingsTakeLinearTime)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const unsigned cpuSeconds = 5;  // the instrumented build runs several times slower
+#else
+    const unsigned cpuSeconds = 1;
+#endif
+    for (const NestedShape& shape : nestedShapes) {
+        for (int n : {9, 12, 1000}) {
+            Sandbox box;
+            Result r = ParseOnly(box, NestedSource(shape, n), cpuSeconds);
+            std::string what = std::string(shape.name) + " at " + std::to_string(n) + " levels";
+            ASSERT_NE(128 + SIGXCPU, r.status) << what << ": out of CPU time";
+            ASSERT_NE(128 + SIGKILL, r.status) << what << ": out of CPU time";
+            if (n == 1000 && shape.passesLimit) {
+                EXPECT_EQ(255, r.status) << what;
+                EXPECT_EQ(NestingError(1), r.err) << what;
+            }
+            else if (shape.error != nullptr) {
+                EXPECT_EQ(255, r.status) << what;
+                EXPECT_EQ(std::string("foo.cc:") + shape.error +
+                              "\nksc: parse errors, exiting\n\nfatal error\n",
+                          r.err)
+                    << what;
+            }
+            else {
+                EXPECT_EQ(0, r.status) << what << "\n" << r.err.substr(0, 500);
+                EXPECT_EQ("", r.err) << what;
+            }
+        }
     }
 }

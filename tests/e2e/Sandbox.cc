@@ -158,6 +158,12 @@ std::unique_ptr<Process> Sandbox::Launch(const std::string& program, const std::
             if (setrlimit(RLIMIT_AS, &limit) != 0)
                 _exit(126);
         }
+        if (options.cpuSeconds != 0) {
+            // SIGXCPU when the time is used up, SIGKILL a second later.
+            const struct rlimit limit = {options.cpuSeconds, options.cpuSeconds + 1};
+            if (setrlimit(RLIMIT_CPU, &limit) != 0)
+                _exit(126);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }

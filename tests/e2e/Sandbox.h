@@ -25,6 +25,7 @@ struct RunOptions {
     std::string input;                 // standard input
     std::vector<std::string> env;      // extra NAME=VALUE settings
     unsigned long addressSpaceKb = 0;  // bound on the child's address space; 0 for none
+    unsigned cpuSeconds = 0;           // bound on the child's CPU time; 0 for none
     // When not empty, standard input is read from this file (relative to
     // the sandbox) instead of input ...
     std::string inputFile{};

@@ -519,9 +519,9 @@ TEST_F(MetaclassTest, GeneratedPlugInIsLoadedByKsc)
     std::string members;
     for (const std::string& member : AppendedMembers(walker_->made["Meta"]))
         members += member;
-    WriteFile("Meta.cc", "#include \"Kestrum.h\"\nusing namespace Kestrum;\n" + head + members + "};\n"
+    WriteFile("Meta.cc", "#include <kestrum/Kestrum.h>\nusing namespace Kestrum;\n" + head + members + "};\n"
               + appended[0] + definition + appended[1]);
-    ASSERT_EQ(0, std::system("g++ -fPIC -shared -I" KSC_INCLUDE_DIR " -o Meta.so Meta.cc 2> g++.err"))
+    ASSERT_EQ(0, std::system("g++ -fPIC -shared -I" KSC_PUBLIC_INCLUDE_DIR " -o Meta.so Meta.cc 2> g++.err"))
         << ReadFile("g++.err");
     ASSERT_TRUE(Exists("Meta-init.so"));
     // The init library's descriptor is written with it; the metaclass

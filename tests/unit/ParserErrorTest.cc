@@ -16,6 +16,17 @@ struct RecoveryCase {
     std::vector<const char*> bracketed;  // the definitions parsed, in bracketed form
 };
 
+// The case's source gives its errors and, recovered, its definitions.
+void ExpectRecovery(const RecoveryCase& c)
+{
+    ParsedText parsed(c.source);
+    EXPECT_EQ(parsed.Errors(), c.errors) << c.source;
+    EXPECT_TRUE(parsed.SyntaxErrors()) << c.source;
+    ASSERT_EQ(parsed.Defs().size(), c.bracketed.size()) << c.source;
+    for (size_t i = 0; i < c.bracketed.size(); ++i)
+        EXPECT_EQ(Bracketed(parsed.Def(i)), c.bracketed[i]) << c.source;
+}
+
 }  // namespace
 
 TEST(ParserErrors, ReportedWithFileAndLineAndRecovered)
@@ -48,14 +59,8 @@ TEST(ParserErrors, ReportedWithFileAndLineAndRecovered)
         // A definition cut off by the end of the input.
         {"int a;\nint x", "unit.cc:2: parse error before `'\n", {"[0 [int] [[a]] ;]"}},
     };
-    for (const RecoveryCase& c : cases) {
-        ParsedText parsed(c.source);
-        EXPECT_EQ(parsed.Errors(), c.errors) << c.source;
-        EXPECT_TRUE(parsed.SyntaxErrors()) << c.source;
-        ASSERT_EQ(parsed.Defs().size(), c.bracketed.size()) << c.source;
-        for (size_t i = 0; i < c.bracketed.size(); ++i)
-            EXPECT_EQ(Bracketed(parsed.Def(i)), c.bracketed[i]) << c.source;
-    }
+    for (const RecoveryCase& c : cases)
+        ExpectRecovery(c);
 }
 
 TEST(ParserErrors, RecoveredBracesArePlainLists)
@@ -117,4 +122,51 @@ TEST(ParserErrors, LocationsComeFromLineMarkersWithoutQuotes)
         EXPECT_EQ(std::string(fname, len), files[i]);
         EXPECT_EQ(line, unsigned(lines[i]));
     }
+}
+
+// A reading that the parser makes again where it backtracks reports again the
+// errors it recovered from, as often as when the parser read it anew each
+// time; a reading it remembers instead reports them again when it is
+// recalled (ParserMemo). So the errors, and where the tenth of them stops
+// the parse, are what they always were.
+TEST(ParserErrors, ErrorsInReadingsMadeAgainAreReportedAgain)
+{
+    const RecoveryCase cases[] = {
+        // The lambda is read by the type reading of what may be a cast, and
+        // again by the expression reading of the parenthesis.
+        {"int g = (f(a([]{ + ; })));\nint h;",
+         "unit.cc:1: parse error before `)'\nunit.cc:1: parse error before `)'\n",
+         {"[0 [int] [[g = [( [f ( [[a ( [[[\\[ 0 \\]] 0 [{ 0 }]]] )]] )] )]]] ;]",
+          "[0 [int] [[h]] ;]"}},
+        // ... by the declaration and the expression reading of a statement.
+        {"void h() { f(a([]{ + ; })); }",
+         "unit.cc:1: parse error before `)'\nunit.cc:1: parse error before `)'\n",
+         {"[0 [void] [h ( 0 )] [{\n    [[[f ( [[a ( [[[\\[ 0 \\]] 0 [{ 0 }]]] )]] )] ;]]\n    }\n}]]"}},
+        // ... by the type and the value reading of a template argument.
+        {"A<f(a([]{ + ; })) + 1> g;",
+         "unit.cc:1: parse error before `)'\nunit.cc:1: parse error before `)'\n",
+         {"[0 [A [< [[[f ( [[a ( [[[\\[ 0 \\]] 0 [{ 0 }]]] )]] )] + 1]] >]] [[g]] ;]"}},
+        // ... by the type and the value reading of a template argument, in a
+        // list that then fails (and is not read again: its errors are not
+        // reported again), and by the expression reading of the statement.
+        {"void f() { T<b({new long(a)->B(T{x})})> v; }",
+         "unit.cc:1: parse error before `B'\nunit.cc:1: parse error before `B'\n"
+         "unit.cc:1: parse error before `B'\nunit.cc:1: parse error before `>'\n",
+         {"[0 [void] [f ( 0 )] [{ 0 }]]"}},
+    };
+    for (const RecoveryCase& c : cases)
+        ExpectRecovery(c);
+
+    // Two errors a line: the tenth, on the fifth line, ends the parse.
+    std::string five;
+    for (int i = 0; i < 6; ++i)
+        five += "int g = (f(a([]{ + ; })));\n";
+    ParsedText parsed(five);
+    EXPECT_TRUE(parsed.Stopped());
+    EXPECT_EQ(4u, parsed.Defs().size());
+    std::string errors;
+    for (int line = 1; line <= 5; ++line)
+        for (int twice = 0; twice < 2; ++twice)
+            errors += "unit.cc:" + std::to_string(line) + ": parse error before `)'\n";
+    EXPECT_EQ(errors, parsed.Errors());
 }

@@ -1,0 +1,1 @@
+int x = (a(b((a(b((a(b((a(b((a(b((a(b((a(b((a(b((a(b((a(b((a(b((a(b((a(b((a(b((a(b(0)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d)) * c) + d;

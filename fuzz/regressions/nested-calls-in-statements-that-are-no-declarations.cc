@@ -1,0 +1,1 @@
+void f() { a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(a(b(c(0)) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d))) * d); }

@@ -1,0 +1,1 @@
+int x = a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((a(__attribute((0)))))))))))))))))))))))))))))))))))))))))))));

@@ -1,0 +1,1 @@
+int x = (a((a((a((a((a((a((a((a((a((a((a((a((a((a((a((a(0) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d) + c) - d;

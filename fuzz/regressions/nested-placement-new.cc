@@ -1,0 +1,1 @@
+int* p = new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(new (a(0)) T)) T)) T)) T)) T)) T)) T)) T)) T)) T)) T)) T)) T)) T)) T)) T)) T)) T;
