@@ -4,19 +4,19 @@
 #   add_executable(counter counter.cc)
 #   kestrum_translate(counter METACLASSES CallTracer)
 # Gives KESTRUM_KSC (the translator), KESTRUM_LAUNCH (its compiler launcher)
-# and KESTRUM_INCLUDE_DIR (the headers of the metaobject protocol, Kestrum.h
-# and what it includes).
+# and KESTRUM_INCLUDE_DIR (the include root of the metaobject protocol's
+# headers: a metaclass source includes <kestrum/Kestrum.h>).
 cmake_minimum_required(VERSION 3.16)
 include_guard(GLOBAL)
 
 get_filename_component(_kestrum_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
 set(KESTRUM_KSC "${_kestrum_prefix}/bin/ksc")
 set(KESTRUM_LAUNCH "${_kestrum_prefix}/bin/ksc-launch")
-set(KESTRUM_INCLUDE_DIR "${_kestrum_prefix}/include/kestrum")
+set(KESTRUM_INCLUDE_DIR "${_kestrum_prefix}/include")
 unset(_kestrum_prefix)
-if(NOT EXISTS "${KESTRUM_KSC}" OR NOT EXISTS "${KESTRUM_LAUNCH}" OR NOT EXISTS "${KESTRUM_INCLUDE_DIR}/Kestrum.h")
+if(NOT EXISTS "${KESTRUM_KSC}" OR NOT EXISTS "${KESTRUM_LAUNCH}" OR NOT EXISTS "${KESTRUM_INCLUDE_DIR}/kestrum/Kestrum.h")
   set(Kestrum_FOUND FALSE)
-  set(Kestrum_NOT_FOUND_MESSAGE "ksc, ksc-launch or Kestrum.h is missing beside ${CMAKE_CURRENT_LIST_FILE}")
+  set(Kestrum_NOT_FOUND_MESSAGE "ksc, ksc-launch or kestrum/Kestrum.h is missing beside ${CMAKE_CURRENT_LIST_FILE}")
   return()
 endif()
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Environment.h"
+#include "SpecializationMatch.h"
 #include "TypeInfo.h"
 
 namespace Kestrum {
@@ -10,6 +12,8 @@ char* Bind::GetEncodedType() { return 0; }
 bool Bind::IsType() { return true; }
 Class* Bind::ClassMetaobject() { return 0; }
 void Bind::SetClassMetaobject(Class*) {}
+Environment* Bind::InstanceScope() { return 0; }
+Environment* Bind::TypeScope() { return 0; }
 
 BindVarName::BindVarName(char* t) : type(t) {}
 Bind::Kind BindVarName::What() { return isVarName; }
@@ -23,10 +27,12 @@ BindDeducedVarName::BindDeducedVarName(char* declared_type, const TypeInfo& dedu
 }
 void BindDeducedVarName::GetType(TypeInfo& t, Environment*) { t = deduced_; }
 
-BindTypedefName::BindTypedefName(char* t) : type(t) {}
+BindTypedefName::BindTypedefName(char* t) : type(t), scope_(0) {}
+BindTypedefName::BindTypedefName(char* t, Environment* scope) : type(t), scope_(scope) {}
 Bind::Kind BindTypedefName::What() { return isTypedefName; }
-void BindTypedefName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }
+void BindTypedefName::GetType(TypeInfo& t, Environment* e) { t.Set(type, scope_ != 0 ? scope_ : e); }
 char* BindTypedefName::GetEncodedType() { return type; }
+Environment* BindTypedefName::TypeScope() { return scope_; }
 
 BindClassName::BindClassName(Class* c) : metaobject(c) {}
 Bind::Kind BindClassName::What() { return isClassName; }
@@ -44,6 +50,14 @@ Bind::Kind BindTemplateClass::What() { return isTemplateClass; }
 void BindTemplateClass::GetType(TypeInfo& t, Environment*) { t.Set(metaobject); }
 Class* BindTemplateClass::ClassMetaobject() { return metaobject; }
 void BindTemplateClass::SetClassMetaobject(Class* c) { metaobject = c; }
+void BindTemplateClass::AddSpecialization(Class* c) { specializations_.push_back(c); }
+
+BindTemplateInstance::BindTemplateInstance(Class* metaobject, Environment* scope)
+    : BindClassName(metaobject), scope_(scope)
+{
+}
+void BindTemplateInstance::GetType(TypeInfo& t, Environment*) { t.SetInstance(ClassMetaobject(), scope_); }
+Environment* BindTemplateInstance::InstanceScope() { return scope_; }
 
 namespace {
 
@@ -125,6 +139,32 @@ Bind* BindAliasTemplate::Instantiate(char* args, int len, Environment* e)
         char* type = new char[out.size() + 1];
         std::memcpy(type, out.c_str(), out.size() + 1);
         result = new BindTypedefName(type);
+    }
+    instances_[key] = result;
+    return result;
+}
+
+Bind* BindAliasTemplate::InstantiateIn(char* args, int len, Environment* use, Environment* scope)
+{
+    std::string key(args, len);
+    key.append(reinterpret_cast<const char*>(&use), sizeof use);
+    key.append(reinterpret_cast<const char*>(&scope), sizeof scope);
+    std::map<std::string, Bind*>::iterator known = instances_.find(key);
+    if (known != instances_.end())
+        return known->second;
+    std::vector<SpecializationMatch::Argument> values;
+    Bind* result = 0;
+    if (SpecializationMatch::Split(args, len, use, values) && values.size() == params_.size()) {
+        Environment* params = new Environment(scope);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            char* name = new char[params_[i].size()];
+            std::memcpy(name, params_[i].data() + 1, params_[i].size() - 1);
+            char* value = new char[values[i].type.size() + 1];
+            std::memcpy(value, values[i].type.c_str(), values[i].type.size() + 1);
+            params->AddEntry(name, static_cast<int>(params_[i].size() - 1),
+                             new BindTypedefName(value, values[i].scope));
+        }
+        result = new BindTypedefName(type_, params);
     }
     instances_[key] = result;
     return result;

@@ -35,6 +35,12 @@ public:
     virtual bool IsType();
     virtual Class* ClassMetaobject();
     virtual void SetClassMetaobject(Class* c);
+    // For a class template instance, the scope in which its members are
+    // looked up; null for every other entry.
+    virtual Environment* InstanceScope();
+    // For a typedef whose type is read in a scope of its own (a template
+    // argument bound to a parameter), that scope; null otherwise.
+    virtual Environment* TypeScope();
 };
 
 // A variable or function; overloads are separate entries of one name.
@@ -64,12 +70,16 @@ private:
 class BindTypedefName : public Bind {
 public:
     BindTypedefName(char* type);
+    // A typedef whose type names belong to scope, wherever it is found.
+    BindTypedefName(char* type, Environment* scope);
     Kind What();
     void GetType(TypeInfo& t, Environment* e);
     char* GetEncodedType();
+    Environment* TypeScope();
 
 private:
     char* type;
+    Environment* scope_;
 };
 
 class BindClassName : public Bind {
@@ -104,9 +114,26 @@ public:
     void GetType(TypeInfo& t, Environment* e);
     Class* ClassMetaobject();
     void SetClassMetaobject(Class* c);
+    // The metaobjects of the partial and explicit specializations defined
+    // for this (primary) template, in the order met.
+    void AddSpecialization(Class* c);
+    const std::vector<Class*>& Specializations() { return specializations_; }
 
 private:
     Class* metaobject;
+    std::vector<Class*> specializations_;
+};
+
+// A class template instance: the metaobject of the template (or of the
+// specialization chosen) and the scope of the instance's members.
+class BindTemplateInstance : public BindClassName {
+public:
+    BindTemplateInstance(Class* metaobject, Environment* scope);
+    void GetType(TypeInfo& t, Environment* e);
+    Environment* InstanceScope();
+
+private:
+    Environment* scope_;
 };
 
 // An alias template whose type depends on its parameters. It answers as a
@@ -122,6 +149,11 @@ public:
     // encoded template arguments args (len bytes, their names looked up in
     // e); null when it cannot be worked out. Each instance is made once.
     Bind* Instantiate(char* args, int len, Environment* e);
+    // A typedef of the aliased type read in a scope that binds the
+    // parameters to args (names looked up in use) around scope, the
+    // instance whose member the alias template is; null when the arguments
+    // cannot be read.
+    Bind* InstantiateIn(char* args, int len, Environment* use, Environment* scope);
 
 private:
     std::vector<std::string> params_;

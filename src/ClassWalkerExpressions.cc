@@ -40,9 +40,10 @@ Ptree* Kept(Ptree* exp, Ptree* result)
 Class* ClassWalker::ObjectClass(Ptree* exp)
 {
     TypeInfo t;
-    Typeof(First(exp), t);
-    if (!Eq(Second(exp), '.'))
-        t.Dereference();
+    if (Eq(Second(exp), '.'))
+        Typeof(First(exp), t);
+    else
+        TypeofArrowObject(First(exp), t);
     return GetClassMetaobject(t);
 }
 
@@ -208,7 +209,9 @@ Ptree* ClassWalker::TranslateDotMember(Ptree* exp)
 Ptree* ClassWalker::TranslateArrowMember(Ptree* exp)
 {
     Ptree* object = First(exp);
-    Class* metaobject = PointedClassOf(object);
+    TypeInfo t;
+    TypeofArrowObject(object, t);
+    Class* metaobject = GetClassMetaobject(t);
     if (metaobject == 0)
         return Walker::TranslateArrowMember(exp);
     return Kept(exp, metaobject->TranslateMemberRead(env, object, Second(exp), Third(exp)));

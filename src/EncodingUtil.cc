@@ -3,6 +3,7 @@
 #include "Bind.h"
 #include "Environment.h"
 #include "Class.h"
+#include "TemplateInstance.h"
 #include "TypeInfo.h"
 #include "parser/Encoding.h"
 
@@ -15,6 +16,8 @@ namespace {
 int BlockLength(unsigned char* p) { return *p - 0x80; }
 
 }  // namespace
+
+int ScopeOfTemplateComponent(unsigned char* name, Environment*& e, Environment* use);
 
 unsigned char* GetTemplateArguments(unsigned char* name, int& len)
 {
@@ -30,6 +33,14 @@ unsigned char* GetTemplateArguments(unsigned char* name, int& len)
 
 int GetBaseNameIfTemplate(unsigned char* name, Environment*& e)
 {
+    return ScopeOfTemplateComponent(name, e, e);
+}
+
+// As GetBaseNameIfTemplate, the arguments being read in use (where the whole
+// name is used). A member template of an instance is made inside that
+// instance, so that the instance's parameters stay bound in it.
+int ScopeOfTemplateComponent(unsigned char* name, Environment*& e, Environment* use)
+{
     int args_len;
     unsigned char* args = GetTemplateArguments(name, args_len);
     Environment* scope = 0;
@@ -38,6 +49,24 @@ int GetBaseNameIfTemplate(unsigned char* name, Environment*& e)
         && e->LookupType(reinterpret_cast<char*>(name + 1), BlockLength(name), bind)) {
         Class* c = bind->ClassMetaobject();
         scope = c != 0 ? c->GetEnvironment() : 0;
+        // An instance's scope binds the template's parameters.
+        BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
+        Environment* outer = e->IsInstanceScope() ? e : 0;
+        BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
+        Bind* instance = 0;
+        if (alias != 0 && outer != 0 && use != 0)
+            instance = alias->InstantiateIn(reinterpret_cast<char*>(args), args_len, use, outer);
+        else if (alias == 0 && primary != 0 && use != 0)
+            instance = TemplateInstance::Instantiate(primary, reinterpret_cast<char*>(args),
+                                                     args_len, use, outer);
+        if (alias != 0) {
+            TypeInfo t;
+            if (instance != 0)
+                instance->GetType(t, use);
+            scope = t.MemberScope();
+        } else if (instance != 0) {
+            scope = instance->InstanceScope();
+        }
     }
     e = scope;
     return args == 0 ? 0 : static_cast<int>(args + args_len - name);
@@ -55,7 +84,7 @@ char* GetBaseName(char* encode, int& len, Environment*& env)
         Environment* e = env;
         for (int i = 0; i < components - 1; ++i) {
             if (*p == 'T') {
-                int size = GetBaseNameIfTemplate(p + 1, e);
+                int size = ScopeOfTemplateComponent(p + 1, e, env);
                 if (size == 0)
                     return 0;
                 p += 1 + size;
@@ -97,9 +126,10 @@ Environment* ResolveTypedefName(Environment* env, char* name, int len)
     if (bind->What() == Bind::isTypedefName) {
         TypeInfo t;
         bind->GetType(t, env);
-        Class* c = t.ClassMetaobject();
-        return c != 0 ? c->GetEnvironment() : 0;
+        return t.MemberScope();
     }
+    if (bind->InstanceScope() != 0)
+        return bind->InstanceScope();
     Class* c = bind->ClassMetaobject();
     if (bind->What() == Bind::isClassName && c != 0)
         return c->GetEnvironment();

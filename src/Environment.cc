@@ -172,7 +172,7 @@ void Environment::Array::Append(Environment* e)
 
 Environment::Environment(Environment* e, HashTable* table, Walker* w)
     : next(e), htable(table), metaobject(0), walker(w), metaclasses(8),
-      namespace_name(0), searching(false)
+      namespace_name(0), searching(false), instance(false)
 {
 }
 
@@ -368,6 +368,41 @@ Environment* Environment::IsMember(Ptree* member)
             return 0;
     }
     return 0;
+}
+
+bool Environment::LookupMember(const char* name, int len, Bind*& bind, Environment*& where)
+{
+    if (LookupOwn(name, len, bind)) {
+        where = this;
+        return true;
+    }
+    Confinement confined(this);
+    if (!confined.Entered())
+        return false;
+    for (unsigned i = 0; i < baseclasses_or_using.Number(); ++i) {
+        Environment* e = baseclasses_or_using.Ref(i);
+        if (e != 0 && e->LookupMember(name, len, bind, where))
+            return true;
+    }
+    return false;
+}
+
+bool Environment::NextOwnEntry(const char* name, int len, Bind*& bind, int& nth)
+{
+    void* value;
+    if (htable == 0 || !htable->LookupEntries(name, len, &value, nth))
+        return false;
+    bind = static_cast<Bind*>(value);
+    return true;
+}
+
+Environment* Environment::MakeInstanceScope(Environment* members, Environment* params,
+                                            Class* metaobject)
+{
+    Environment* scope = new Environment(params, members->Table(), params->walker);
+    scope->metaobject = metaobject;
+    scope->instance = true;
+    return scope;
 }
 
 Environment* Environment::SearchNamespaceInBaseOrUsing(const char* name, int len)
@@ -587,6 +622,21 @@ void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject)
         return;
     }
     e->AddEntry(base, len, new BindTemplateClass(metaobject));
+    if (*base == 'T' && metaobject != 0)
+        e->RecordSpecialization(reinterpret_cast<unsigned char*>(base + 1), metaobject);
+}
+
+// A partial or explicit specialization (its name a template component,
+// starting at name) is chosen among the instances of its primary template.
+void Environment::RecordSpecialization(unsigned char* name, Class* metaobject)
+{
+    Bind* bind;
+    if (!Encoding::IsSimpleName(name)
+        || !LookupType(reinterpret_cast<char*>(name + 1), *name - 0x80, bind))
+        return;
+    BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
+    if (primary != 0 && dynamic_cast<BindAliasTemplate*>(bind) == 0)
+        primary->AddSpecialization(metaobject);
 }
 
 Environment* Environment::RecordTemplateFunction(Ptree* def, Ptree* body)

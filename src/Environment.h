@@ -69,6 +69,19 @@ public:
     Class* LookupClassMetaobject(Ptree* name);
     // The class scope in which member is a data or function member, or null.
     Environment* IsMember(Ptree* member);
+    // A member of this class scope or of its bases, without the enclosing
+    // scopes; where receives the scope in which it was found.
+    bool LookupMember(const char* name, int len, Bind*& bind, Environment*& where);
+    // The entries of name in this scope's own table, one per call: nth
+    // counts from 0 and is advanced; false after the last.
+    bool NextOwnEntry(const char* name, int len, Bind*& bind, int& nth);
+
+    // The scope of the members of a class template instance: it shares the
+    // names of members (the template's class scope) and has the scope of the
+    // bound parameters, params, around it; its bases are added after.
+    static Environment* MakeInstanceScope(Environment* members, Environment* params,
+                                          Class* metaobject);
+    bool IsInstanceScope() { return instance; }
 
     Environment* LookupNamespace(const char* name, int len);
     Environment* LookupNamespace0(const char* name, int len);
@@ -83,7 +96,8 @@ public:
     Environment* RecordDeclarator(Ptree* decl);
     // The same for a variable declared auto whose type was deduced.
     Environment* RecordDeclarator(Ptree* decl, const TypeInfo& deduced);
-    // A lambda's init-capture name = init, of the type deduced from init.
+    // A name declared auto with the type deduced for it: a lambda's
+    // init-capture, or a name of a structured binding.
     void RecordCapture(Ptree* name, const TypeInfo& deduced);
     Environment* DontRecordDeclarator(Ptree* decl);
     void RecordTypedefName(Ptree* decls);
@@ -132,6 +146,7 @@ private:
     // they cannot be resolved); base and len receive its last component.
     Environment* ResolveName(char* encoded, char*& base, int& len);
     void RecordVariableOfType(char* name, bool pointer, Class* c);
+    void RecordSpecialization(unsigned char* name, Class* metaobject);
     // Records a declarator with its encoded type, or with the deduced type
     // when deduced is not null.
     Environment* RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced);
@@ -149,6 +164,7 @@ private:
     // Set while this scope is searched as a base or used namespace, so that
     // cyclic using-directives or bases end instead of recursing forever.
     bool searching;
+    bool instance;
 
     static PtreeArray* classkeywords;
 };

@@ -58,6 +58,8 @@ public:
 
     // Only main asks: -V was given.
     bool ShowVersion() const { return showVersion_; }
+    // Only main asks: --help was given.
+    bool ShowHelp() const { return showHelp_; }
 
     void SetVerboseMode(bool value) { verboseMode_ = value; }
     void SetLibtoolPlugins(bool value) { libtoolPlugins_ = value; }
@@ -80,6 +82,7 @@ public:
     void SetPrintMetaclasses(bool value) { printMetaclasses_ = value; }
     void SetShowProgram(bool value) { showProgram_ = value; }
     void SetShowVersion(bool value) { showVersion_ = value; }
+    void SetShowHelp(bool value) { showHelp_ = value; }
 
     void AddCcOption(const std::string& option) { ccOptions_.push_back(option); }
     void AddCc2Option(const std::string& option) { cc2Options_.push_back(option); }
@@ -107,6 +110,7 @@ private:
     bool externalDriver_;
     bool doTranslate_;
     bool showVersion_;
+    bool showHelp_;
     bool printMetaclasses_;
     int numOfObjectFiles_;
     std::string sourceFileName_;

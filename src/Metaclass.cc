@@ -113,7 +113,7 @@ void Metaclass::TranslateClass(Environment* env)
     if (!IsBuiltinMetaclass(Name())) {
         CheckObsoleteness();
         InsertInitialize();
-        AppendMember(Ptree::Make("public: char* MetaclassName() {\n    return \"%p\"; }\n", Name()));
+        AppendMember(Ptree::Make("public: char* MetaclassName() {\n    return const_cast<char*>(\"%p\"); }\n", Name()));
         if (RegisteredHere(Text(Name())))
             AppendRegistration(env);
     }
@@ -245,7 +245,7 @@ std::string Metaclass::InitFileText(const std::string& name)
     for (int i = 0; Ptree* base = NthBaseClassName(i); ++i) {
         const std::string baseName = RegisteredName(base);
         if (!IsBuiltinName(baseName))
-            text += "  Kestrum::LoadMetaclass(\"" + baseName + "\");\n";
+            text += "  Kestrum::LoadMetaclass(const_cast<char*>(\"" + baseName + "\"));\n";
     }
     return text + "    return 0;\n}\n}\n";
 }

@@ -6,6 +6,7 @@
 #include "EncodingUtil.h"
 #include "Environment.h"
 #include "Class.h"
+#include "TemplateInstance.h"
 #include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
 #include "parser/MopMsg.h"
@@ -83,6 +84,14 @@ char* SkipNewerType(char* ptr)
     }
 }
 
+// Whether the last component of a name, from last to end, is a template
+// instance: the code 'T' and the template's length-coded name. A plain name
+// that begins with the letter T is ASCII after it.
+bool IsTemplateInstance(const char* last, const char* end)
+{
+    return *last == 'T' && last + 1 < end && Code(last + 1) >= 0x80;
+}
+
 // Looks the name at ptr up as a type, starting from scope, which moves to
 // the scope the name's qualifiers designate. last receives the name's last
 // component (its "T" for a template instance) and end the position after the
@@ -93,6 +102,7 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     end = ptr;
     if (ptr == 0 || !IsName(ptr))
         return 0;
+    Environment* use = scope;
     int len;
     last = EncodingUtil::GetBaseName(ptr, len, scope);
     if (last == 0)
@@ -108,29 +118,44 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     // type does is worked out where the instance is named without
     // qualifiers, so that its arguments are looked up where it is used.
     char* tname = last + 1;
-    if (*last != 'T' || Code(tname) < 0x80 || !scope->LookupType(tname + 1, Code(tname) - 0x80, bind))
+    if (!IsTemplateInstance(last, end) || !scope->LookupType(tname + 1, Code(tname) - 0x80, bind))
         return 0;
     if (bind->What() == Bind::isTypedefName)
         return bind;
-    BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
-    if (alias == 0 || last != ptr)
-        return 0;
     int args_len;
-    unsigned char* args = EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(tname),
-                                                             args_len);
-    return args == 0 ? 0 : alias->Instantiate(reinterpret_cast<char*>(args), args_len, scope);
+    char* args = reinterpret_cast<char*>(
+        EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(tname), args_len));
+    if (args == 0)
+        return 0;
+    // A member template of an instance is read inside that instance.
+    Environment* outer = scope->IsInstanceScope() ? scope : 0;
+    BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
+    if (alias != 0 && last == ptr)
+        return alias->Instantiate(args, args_len, scope);
+    if (alias != 0)
+        return outer != 0 ? alias->InstantiateIn(args, args_len, use, outer) : 0;
+    // An instance of a class template: its arguments are read where the
+    // name is used.
+    BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
+    return primary != 0 ? TemplateInstance::Instantiate(primary, args, args_len, use, outer) : 0;
 }
 
 // The type a typedef entry stands for; null when the entry is no typedef or
 // when the typedef names itself (typedef struct X X; without a recorded
 // class X), which would otherwise be resolved forever.
-char* TypedefTarget(Bind* bind, char* name, char* name_end)
+char* TypedefTarget(Bind* bind, char* name, char* name_end, Environment*& scope)
 {
     if (bind == 0 || bind->What() != Bind::isTypedefName)
         return 0;
     char* type = bind->GetEncodedType();
     if (type == 0)
         return 0;
+    // A template argument bound to a parameter may be spelled as the
+    // parameter is; it names a type of another scope, not itself.
+    if (bind->TypeScope() != 0) {
+        scope = bind->TypeScope();
+        return type;
+    }
     std::size_t n = static_cast<std::size_t>(name_end - name);
     if (std::strlen(type) == n && std::memcmp(type, name, n) == 0)
         return 0;
@@ -145,7 +170,7 @@ Ptree* Qualify(Ptree* qualifiers, Ptree* name)
 
 }  // namespace
 
-TypeInfo::TypeInfo() : refcount(0), encode(0), metaobject(0), env(0) {}
+TypeInfo::TypeInfo() : refcount(0), encode(0), metaobject(0), env(0), instance_(0) {}
 
 void TypeInfo::Unknown()
 {
@@ -153,6 +178,7 @@ void TypeInfo::Unknown()
     encode = 0;
     metaobject = 0;
     env = 0;
+    instance_ = 0;
 }
 
 void TypeInfo::Set(char* type, Environment* e)
@@ -161,6 +187,7 @@ void TypeInfo::Set(char* type, Environment* e)
     encode = type;
     metaobject = 0;
     env = e;
+    instance_ = 0;
 }
 
 void TypeInfo::Set(Class* m)
@@ -169,6 +196,13 @@ void TypeInfo::Set(Class* m)
     encode = 0;
     metaobject = m;
     env = 0;
+    instance_ = 0;
+}
+
+void TypeInfo::SetInstance(Class* m, Environment* scope)
+{
+    Set(m);
+    instance_ = scope;
 }
 
 void TypeInfo::SetVoid()
@@ -186,14 +220,43 @@ void TypeInfo::SetTypeInfo(Environment* topmost)
     Set(TypeInfoEncoding, topmost);
 }
 
+Environment* TypeInfo::MemberScope()
+{
+    if (refcount > 0)
+        return 0;
+    Normalize();
+    TypeInfo t = *this;
+    // A reference (a function's result, most often) refers to the object.
+    if (t.IsReferenceType()) {
+        t.Dereference();
+        t.Normalize();
+    }
+    for (int step = 0; step < MaxTypedefSteps; ++step) {
+        if (t.metaobject != 0)
+            return t.instance_ != 0 ? t.instance_ : t.metaobject->GetEnvironment();
+        if (!SkipToNext(t))
+            return 0;
+    }
+    return 0;
+}
+
+// The members of an instance are searched in the instance's scope and its
+// bases only, and typed in the scope they were found in, where the
+// parameters of their own template are bound.
 void TypeInfo::SetMember(Ptree* member)
 {
-    Class* c = ClassMetaobject();
-    Environment* scope = c != 0 ? c->GetEnvironment() : 0;
+    Environment* scope = MemberScope();
+    Bind* bind;
+    Environment* found;
     if (scope == 0)
         Unknown();
-    else
+    else if (!scope->IsInstanceScope())
         scope->Lookup(member, *this);
+    else if (member != 0 && member->IsLeaf()
+             && scope->LookupMember(member->GetPosition(), member->GetLength(), bind, found))
+        bind->GetType(*this, found);
+    else
+        Unknown();
 }
 
 void TypeInfo::DecayForAuto()
@@ -239,16 +302,20 @@ bool TypeInfo::ResolveTypedef(Environment*& e, char*& ptr, bool resolvable)
     char* type = ptr;
     Bind::Kind kind = bind != 0 ? bind->What() : Bind::isVarName;
     if (kind == Bind::isTypedefName) {
-        if (char* target = TypedefTarget(bind, ptr, end)) {
+        if (char* target = TypedefTarget(bind, ptr, end, scope)) {
             ptr = target;
             e = scope;
             return true;
         }
     } else if (kind == Bind::isClassName) {
         Class* c = bind->ClassMetaobject();
-        if (c == 0)
+        if (c != 0 && bind->InstanceScope() != 0) {
             Set(type, remembered);
-        else if (*last == 'T')
+            metaobject = c;
+            instance_ = bind->InstanceScope();
+        } else if (c == 0)
+            Set(type, remembered);
+        else if (IsTemplateInstance(last, end))
             Set(type, c->GetEnvironment());
         else
             Set(c);
@@ -595,17 +662,29 @@ char* TypeInfo::SkipCv(char* ptr, Environment*& e)
         ++ptr;
     if (*ptr == 'G' || *ptr == 'H')   // the ref-qualifier of a member function
         ++ptr;
-    for (int step = 0; step < MaxTypedefSteps; ++step) {
+    return ResolveTypedefs(ptr, e);
+}
+
+char* TypeInfo::ResolveTypedefs(char* ptr, Environment*& e)
+{
+    for (int step = 0; ptr != 0 && step < MaxTypedefSteps; ++step) {
         Environment* scope = e;
         char* last = 0;
         char* end = ptr;
-        char* type = TypedefTarget(LookupTypeName(ptr, scope, last, end), ptr, end);
+        char* type = TypedefTarget(LookupTypeName(ptr, scope, last, end), ptr, end, scope);
         if (type == 0)
             return ptr;
         ptr = type;
         e = scope;
     }
     return ptr;
+}
+
+Bind* TypeInfo::LookupTypeBind(char* ptr, Environment* e)
+{
+    char* last;
+    char* end;
+    return e != 0 ? LookupTypeName(ptr, e, last, end) : 0;
 }
 
 char* TypeInfo::SkipName(char* encode, Environment* e)

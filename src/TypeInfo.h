@@ -9,6 +9,7 @@
 
 namespace Kestrum {
 
+class Bind;
 class Class;
 class Environment;
 class Ptree;
@@ -50,12 +51,19 @@ public:
     void Unknown();
     void Set(char* type, Environment* e);
     void Set(Class* m);
+    // An object of a class template instance: the template's (or the chosen
+    // specialization's) metaobject and the scope of the instance's members.
+    void SetInstance(Class* m, Environment* scope);
     void SetVoid();
     void SetInt();
     // ::std::type_info, its names looked up from topmost.
     void SetTypeInfo(Environment* topmost);
     // Becomes the type of member in the scope of this class type, or unknown.
     void SetMember(Ptree* member);
+    // The scope in which the members of this class type (or of the class a
+    // reference refers to) are looked up, null when the type is no class or
+    // its scope is not known.
+    Environment* MemberScope();
 
     // Becomes the type that a variable declared auto (auto&, auto*) gets
     // from an initializer of this type: top-level reference and cv codes are
@@ -97,6 +105,11 @@ public:
     Ptree* MakePtree(Ptree* name);
 
     static char* SkipCv(char* ptr, Environment*& e);
+    // Replaces the name at ptr by the type it stands for while it names a
+    // typedef; e follows the scopes of the names read.
+    static char* ResolveTypedefs(char* ptr, Environment*& e);
+    // The entry of the type named at ptr, looked up from e, or null.
+    static Bind* LookupTypeBind(char* ptr, Environment* e);
     static char* SkipName(char* encode, Environment* e);
     static char* SkipType(char* ptr, Environment* env);
     static char* GetReturnType(char* encode, Environment* env);
@@ -123,6 +136,8 @@ private:
     char* encode;
     Class* metaobject;
     Environment* env;
+    // The member scope of a class template instance, or null.
+    Environment* instance_;
 };
 
 }

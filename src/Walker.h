@@ -169,6 +169,12 @@ public:
     // Entry points: dispatch through the node's own Translate / Typeof.
     Ptree* Translate(Ptree* p);
     void Typeof(Ptree* p, TypeInfo& t);
+    // The type of the object that object-> reaches.
+    void TypeofArrowObject(Ptree* object, TypeInfo& t);
+    // Whether exp is this, possibly parenthesised (typed as its class).
+    static bool IsThis(Ptree* exp);
+    // The number of arguments in ( arguments ).
+    static int ArgumentCount(Ptree* args);
 
     // Scopes.
     void NewScope();
@@ -231,6 +237,12 @@ private:
     // Records the declarator of a variable; one declared auto gets the type
     // of its single initializer where that is known.
     void RecordVariable(PtreeDeclarator* d);
+    // Records the names of a structured binding declarator with the types
+    // of the elements or members they bind; false when d is none.
+    bool RecordStructuredBinding(PtreeDeclarator* d);
+    // The type of a variable declared with decltype (declared_type being its
+    // encoded type); false when it is not known.
+    bool DecltypeVariableType(char* declared_type, TypeInfo& t);
     // Turns the type of an initializer into the type of a variable declared
     // declared_type (auto, auto&, auto*, ...); false when it is not known.
     bool DeduceVariableType(char* declared_type, TypeInfo& init_type);
@@ -248,6 +260,10 @@ private:
                                      int number, Ptree* a);
     static Ptree* SplitUserKeyword(Ptree* spec, Ptree*& userkey);
     static Ptree* SkipNewPrefix(Ptree* exp, Ptree*& userkey, Ptree*& scope);
+
+    // The operand of the decltype that is the type specifier of the
+    // declaration whose declarators are being walked, or null.
+    Ptree* declared_decltype_;
 };
 
 }

@@ -2,13 +2,16 @@
 // namespaces and the declarations that are only recorded in the scope.
 #include "Walker.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
 #include "Class.h"
 #include "Environment.h"
 #include "EncodingUtil.h"
+#include "MemberCall.h"
 #include "PtreeTypeUtil.h"
+#include "StructuredBinding.h"
 #include "TypeInfo.h"
 #include "WalkerRebuild.h"
 #include "parser/Leaf.h"
@@ -34,6 +37,24 @@ bool IsDecltype(Ptree* p)
         return false;
     Ptree* keyword = First(p);
     return Eq(keyword, "decltype") || Eq(keyword, "__decltype");
+}
+
+// decltype ( expr ) as the type specifier, alone or among cv qualifiers.
+Ptree* FindDecltype(Ptree* tspec)
+{
+    if (IsDecltype(tspec))
+        return tspec;
+    for (Ptree* p = tspec; p != 0 && !p->IsLeaf(); p = p->Cdr())
+        if (IsDecltype(p->Car()))
+            return p->Car();
+    return 0;
+}
+
+// The expression of the decltype in tspec, or null.
+Ptree* DecltypeOperand(Ptree* tspec)
+{
+    Ptree* spec = FindDecltype(tspec);
+    return spec != 0 && Eq(Second(spec), '(') ? Third(spec) : 0;
 }
 
 const char* SkipCvCodes(const char* p)
@@ -73,6 +94,41 @@ Ptree* SingleInitializer(PtreeDeclarator* d)
     return Length(args) == 1 ? First(args) : 0;
 }
 
+// The components of a namespace name: a::b::c is one leaf, cut at each ::
+// here; an unnamed namespace has the one component null.
+std::vector<Ptree*> NamespaceComponents(Ptree* name)
+{
+    std::vector<Ptree*> names;
+    if (name == 0 || !name->IsLeaf()) {
+        names.push_back(name);
+        return names;
+    }
+    const char* p = name->GetPosition();
+    const char* end = p + name->GetLength();
+    while (p < end) {
+        while (p < end && std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        const char* start = p;
+        while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_'))
+            ++p;
+        if (p > start)
+            names.push_back(new Leaf(const_cast<char*>(start), static_cast<int>(p - start)));
+        while (p < end && !(std::isalnum(static_cast<unsigned char>(*p)) || *p == '_'))
+            ++p;
+    }
+    if (names.empty())
+        names.push_back(name);
+    return names;
+}
+
+// The keyword leaf of an inline namespace holds both keywords.
+bool IsInlineNamespace(Ptree* spec)
+{
+    Ptree* keyword = First(spec);
+    return keyword != 0 && keyword->IsLeaf() && keyword->GetLength() > 6
+        && std::strncmp(keyword->GetPosition(), "inline", 6) == 0;
+}
+
 }
 
 Ptree* Walker::TranslatePtree(Ptree* p)
@@ -108,17 +164,27 @@ Ptree* Walker::TranslateLinkageSpec(Ptree* spec)
 }
 
 // A namespace opened again is walked in the scope of its first opening, so
-// that names declared in either part see each other.
+// that names declared in either part see each other. namespace a::b { } opens
+// a, then b inside it; an inline namespace is searched from its enclosing
+// namespace as a used one is.
 Ptree* Walker::TranslateNamespaceSpec(Ptree* spec)
 {
     Ptree* name = Second(spec);
-    Ptree* body = Third(spec);
-    Environment* known = env->LookupNamespace0(name);
-    NewScope(known);
-    Ptree* result = WalkerRebuild::Parts<PtreeNamespaceSpec>(this, spec, body);
-    Environment* left = ExitScope();
-    if (known == 0)
-        env->RecordNamespace(left, name);
+    std::vector<Ptree*> names = NamespaceComponents(name);
+    std::vector<bool> opened;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Environment* known = env->LookupNamespace0(names[i]);
+        opened.push_back(known == 0);
+        NewScope(known);
+    }
+    Ptree* result = WalkerRebuild::Parts<PtreeNamespaceSpec>(this, spec, Third(spec));
+    for (std::size_t i = names.size(); i-- > 0;) {
+        Environment* left = ExitScope();
+        if (opened[i])
+            env->RecordNamespace(left, names[i]);
+        if (opened[i] && IsInlineNamespace(spec) && i + 1 == names.size())
+            env->AddBaseclassEnv(left);
+    }
     return result;
 }
 
@@ -198,13 +264,7 @@ Ptree* Walker::TranslateTypespecifier(Ptree* tspec)
 // the expression is translated (TranslateTypeof).
 Ptree* Walker::TranslateDecltype(Ptree* tspec)
 {
-    Ptree* spec = 0;
-    if (IsDecltype(tspec))
-        spec = tspec;
-    else
-        for (Ptree* p = tspec; spec == 0 && p != 0 && !p->IsLeaf(); p = p->Cdr())
-            if (IsDecltype(p->Car()))
-                spec = p->Car();
+    Ptree* spec = FindDecltype(tspec);
     if (spec == 0)
         return tspec;
     Ptree* spec2 = Translate(spec);
@@ -224,8 +284,12 @@ Ptree* Walker::TranslateDeclaration(Ptree* decl)
     Ptree* tspec = Second(decl);
     Ptree* tspec2 = TranslateTypespecifier(tspec);
     Ptree* decls2 = decls;
-    if (decls != 0 && !decls->IsLeaf())
+    if (decls != 0 && !decls->IsLeaf()) {
+        Ptree* outer = declared_decltype_;
+        declared_decltype_ = DecltypeOperand(tspec);
         decls2 = TranslateDeclarators(decls);
+        declared_decltype_ = outer;
+    }
 
     if (sspec == sspec2 && tspec == tspec2 && decls == decls2)
         return decl;
@@ -282,6 +346,8 @@ Ptree* Walker::TranslateDeclarators(Ptree* decls, bool record)
 
 void Walker::RecordVariable(PtreeDeclarator* d)
 {
+    if (RecordStructuredBinding(d))
+        return;
     bool pointer;
     Ptree* init = DeclaresAuto(d->GetEncodedType(), pointer) ? SingleInitializer(d) : 0;
     TypeInfo t;
@@ -292,7 +358,47 @@ void Walker::RecordVariable(PtreeDeclarator* d)
             return;
         }
     }
-    env->RecordDeclarator(d);
+    if (DecltypeVariableType(d->GetEncodedType(), t))
+        env->RecordDeclarator(d, t);
+    else
+        env->RecordDeclarator(d);
+}
+
+// auto [ a , b ] = init: each name gets the type of its element or member.
+bool Walker::RecordStructuredBinding(PtreeDeclarator* d)
+{
+    Ptree* head = First(d);
+    if (Eq(head, '&') || Eq(head, "&&"))
+        head = Second(d);
+    if (head == 0 || head->IsLeaf() || !Eq(First(head), '['))
+        return false;
+    StructuredBinding binding(head);
+    Ptree* init = SingleInitializer(d);
+    TypeInfo t;
+    Typeof(init, t);
+    std::vector<TypeInfo> types;
+    if (init != 0 && binding.Types(t, types))
+        for (std::size_t i = 0; i < types.size(); ++i)
+            env->RecordCapture(binding.Names()[i], types[i]);
+    return true;
+}
+
+// A variable declared decltype ( e ), decltype ( e ) * or & of it, with
+// declared_decltype_ the operand e: the type of e.
+bool Walker::DecltypeVariableType(char* declared_type, TypeInfo& t)
+{
+    if (declared_decltype_ == 0 || declared_type == 0)
+        return false;
+    const char* p = SkipCvCodes(declared_type);
+    bool pointer = *p == 'P';
+    if (*p == 'P' || *p == 'R' || *p == 'O')
+        p = SkipCvCodes(p + 1);
+    if (p[0] != 'D' || p[1] != 't')
+        return false;
+    Typeof(declared_decltype_, t);
+    if (pointer)
+        t.Reference();
+    return t.WhatIs() != UndefType;
 }
 
 // Turns the type of an initializer into the type of the variable declared
@@ -308,7 +414,9 @@ bool Walker::DeduceVariableType(char* declared_type, TypeInfo& init_type)
     return init_type.WhatIs() != UndefType;
 }
 
-// for ( auto& x : range ): over an array the variable is an element.
+// for ( auto& x : range ): over an array the variable is an element; over
+// an object of a class with a member begin(), what the iterator that gives
+// points to.
 void Walker::RecordRangeVariable(Ptree* declaration, Ptree* range)
 {
     Ptree* d = First(Third(declaration));
@@ -316,9 +424,18 @@ void Walker::RecordRangeVariable(Ptree* declaration, Ptree* range)
         return;
     TypeInfo t;
     Typeof(range, t);
-    if (!t.IsArray())
+    if (MemberCall::IsClassObject(t)) {
+        if (!MemberCall::Call(t, "begin", 0, t))
+            return;
+        if (MemberCall::IsClassObject(t))
+            MemberCall::Call(t, "*", 0, t);
+        else
+            t.Dereference();
+    } else if (t.IsArray()) {
+        t.Dereference();
+    } else {
         return;
-    t.Dereference();
+    }
     if (DeduceVariableType(d->GetEncodedType(), t))
         env->RecordDeclarator(d, t);
 }

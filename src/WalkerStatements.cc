@@ -101,8 +101,8 @@ Ptree* Walker::TranslateFor(Ptree* s)
     return result;
 }
 
-// Handlers catch ( parameter ) body: only the bodies are translated, the
-// last handler first. New cells are made in front of the last changed
+// Handlers catch ( parameter ) body: only the bodies are translated, each in
+// a scope that holds the parameter, the last handler first. New cells are made in front of the last changed
 // handler. The handlers are walked in a loop, not by recursion.
 Ptree* Walker::TranslateHandlers(Ptree* handlers)
 {
@@ -115,7 +115,12 @@ Ptree* Walker::TranslateHandlers(Ptree* handlers)
         Ptree* cell = cells[k];
         Ptree* handler = cell->Car();
         Ptree* body = Nth(handler, 4);
+        NewScope();
+        Ptree* parameter = Third(handler);
+        if (parameter != 0 && !parameter->IsLeaf())
+            env->RecordDeclarator(Second(parameter));
         Ptree* body2 = Translate(body);
+        ExitScope();
         Ptree* result = cell;
         if (body != body2 || rest != rest2) {
             Ptree* handler2 = handler;

@@ -1,10 +1,16 @@
 // Walker: the static types of expressions.
 #include "Walker.h"
 
+#include "EncodingUtil.h"
+#include <string>
+
 #include "Environment.h"
+#include "MemberCall.h"
 #include "TypeInfo.h"
 #include "parser/Ptree.h"
+#include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
+#include "parser/token-names.h"
 
 namespace Kestrum {
 
@@ -52,7 +58,9 @@ void Walker::TypeofUnary(Ptree* exp, TypeInfo& t)
 {
     Typeof(Second(exp), t);
     Ptree* op = First(exp);
-    if (Eq(op, '*'))
+    if (Eq(op, '*') && !IsThis(Second(exp)) && MemberCall::IsClassObject(t))
+        MemberCall::Call(t, "*", 0, t);
+    else if (Eq(op, '*'))
         t.Dereference();
     else if (Eq(op, '&'))
         t.Reference();
@@ -121,14 +129,69 @@ void Walker::TypeofFstyleCast(Ptree* exp, TypeInfo& t)
 void Walker::TypeofArray(Ptree* exp, TypeInfo& t)
 {
     Typeof(First(exp), t);
-    t.Dereference();
+    if (!IsThis(First(exp)) && MemberCall::IsClassObject(t))
+        MemberCall::Call(t, "[]", 1, t);
+    else
+        t.Dereference();
+}
+
+namespace {
+
+bool IsNamedCast(Ptree* keyword)
+{
+    return Eq(keyword, "static_cast") || Eq(keyword, "dynamic_cast")
+        || Eq(keyword, "const_cast") || Eq(keyword, "reinterpret_cast");
+}
+
+// The target type of a named cast: its one template argument, which ends the
+// encoded name of static_cast<type> and so ends with it. Null for any other
+// function expression.
+char* NamedCastTarget(Ptree* fun)
+{
+    if (fun == 0 || fun->IsLeaf() || !IsNamedCast(First(fun)))
+        return 0;
+    char* encoded = fun->GetEncodedName();
+    if (encoded == 0 || *encoded != 'T')
+        return 0;
+    int len;
+    unsigned char* args = EncodingUtil::GetTemplateArguments(
+        reinterpret_cast<unsigned char*>(encoded + 1), len);
+    if (args == 0 || len <= 0 || args[len] != '\0')
+        return 0;
+    return reinterpret_cast<char*>(args);
+}
+
 }
 
 // A function gives its return type with one dereference; a pointer to a
-// function needs two.
+// function needs two. A named cast gives its target type.
 void Walker::TypeofFuncall(Ptree* exp, TypeInfo& t)
 {
-    Typeof(First(exp), t);
+    Ptree* fun = First(exp);
+    if (char* target = NamedCastTarget(fun)) {
+        t.Set(target, env);
+        return;
+    }
+    int nargs = ArgumentCount(Rest(exp));
+    if (fun != 0 && (fun->IsA(ntDotMemberExpr) || fun->IsA(ntArrowMemberExpr))
+        && Third(fun) != 0 && Third(fun)->IsLeaf()) {
+        TypeInfo object;
+        if (Eq(Second(fun), '.'))
+            Typeof(First(fun), object);
+        else
+            TypeofArrowObject(First(fun), object);
+        if (MemberCall::IsClassObject(object)) {
+            Ptree* name = Third(fun);
+            MemberCall::Call(object, std::string(name->GetPosition(), name->GetLength()).c_str(),
+                             nargs, t);
+            return;
+        }
+    }
+    Typeof(fun, t);
+    if (!IsThis(fun) && MemberCall::IsClassObject(t)) {
+        MemberCall::Call(t, "()", nargs, t);
+        return;
+    }
     if (!t.IsFunction())
         t.Dereference();
     t.Dereference();
@@ -152,9 +215,33 @@ void Walker::TypeofDotMember(Ptree* exp, TypeInfo& t)
 
 void Walker::TypeofArrowMember(Ptree* exp, TypeInfo& t)
 {
-    Typeof(First(exp), t);
-    t.Dereference();
+    TypeofArrowObject(First(exp), t);
     t.SetMember(Third(exp));
+}
+
+// this (typed as its class), or an object whose class's operator-> chain
+// ends in a pointer, or a pointer: the object that -> reaches.
+void Walker::TypeofArrowObject(Ptree* object, TypeInfo& t)
+{
+    Typeof(object, t);
+    if (IsThis(object))
+        t.Dereference();
+    else
+        MemberCall::Arrow(t, t);
+}
+
+bool Walker::IsThis(Ptree* exp)
+{
+    while (exp != 0 && exp->IsA(ntParenExpr))
+        exp = Second(exp);
+    return exp != 0 && exp->IsA(THIS);
+}
+
+// ( arguments ): the number of arguments.
+int Walker::ArgumentCount(Ptree* args)
+{
+    Ptree* list = Second(args);
+    return list == 0 || list->IsLeaf() ? (list == 0 ? 0 : 1) : (Length(list) + 1) / 2;
 }
 
 void Walker::TypeofParen(Ptree* exp, TypeInfo& t)

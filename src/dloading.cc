@@ -1,6 +1,7 @@
 #include "dloading.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "GenericMsg.h"
@@ -41,13 +42,35 @@ lt_dlhandle OpenGlobal(const char* file)
     return handle;
 }
 
+// The folder of the library metaclasses installed with ksc,
+// <prefix>/lib/kestrum/metaclasses for the running <prefix>/bin/ksc; empty
+// when the running program cannot be found.
+std::filesystem::path LibraryDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::filesystem::path();
+    return self.parent_path().parent_path() / "lib" / "kestrum" / "metaclasses";
+}
+
 }  // namespace
 
+// A plug-in found nowhere on the search path is looked for last among the
+// library metaclasses installed with ksc, so that a plug-in of the user's
+// of the same name always comes first.
 lt_dlhandle LoadSoLib(const char* file)
 {
     lt_dlhandle handle = OpenGlobal(file);
+    if (handle != nullptr)
+        return handle;
+    const std::string error = LoaderError();
+    const std::filesystem::path library = LibraryDirectory();
+    std::error_code fsError;
+    if (!library.empty() && std::filesystem::exists(library / file, fsError))
+        handle = OpenGlobal((library / file).c_str());
     if (handle == nullptr) {
-        std::cerr << "lt_dlopen(" << file << ") failed: " << LoaderError() << '\n';
+        std::cerr << "lt_dlopen(" << file << ") failed: " << error << '\n';
         std::exit(1);
     }
     return handle;

@@ -16,7 +16,9 @@ class ErrorLog;
 void InitDynamicLoader(ErrorLog& log);
 void ExitDynamicLoader();
 
-// Both end the process with status 1 when libltdl fails.
+// Both end the process with status 1 when libltdl fails. A plug-in is
+// looked for on the search path, then in the folder of the library
+// metaclasses installed with ksc (<prefix>/lib/kestrum/metaclasses).
 lt_dlhandle LoadSoLib(const char* file);
 void* LookupSymbol(lt_dlhandle handle, const char* symbol);
 

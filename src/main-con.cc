@@ -19,39 +19,42 @@ namespace {
 
 // The usage text. It names the program rather than repeating the first
 // character of the offending option.
-void ShowHelp(const std::string&)
+void WriteUsage(std::ostream& out)
 {
-    std::cerr << "Usage: ksc [-w][-l][-s][-V][-v][-E][-m[<file name>]][-c][-n][-p][--regular-c++]\n"
-                 "\t\t[-I<directory>][-D<macro>[=<def>]][-M<option>[=<value>]]\n"
-                 "\t\t[-g][-d<option>][-S<metaclass>]\n"
-                 "\t\t[-- <compiler options>] <source file>\n"
-                 "\n"
-                 "    -g             Produce debugging information\n"
-                 "    -M             Specify an <option> with <value> passed to metaobjects\n"
-                 "    -l             List metaclasses\n"
-                 "    -S             Load a metaclass\n"
-                 "    -s             Show program tree on stdout\n"
-                 "    -V             Show version\n"
-                 "    -v             Verbose mode\n"
-                 "    -w             Enable wide characters support\n"
-                 "\n"
-                 " Building stages options\n"
-                 "    -n             Don't preprocess\n"
-                 "    -p             Don't translate (stop after parsing)\n"
-                 "    -E             Don't compile (stop after translation)\n"
-                 "    -c             Don't make executable (stop after compilation)\n"
-                 "    -P             Preprocess again after translation\n"
-                 "    -m             Compile a metaclass (make a shared library)\n"
-                 "\n"
-                 " Preprocessor options\n"
-                 "    -I<directory>  Add <directory> to the #include path\n"
-                 "    -D<name>=<def> Define a macro <name> as <def>\n"
-                 "    -d<option>     Specify a preprocessor option\n"
-                 "    -C             Don't discard comments\n"
-                 "\n"
-                 " Other options\n"
-                 "    --regular-c++  Inhibit the extended syntax\n";
+    out << "Usage: ksc [-w][-l][-s][-V][-v][-E][-m[<file name>]][-c][-n][-p][--regular-c++]\n"
+           "\t\t[-I<directory>][-D<macro>[=<def>]][-M<option>[=<value>]]\n"
+           "\t\t[-g][-d<option>][-S<metaclass>]\n"
+           "\t\t[-- <compiler options>] <source file>\n"
+           "\n"
+           "    -g             Produce debugging information\n"
+           "    -M             Specify an <option> with <value> passed to metaobjects\n"
+           "    -l             List metaclasses\n"
+           "    -S             Load a metaclass\n"
+           "    -s             Show program tree on stdout\n"
+           "    -V             Show version\n"
+           "    -v             Verbose mode\n"
+           "    -w             Enable wide characters support\n"
+           "\n"
+           " Building stages options\n"
+           "    -n             Don't preprocess\n"
+           "    -p             Don't translate (stop after parsing)\n"
+           "    -E             Don't compile (stop after translation)\n"
+           "    -c             Don't make executable (stop after compilation)\n"
+           "    -P             Preprocess again after translation\n"
+           "    -m             Compile a metaclass (make a shared library)\n"
+           "\n"
+           " Preprocessor options\n"
+           "    -I<directory>  Add <directory> to the #include path\n"
+           "    -D<name>=<def> Define a macro <name> as <def>\n"
+           "    -d<option>     Specify a preprocessor option\n"
+           "    -C             Don't discard comments\n"
+           "\n"
+           " Other options\n"
+           "    --regular-c++  Inhibit the extended syntax\n";
 }
+
+// An unknown option is answered with the usage text on the error stream.
+void ShowHelp(const std::string&) { WriteUsage(std::cerr); }
 
 void ShowVersion() { std::cerr << "ksc (Kestrum) " << thisVersion << "\n\n" << "\n"; }
 
@@ -76,6 +79,10 @@ int main(int argc, char** argv)
     }
     if (config.ShowVersion()) {
         ShowVersion();
+        return 0;
+    }
+    if (config.ShowHelp()) {
+        WriteUsage(std::cout);
         return 0;
     }
     Metaclass::SetConfiguration(&config);

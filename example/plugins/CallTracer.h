@@ -4,7 +4,7 @@
 #ifndef CALLTRACER_H
 #define CALLTRACER_H
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 
 using namespace Kestrum;
 

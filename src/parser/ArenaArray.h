@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <new>
 
-#include "parser/Arena.h"
+#include "Arena.h"
 
 namespace Kestrum {
 

@@ -6,9 +6,9 @@
 #ifndef KESTRUM_PARSER_BACKTRACK_H
 #define KESTRUM_PARSER_BACKTRACK_H
 
-#include "parser/Arena.h"
-#include "parser/Lex.h"
-#include "parser/ParserMemo.h"
+#include "Arena.h"
+#include "Lex.h"
+#include "ParserMemo.h"
 
 namespace Kestrum {
 

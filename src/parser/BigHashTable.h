@@ -3,7 +3,7 @@
 #ifndef KESTRUM_PARSER_BIGHASHTABLE_H
 #define KESTRUM_PARSER_BIGHASHTABLE_H
 
-#include "parser/HashTable.h"
+#include "HashTable.h"
 
 namespace Kestrum {
 

@@ -3,7 +3,7 @@
 #ifndef KESTRUM_PARSER_CERRERRORLOG_H
 #define KESTRUM_PARSER_CERRERRORLOG_H
 
-#include "parser/ErrorLog.h"
+#include "ErrorLog.h"
 
 namespace Kestrum {
 

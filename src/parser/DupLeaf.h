@@ -3,7 +3,7 @@
 #ifndef KESTRUM_PARSER_DUPLEAF_H
 #define KESTRUM_PARSER_DUPLEAF_H
 
-#include "parser/Leaf.h"
+#include "Leaf.h"
 
 namespace Kestrum {
 

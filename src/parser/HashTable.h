@@ -5,7 +5,7 @@
 
 #include <iosfwd>
 
-#include "parser/LightObject.h"
+#include "LightObject.h"
 
 namespace Kestrum {
 

@@ -3,8 +3,8 @@
 #ifndef KESTRUM_PARSER_LEAF_H
 #define KESTRUM_PARSER_LEAF_H
 
-#include "parser/Ptree.h"
-#include "parser/token-names.h"
+#include "Ptree.h"
+#include "token-names.h"
 
 namespace Kestrum {
 

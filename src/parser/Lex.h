@@ -3,10 +3,10 @@
 #ifndef KESTRUM_PARSER_LEX_H
 #define KESTRUM_PARSER_LEX_H
 
-#include "parser/ListBuilder.h"
-#include "parser/Object.h"
-#include "parser/Token.h"
-#include "parser/token-names.h"
+#include "ListBuilder.h"
+#include "Object.h"
+#include "Token.h"
+#include "token-names.h"
 
 namespace Kestrum {
 

@@ -3,8 +3,8 @@
 #ifndef KESTRUM_PARSER_NESTINGLIMITMSG_H
 #define KESTRUM_PARSER_NESTINGLIMITMSG_H
 
-#include "parser/Msg.h"
-#include "parser/SourceLocation.h"
+#include "Msg.h"
+#include "SourceLocation.h"
 
 namespace Kestrum {
 

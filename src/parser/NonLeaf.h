@@ -3,7 +3,7 @@
 #ifndef KESTRUM_PARSER_NONLEAF_H
 #define KESTRUM_PARSER_NONLEAF_H
 
-#include "parser/Ptree.h"
+#include "Ptree.h"
 
 namespace Kestrum {
 

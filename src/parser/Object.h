@@ -4,7 +4,7 @@
 #ifndef KESTRUM_PARSER_OBJECT_H
 #define KESTRUM_PARSER_OBJECT_H
 
-#include "parser/ArenaObject.h"
+#include "ArenaObject.h"
 
 namespace Kestrum {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "parser/Msg.h"
-#include "parser/SourceLocation.h"
+#include "Msg.h"
+#include "SourceLocation.h"
 
 namespace Kestrum {
 

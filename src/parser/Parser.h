@@ -3,9 +3,9 @@
 #ifndef KESTRUM_PARSER_PARSER_H
 #define KESTRUM_PARSER_PARSER_H
 
-#include "parser/Object.h"
-#include "parser/ParserMemo.h"
-#include "parser/SourceLocation.h"
+#include "Object.h"
+#include "ParserMemo.h"
+#include "SourceLocation.h"
 
 namespace Kestrum {
 

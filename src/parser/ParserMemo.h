@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "parser/Encoding.h"
-#include "parser/SourceLocation.h"
+#include "Encoding.h"
+#include "SourceLocation.h"
 
 namespace Kestrum {
 

@@ -5,8 +5,8 @@
 
 #include <iosfwd>
 
-#include "parser/LightObject.h"
-#include "parser/Object.h"
+#include "LightObject.h"
+#include "Object.h"
 
 namespace Kestrum {
 

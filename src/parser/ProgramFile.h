@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "parser/Program.h"
+#include "Program.h"
 
 namespace Kestrum {
 

@@ -3,7 +3,7 @@
 #ifndef KESTRUM_PARSER_PROGRAMFROMSTDIN_H
 #define KESTRUM_PARSER_PROGRAMFROMSTDIN_H
 
-#include "parser/Program.h"
+#include "Program.h"
 
 namespace Kestrum {
 

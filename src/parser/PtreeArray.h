@@ -3,7 +3,7 @@
 #ifndef KESTRUM_PARSER_PTREEARRAY_H
 #define KESTRUM_PARSER_PTREEARRAY_H
 
-#include "parser/LightObject.h"
+#include "LightObject.h"
 
 namespace Kestrum {
 

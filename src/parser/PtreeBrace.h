@@ -3,7 +3,7 @@
 #ifndef KESTRUM_PARSER_PTREEBRACE_H
 #define KESTRUM_PARSER_PTREEBRACE_H
 
-#include "parser/NonLeaf.h"
+#include "NonLeaf.h"
 
 namespace Kestrum {
 

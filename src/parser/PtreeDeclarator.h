@@ -3,8 +3,8 @@
 #ifndef KESTRUM_PARSER_PTREEDECLARATOR_H
 #define KESTRUM_PARSER_PTREEDECLARATOR_H
 
-#include "parser/NonLeaf.h"
-#include "parser/PtreeKinds.h"
+#include "NonLeaf.h"
+#include "PtreeKinds.h"
 
 namespace Kestrum {
 

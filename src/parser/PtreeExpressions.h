@@ -3,7 +3,7 @@
 #ifndef KESTRUM_PARSER_PTREEEXPRESSIONS_H
 #define KESTRUM_PARSER_PTREEEXPRESSIONS_H
 
-#include "parser/PtreeNodeMacros.h"
+#include "PtreeNodeMacros.h"
 
 namespace Kestrum {
 

@@ -3,8 +3,8 @@
 #ifndef KESTRUM_PARSER_PTREENODEMACROS_H
 #define KESTRUM_PARSER_PTREENODEMACROS_H
 
-#include "parser/NonLeaf.h"
-#include "parser/PtreeKinds.h"
+#include "NonLeaf.h"
+#include "PtreeKinds.h"
 
 // A node with its own kind and Translate.
 #define KESTRUM_TRANSLATED_NODE(NAME) \

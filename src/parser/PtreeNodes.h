@@ -2,15 +2,15 @@
 #ifndef KESTRUM_PARSER_PTREENODES_H
 #define KESTRUM_PARSER_PTREENODES_H
 
-#include "parser/DupLeaf.h"
-#include "parser/Leaf.h"
-#include "parser/NonLeaf.h"
-#include "parser/Ptree.h"
-#include "parser/PtreeBrace.h"
-#include "parser/PtreeDeclarations.h"
-#include "parser/PtreeDeclarator.h"
-#include "parser/PtreeExpressions.h"
-#include "parser/PtreeKinds.h"
-#include "parser/PtreeStatements.h"
+#include "DupLeaf.h"
+#include "Leaf.h"
+#include "NonLeaf.h"
+#include "Ptree.h"
+#include "PtreeBrace.h"
+#include "PtreeDeclarations.h"
+#include "PtreeDeclarator.h"
+#include "PtreeExpressions.h"
+#include "PtreeKinds.h"
+#include "PtreeStatements.h"
 
 #endif

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "parser/Msg.h"
+#include "Msg.h"
 
 namespace Kestrum {
 

@@ -19,18 +19,27 @@ const char* const versionText = "ksc (Kestrum) 2.8\n\n\n";
 }  // namespace
 
 // Runs that end in the command line: nothing is preprocessed, compiled or
-// written, whatever files are present.
+// written, whatever files are present. --help writes the usage text on the
+// standard output and succeeds; an unknown option writes it on the error
+// stream and fails.
 TEST(CommandLineE2E, EndsBeforeAnyStage)
 {
     const struct {
         std::vector<std::string> args;
         int status;
         std::string err;
+        std::string out = "";
     } cases[] = {
         {{"-V"}, 0, versionText},
         {{"-V", "-x"}, 0, versionText},
         {{"-v", "-V", "a.cc", "b.cc"}, 0, versionText},
         {{"-x", "-V"}, 1, usageText},
+        {{"--help"}, 0, "", usageText},
+        {{"--help", "-x", "a.cc", "b.cc"}, 0, "", usageText},
+        {{"-c", "--help", "-V", "a.cc"}, 0, "", usageText},
+        {{"-V", "--help"}, 0, versionText},
+        {{"-x", "--help"}, 1, usageText},
+        {{"--helpx"}, 1, usageText},
         {{"-x"}, 1, usageText},
         {{"a.cc", "-d"}, 1, usageText},
         {{"-gdwarf", "a.cc"}, 1, usageText},
@@ -53,7 +62,7 @@ TEST(CommandLineE2E, EndsBeforeAnyStage)
         Result r = box.Ksc(c.args);
         EXPECT_EQ(c.status, r.status);
         EXPECT_EQ(c.err, r.err);
-        EXPECT_EQ("", r.out);
+        EXPECT_EQ(c.out, r.out);
         EXPECT_EQ(before, box.Files());
     }
 }

@@ -143,6 +143,25 @@ int Count(const std::string& text, const std::string& what)
     return count;
 }
 
+// The settings that send distcc's jobs to the daemon, and to no other host.
+std::vector<std::string> DistccEnvironment(Sandbox& box, const LoopbackDistccd& daemon)
+{
+    box.MakeDir("distcc");
+    return {"DISTCC_HOSTS=127.0.0.1:" + std::to_string(daemon.Port()), "DISTCC_DIR=" + box.Path("distcc"),
+            "DISTCC_FALLBACK=0"};
+}
+
+// The daemon compiled the five translations, one per source, and nothing
+// else.
+void ExpectFiveTranslationsCompiledOn(const LoopbackDistccd& daemon)
+{
+    const std::string log = daemon.Log();
+    EXPECT_EQ(5, Count(log, "COMPILE_OK")) << log;
+    const std::regex translated("ksc-launch-[A-Za-z0-9]{6}/[a-z0-9]+\\.ii on localhost completed ok");
+    EXPECT_EQ(5, std::distance(std::sregex_iterator(log.begin(), log.end(), translated), std::sregex_iterator()))
+        << log;
+}
+
 }  // namespace
 
 // make -j4 with CXX="ksc-launch distcc g++": preprocessing and translation
@@ -157,24 +176,41 @@ TEST(DistributedBuildE2E, DistccCompilesTheTranslatedFilesOnTheDaemon)
     Sandbox box;
     WriteProject(box, "local");
     WriteProject(box, "remote");
-    box.MakeDir("distcc");
     Result r = Make(box, "local", "g++", {});
     ASSERT_EQ(0, r.status) << r.out << r.err;
-    r = Make(box, "remote", "distcc g++",
-             {"DISTCC_HOSTS=127.0.0.1:" + std::to_string(daemon.Port()), "DISTCC_DIR=" + box.Path("distcc"),
-              "DISTCC_FALLBACK=0"});
+    r = Make(box, "remote", "distcc g++", DistccEnvironment(box, daemon));
     ASSERT_EQ(0, r.status) << r.out << r.err;
 
-    const std::string log = daemon.Log();
-    EXPECT_EQ(5, Count(log, "COMPILE_OK")) << log;
-    // What the daemon compiled were the translations, one per source.
-    const std::regex translated("ksc-launch-[A-Za-z0-9]{6}/[a-z0-9]+\\.ii on localhost completed ok");
-    EXPECT_EQ(5, std::distance(std::sregex_iterator(log.begin(), log.end(), translated), std::sregex_iterator()))
-        << log;
+    ExpectFiveTranslationsCompiledOn(daemon);
     for (const char* object : {"main.o", "f1.o", "f2.o", "f3.o", "f4.o"})
         EXPECT_EQ(box.Read(std::string("local/") + object), box.Read(std::string("remote/") + object)) << object;
     EXPECT_EQ("212 10\n", box.Run(box.Path("local/prog"), {}).out);
     EXPECT_EQ("212 10\n", box.Run(box.Path("remote/prog"), {}).out);
+}
+
+// A CMake project whose launcher list is ksc-launch;distcc, built with
+// -j4: the same five translations are compiled on the daemon.
+TEST(DistributedBuildE2E, DistccBehindTheLauncherInACMakeLauncherList)
+{
+    if (!Installed("distcc") || !Installed("distccd") || !Installed("timeout"))
+        GTEST_SKIP() << "distcc or distccd is not installed (scripts/install-deps installs them)";
+    LoopbackDistccd daemon;
+    ASSERT_TRUE(Accepts(daemon.Port())) << daemon.Log();
+    Sandbox box;
+    WriteProject(box, "project");
+    box.Write("project/CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\n"
+                                        "project(prog CXX)\n"
+                                        "add_executable(prog main.cc f1.cc f2.cc f3.cc f4.cc)\n");
+    Result r = box.Run(KSC_CMAKE, {"-S", box.Path("project"), "-B", box.Path("project/build"),
+                                   "-DCMAKE_CXX_COMPILER_LAUNCHER=" KSC_LAUNCH_PATH ";distcc"});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    RunOptions distcc;
+    distcc.env = DistccEnvironment(box, daemon);
+    r = box.Run(KSC_CMAKE, {"--build", box.Path("project/build"), "-j4"}, distcc);
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+
+    ExpectFiveTranslationsCompiledOn(daemon);
+    EXPECT_EQ("212 10\n", box.Run(box.Path("project/build/prog"), {}).out);
 }
 
 // With ccache in front of the compiler, a second build from clean takes

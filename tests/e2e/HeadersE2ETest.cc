@@ -45,24 +45,35 @@ std::string UnitIncluding(const std::vector<std::string>& headers)
 }
 
 // A metaclass's translation unit meets the headers twice: ksc parses it,
-// then the compiler builds it. Both run on unit.cc in the sandbox.
+// then the compiler builds it. Both run on unit.cc in the sandbox, with the
+// given include directories (by default the source tree's).
 struct UnitChecks {
     Result ksc;
     Result gxx;
     std::string kscEcho;  // the only line ksc should write
 };
 
-UnitChecks CheckUnit(Sandbox& box, const std::string& unit)
+UnitChecks CheckUnit(Sandbox& box, const std::string& unit,
+                     const std::vector<std::string>& includeDirs = {srcDir, parserDir})
 {
     box.Write("unit.cc", unit);
-    const std::string includeSrc = "-I" + srcDir;
-    const std::string includeParser = "-I" + parserDir;
+    std::vector<std::string> includes;
+    std::string echoedIncludes;
+    for (const std::string& dir : includeDirs) {
+        includes.push_back("-I" + dir);
+        echoedIncludes += " -I" + dir;
+    }
     UnitChecks checks;
-    checks.ksc = box.Ksc({"-p", "-d-std=c++98", includeSrc, includeParser, "unit.cc"});
-    checks.gxx = box.Run("g++", {"-std=c++98", "-pedantic-errors", "-fsyntax-only", includeSrc, includeParser,
-                                 "unit.cc"});
-    checks.kscEcho = "EXECUTING: g++ g++ -std=c++98 " + includeSrc + " " + includeParser +
-                     " -D__kestrum -E -o <tmp>/unit.ksc -x c++ unit.cc\n";
+    std::vector<std::string> kscArgs = {"-p", "-d-std=c++98"};
+    kscArgs.insert(kscArgs.end(), includes.begin(), includes.end());
+    kscArgs.push_back("unit.cc");
+    checks.ksc = box.Ksc(kscArgs);
+    std::vector<std::string> gxxArgs = {"-std=c++98", "-pedantic-errors", "-fsyntax-only"};
+    gxxArgs.insert(gxxArgs.end(), includes.begin(), includes.end());
+    gxxArgs.push_back("unit.cc");
+    checks.gxx = box.Run("g++", gxxArgs);
+    checks.kscEcho =
+        "EXECUTING: g++ g++ -std=c++98" + echoedIncludes + " -D__kestrum -E -o <tmp>/unit.ksc -x c++ unit.cc\n";
     return checks;
 }
 
@@ -100,16 +111,17 @@ TEST(HeadersE2E, ANewerConstructIsRejectedByTheCompilerCheck)
 
 // A metaclass source needs one header for the whole protocol: a small
 // metaclass that introspects, changes its class, rewrites calls, registers a
-// keyword and itself, and reports a message, includes only Kestrum.h, and
-// both ksc and g++ accept it.
+// keyword and itself, and reports a message, includes only
+// <kestrum/Kestrum.h>, and both ksc and g++ accept it with nothing but the
+// staged include root of the installed headers on the include path.
 TEST(HeadersE2E, AMetaclassSourceNeedsOnlyTheProtocolHeader)
 {
     Sandbox box;
     box.CopyFixture("call-counter.cc", "call-counter.cc");
     const std::string source = box.Read("call-counter.cc");
-    ASSERT_NE(std::string::npos, source.find("#include \"Kestrum.h\"\n"));
+    ASSERT_NE(std::string::npos, source.find("#include <kestrum/Kestrum.h>\n"));
     ASSERT_EQ(1u, std::count(source.begin(), source.end(), '#'));
-    UnitChecks checks = CheckUnit(box, source);
+    UnitChecks checks = CheckUnit(box, source, {KSC_PUBLIC_INCLUDE_DIR});
     EXPECT_EQ(0, checks.ksc.status) << checks.ksc.err;
     EXPECT_EQ(checks.kscEcho, checks.ksc.err);
     EXPECT_EQ(0, checks.gxx.status) << checks.gxx.err;

@@ -222,8 +222,8 @@ TEST(LauncherE2E, LoadsThePlugInNamedOnItsCommandLine)
     for (const char* file : {"CallTracer.h", "CallTracer.cc", "counter.cc"})
         box.Write(std::string("plugins/") + file, ReadFile(std::string(KSC_EXAMPLE_PLUGINS) + "/" + file));
     Result r = box.Run("sh", {"-c", std::string("cd plugins && " KSC_PATH
-                                                " -mCallTracer --private--no-static-initialization -I" KSC_INCLUDE_DIR
-                                                " CallTracer.cc")});
+                                                " -mCallTracer --private--no-static-initialization"
+                                                " -I" KSC_PUBLIC_INCLUDE_DIR " CallTracer.cc")});
     ASSERT_EQ(0, r.status) << r.err;
     r = box.Run(KSC_LAUNCH_PATH, {"--ksc-S=CallTracer", "--ksc-plugin-path=plugins", "g++", "-O2", "-c",
                                   "plugins/counter.cc", "-o", "counter.o"},

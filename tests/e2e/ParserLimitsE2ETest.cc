@@ -274,16 +274,17 @@ std::string NestedSource(const NestedShape& shape, int n)
 // level of a nesting. Each level used to read again all the levels inside it
 // for each way, so that the time grew exponentially with the depth (nine
 // levels of a(((((...))))) took 78 s). Now every shape parses at 9, 12 and
-// 1,000 levels, ksc being stopped when it passes a bound on its CPU time far
-// above what linear parsing takes, with the outcome that the parser gave
-// where it finished: a tree or a parse error, or at 1,000 levels of the
-// deeper shapes the error at the nesting limit.
+// 1,000 levels within a second of CPU time, ksc being stopped when it
+// passes that (linear parsing takes milliseconds), with the outcome that the
+// parser gave where it finished: a tree or a parse error, or at 1,000 levels
+// of the deeper shapes the error at the nesting limit.
 TEST(ParserLimitsE2E, NestedReadingsTakeLinearTime)
 {
-    // A guard against a hang, not a speed target: linear parsing takes a
-    // few milliseconds here even in the instrumented build, exponential
-    // parsing of 12 levels hours.
-    const unsigned cpuSeconds = 20;
+#if defined(__SANITIZE_ADDRESS__)
+    const unsigned cpuSeconds = 5;  // the instrumented build runs several times slower
+#else
+    const unsigned cpuSeconds = 1;
+#endif
     for (const NestedShape& shape : nestedShapes) {
         for (int n : {9, 12, 1000}) {
             Sandbox box;

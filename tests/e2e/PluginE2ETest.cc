@@ -23,7 +23,7 @@ void BuildPlugin(Sandbox& box, const std::string& name, const std::string& base 
         init.push_back("-DBASE=" + base);
     Result r = box.Run("g++", init);
     ASSERT_EQ(0, r.status) << r.err;
-    std::vector<std::string> library = {"-shared", "-fPIC", "-I", KSC_INCLUDE_DIR, "-DMETACLASS=" + name,
+    std::vector<std::string> library = {"-shared", "-fPIC", "-I", KSC_PUBLIC_INCLUDE_DIR, "-DMETACLASS=" + name,
                                         "-o", name + ".so", "plugin.cc"};
     if (failing)
         library.push_back("-DFAILING");
@@ -156,7 +156,8 @@ Result TranslateNamer(Sandbox& box, const std::vector<std::string>& options)
 {
     box.CopyFixture("namer-metaclass.cc", "Namer.cc");
     std::vector<std::string> args = options;
-    args.insert(args.end(), {"-d-std=c++98", std::string("-I") + KSC_INCLUDE_DIR, "--", "-std=c++98", "Namer.cc"});
+    args.insert(args.end(),
+                {"-d-std=c++98", std::string("-I") + KSC_PUBLIC_INCLUDE_DIR, "--", "-std=c++98", "Namer.cc"});
     return box.Ksc(args);
 }
 
@@ -271,7 +272,7 @@ void BuildWithKsc(Sandbox& box, const std::string& name, const std::string& sour
 {
     std::vector<std::string> args = options;
     args.insert(args.begin(), "-m" + name);
-    args.insert(args.end(), {"-d-std=c++98", std::string("-I") + KSC_INCLUDE_DIR, "--", "-std=c++98", source});
+    args.insert(args.end(), {"-d-std=c++98", std::string("-I") + KSC_PUBLIC_INCLUDE_DIR, "--", "-std=c++98", source});
     Result r = box.Ksc(args);
     ASSERT_EQ(0, r.status) << r.err;
     for (const std::string& library : {name, name + "-init"}) {
@@ -359,7 +360,8 @@ TEST(PluginE2E, DerivedPlugInLoadsItsBasePlugInFirst)
     box.CopyFixture("named-counter.cc", "named-counter.cc");
     BuildWithKsc(box, "CallTracer", "CallTracer.cc");
     BuildWithKsc(box, "NamedTracer", "named-tracer.cc");
-    EXPECT_NE(std::string::npos, box.Read("NamedTracer-init.cc").find("  Kestrum::LoadMetaclass(\"CallTracer\");\n"));
+    EXPECT_NE(std::string::npos,
+              box.Read("NamedTracer-init.cc").find("  Kestrum::LoadMetaclass(const_cast<char*>(\"CallTracer\"));\n"));
 
     Result r = box.Ksc({"-v", "--private--libtool-plugins", "-d-std=c++98", "--", "-std=c++98", "named-counter.cc"});
     ASSERT_EQ(0, r.status) << r.err;

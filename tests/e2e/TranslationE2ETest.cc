@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileText.h"
@@ -134,6 +135,30 @@ TEST_P(HooksE2E, TranslatedProgramRunsTheHooksCode)
 INSTANTIATE_TEST_SUITE_P(Metaclasses, HooksE2E,
                          ::testing::Values("mop-tracer.cc", "mop-changer.cc", "mop-inserter.cc",
                                            "mop-looper.cc", "mop-gnu.cc"));
+
+// An observer metaclass notes every write to a member of its objects: the
+// program's output shows each write, however the object was reached, noted
+// exactly once, and writes to objects of other classes (in the same kinds of
+// places) or through void* not at all.
+class ObserverE2E : public ::testing::TestWithParam<std::pair<std::string, std::string>> {};
+
+TEST_P(ObserverE2E, EveryWriteIsNotedOnce)
+{
+    Sandbox box;
+    const std::string fixture = GetParam().first;
+    const std::string dialect = GetParam().second;
+    box.CopyFixture("observer-forms.h", "observer-forms.h");
+    Result r = TranslateWithTestMetaclasses(box, fixture, {}, dialect);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find(fixture + ":")) << r.err;
+    Result run = CompileAndRun(box, Stem(fixture), dialect);
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(ReadFixture(Stem(fixture) + ".out"), run.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, ObserverE2E,
+                         ::testing::Values(std::make_pair(std::string("mop-observer.cc"), std::string("c++17")),
+                                           std::make_pair(std::string("mop-observer98.cc"), std::string("c++98"))));
 
 // A metaobject that leaves its hooks at their defaults gives back the very
 // nodes, so only what a metaobject changed is replaced and everything else
@@ -482,17 +507,18 @@ TEST(TranslationE2E, MetaclassDefinitionsGetTheirRegistration)
 {
     Sandbox box;
     box.CopyFixture("metaclass-definition.cc", "shouter.cc");
-    Result r = box.Ksc({"-E", "-I" KSC_INCLUDE_DIR, "-d-std=c++98", "shouter.cc"});
+    Result r = box.Ksc({"-E", "-I" KSC_PUBLIC_INCLUDE_DIR, "-d-std=c++98", "shouter.cc"});
     ASSERT_EQ(0, r.status) << r.err;
     const std::string out = WithoutLineMarkers(box.Read("shouter.ii"));
     EXPECT_TRUE(HasTokens(out, "public: static bool Initialize() { return 1; }"));
-    EXPECT_TRUE(HasTokens(out, "public: char* MetaclassName() { return \"Shouter\"; }"));
+    EXPECT_TRUE(HasTokens(out, "public: char* MetaclassName() { return const_cast<char*>(\"Shouter\"); }"));
     EXPECT_TRUE(std::regex_search(out, std::regex("static Class\\* (_sym[0-9_]+)\\(Ptree\\* def, Ptree\\* marg\\)\\s*"
                                                   "\\{\\s*Class\\* c = new Shouter;")))
         << out;
     EXPECT_TRUE(std::regex_search(out, std::regex("static MetaclassRegistration _sym[0-9_]+\\(\"Shouter\", _sym[0-9_]+,"
                                                   "\\s*Shouter::Initialize, 0\\);")))
         << out;
-    Result built = box.Run("g++", {"-std=c++98", "-w", "-c", "-I" KSC_INCLUDE_DIR, "-o", "shouter.o", "shouter.ii"});
+    Result built =
+        box.Run("g++", {"-std=c++98", "-w", "-c", "-I" KSC_PUBLIC_INCLUDE_DIR, "-o", "shouter.o", "shouter.ii"});
     EXPECT_EQ(0, built.status) << built.err;
 }

@@ -57,7 +57,8 @@ std::string Join(const std::vector<std::string>& items)
 struct Settings {
     bool verbose = false, libtool = false, preprocess = true, twice = false, executable = true;
     bool sharedLibrary = false, extensions = true, wchar = false, staticInit = true, compile = true;
-    bool show = false, externalDriver = false, translate = true, version = false, printMetaclasses = false;
+    bool show = false, externalDriver = false, translate = true, version = false, help = false;
+    bool printMetaclasses = false;
     int objects = 0;
     std::string source, library, output;
     std::vector<std::string> cc, cpp, metaclasses;
@@ -79,6 +80,7 @@ struct Settings {
         s.externalDriver = c.ExternalDriver();
         s.translate = c.DoTranslate();
         s.version = c.ShowVersion();
+        s.help = c.ShowHelp();
         s.printMetaclasses = c.PrintMetaclasses();
         s.objects = c.NumOfObjectFiles();
         s.source = c.SourceFileName();
@@ -97,7 +99,8 @@ struct Settings {
            << " twice=" << twice << " executable=" << executable << " sharedLibrary=" << sharedLibrary
            << " extensions=" << extensions << " wchar=" << wchar << " staticInit=" << staticInit
            << " compile=" << compile << " show=" << show << " externalDriver=" << externalDriver
-           << " translate=" << translate << " version=" << version << " printMetaclasses=" << printMetaclasses
+           << " translate=" << translate << " version=" << version << " help=" << help
+           << " printMetaclasses=" << printMetaclasses
            << "\nobjects=" << objects << " source=" << source << " library=" << library << " output=" << output
            << "\ncc=" << Join(cc) << " cpp=" << Join(cpp) << " metaclasses=" << Join(metaclasses);
         return os.str();
@@ -182,6 +185,10 @@ TEST(CommandLine, ArgumentVectorsGiveTheirConfiguration)
          [](Settings& s) { s.cpp = {"-Iinc", "bar.o", "-DX"}; s.source = "foo.cc"; s.objects = 1; }},
         {{"-V", "-x", "a.cc", "b.cc"}, [](Settings& s) { s.version = true; }},
         {{"-p", "-V"}, [](Settings& s) { s.translate = false; s.version = true; }},
+        // --help, like -V, ends the command line.
+        {{"--help", "-x", "a.cc", "b.cc"}, [](Settings& s) { s.help = true; }},
+        {{"-v", "--help", "-V"}, [](Settings& s) { s.verbose = true; s.help = true; }},
+        {{"-V", "--help"}, [](Settings& s) { s.version = true; }},
         // One dialect, given once: the side that names none gets the other's.
         {{"-d-std=c++98", "foo.cc"},
          [](Settings& s) { s.cpp = {"-std=c++98"}; s.cc = {"-std=c++98"}; s.source = "foo.cc"; }},
@@ -221,6 +228,7 @@ TEST(CommandLine, UnknownOptionsThrowWithTheArgumentAsTyped)
         {{"-gdwarf"}, "-gdwarf"}, {{"-Ex"}, "-Ex"},     {{"-vv"}, "-vv"},
         {{"--foo"}, "--foo"},   {{"-x", "-V"}, "-x"},   {{"foo.cc", "-c", "-q"}, "-q"},
         {{"--regular-c"}, "--regular-c"}, {{"--private--output=x"}, "--private--output=x"},
+        {{"--helpme"}, "--helpme"}, {{"-help"}, "-help"}, {{"-x", "--help"}, "-x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Describe(c.args));

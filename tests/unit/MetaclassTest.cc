@@ -166,7 +166,7 @@ const std::string generatedInitialize = "public: static bool Initialize() { retu
 
 std::string GeneratedMetaclassName(const std::string& name)
 {
-    return "public: char* MetaclassName() {\n    return \"" + name + "\"; }\n";
+    return "public: char* MetaclassName() {\n    return const_cast<char*>(\"" + name + "\"); }\n";
 }
 
 // The name of the registration object: the factory's name, the next symbol.
@@ -297,11 +297,13 @@ TEST_F(MetaclassTest, InitFileLoadsTheBaseMetaclassesFirst)
         {"derived from a base metaclass",
          "class Base : public Class {\npublic:\n    virtual void f();\n};\n"
          "class Derived : public Base {\npublic:\n    virtual void g();\n};\n",
-         "Derived", "  Kestrum::LoadMetaclass(\"Base\");\n"},
+         "Derived", "  Kestrum::LoadMetaclass(const_cast<char*>(\"Base\"));\n"},
         {"derived from two metaclasses and qualified Class",
          "namespace Kestrum { class Class { }; }\nclass A : public Class { };\nclass B : public Class { };\n"
          "class Both : public A, public Kestrum::Class, private B {\npublic:\n    virtual void f();\n};\n",
-         "Both", "  Kestrum::LoadMetaclass(\"A\");\n  Kestrum::LoadMetaclass(\"B\");\n"},
+         "Both",
+         "  Kestrum::LoadMetaclass(const_cast<char*>(\"A\"));\n"
+         "  Kestrum::LoadMetaclass(const_cast<char*>(\"B\"));\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -517,9 +519,9 @@ TEST_F(MetaclassTest, GeneratedPlugInIsLoadedByKsc)
     std::string members;
     for (const std::string& member : AppendedMembers(walker_->made["Meta"]))
         members += member;
-    WriteFile("Meta.cc", "#include \"Kestrum.h\"\nusing namespace Kestrum;\n" + head + members + "};\n"
+    WriteFile("Meta.cc", "#include <kestrum/Kestrum.h>\nusing namespace Kestrum;\n" + head + members + "};\n"
               + appended[0] + definition + appended[1]);
-    ASSERT_EQ(0, std::system("g++ -fPIC -shared -I" KSC_INCLUDE_DIR " -o Meta.so Meta.cc 2> g++.err"))
+    ASSERT_EQ(0, std::system("g++ -fPIC -shared -I" KSC_PUBLIC_INCLUDE_DIR " -o Meta.so Meta.cc 2> g++.err"))
         << ReadFile("g++.err");
     ASSERT_TRUE(Exists("Meta-init.so"));
     // The init library's descriptor is written with it; the metaclass

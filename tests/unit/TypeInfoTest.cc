@@ -13,6 +13,8 @@ namespace {
 
 // A file scope holding the names the type tests refer to:
 //   class K { int x; class Inner {}; };   (both with metaobjects)
+//   class Tk { };  class T { };             (their names begin as a template
+//                                            instance's code does)
 //   class X;                                (no metaobject)
 //   enum E { ... };
 //   typedefs TK = K, TP = K*, TC = const int, TU = unsigned short,
@@ -24,6 +26,8 @@ protected:
     {
         k_body = metaobjects.Define(file, "K", &k);
         inner_body = metaobjects.Define(k_body, "Inner", &inner);
+        metaobjects.Define(file, "Tk", &tk);
+        metaobjects.Define(file, "T", &t_alone);
         Var(k_body, "x", "i");
         Var(k_body, "method", "CFv_i");
         file->AddEntry(Keep("X"), 1, new BindClassName(0));
@@ -54,6 +58,8 @@ protected:
     Environment* inner_body;
     Class* k;
     Class* inner;
+    Class* tk;
+    Class* t_alone;
     BindEnumName* e_bind;
 };
 
@@ -318,6 +324,10 @@ TEST_F(TypeInfoTest, ClassesThroughTypedefsAndCvCodes)
         {N("TCK"), k},
         {Q({N("K"), N("Inner")}), inner},
         {Q({"", N("K")}), k},
+        {N("Tk"), tk},
+        {"C" + N("Tk"), tk},
+        {"P" + N("T"), nullptr},
+        {N("T"), t_alone},
         {N("TP"), nullptr},
         {N("X"), nullptr},
         {N("E"), nullptr},

@@ -5,7 +5,7 @@
 // which order.
 #include <cstring>
 
-#include "Kestrum.h"
+#include <kestrum/Kestrum.h>
 
 namespace TestKit {
 
@@ -325,6 +325,39 @@ public:
     }
 };
 
+// Observes writes to the members of its objects: every write, however the
+// object is reached, is followed by kt_log("changed <class>.<member>").
+// Observer is for classes, TemplateObserver for class templates.
+template <class Base>
+class ObserverOf : public Base {
+public:
+    Ptree* TranslateMemberWrite(Environment* env, Ptree* object, Ptree* op, Ptree* member,
+                                Ptree* assign_op, Ptree* expr)
+    {
+        return Noted(member, Base::TranslateMemberWrite(env, object, op, member, assign_op, expr));
+    }
+    Ptree* TranslateMemberWrite(Environment* env, Ptree* member, Ptree* assign_op, Ptree* expr)
+    {
+        return Noted(member, Base::TranslateMemberWrite(env, member, assign_op, expr));
+    }
+
+private:
+    Ptree* Noted(Ptree* member, Ptree* write)
+    {
+        return Ptree::Make("(%p, kt_log(\"changed %p.%p\"))", write, this->Name(), member);
+    }
+};
+
+class Observer : public ObserverOf<Class> {
+public:
+    char* MetaclassName() { return const_cast<char*>("Observer"); }
+};
+
+class TemplateObserver : public ObserverOf<TemplateClass> {
+public:
+    char* MetaclassName() { return const_cast<char*>("TemplateObserver"); }
+};
+
 // Its finalisation code is made from an invalid Ptree::Make format: a fatal
 // error while the translated file is being written, after the program text.
 class BadFinalizer : public Class {
@@ -356,6 +389,9 @@ MetaclassRegistration looper("Looper", Create<Looper>, Looper::Initialize, 0);
 MetaclassRegistration boxer("Boxer", Create<Boxer>, NoInitialization, 0);
 MetaclassRegistration functions("Functions", Create<Functions>, NoInitialization, 0);
 MetaclassRegistration settings("Settings", Create<Settings>, NoInitialization, 0);
+MetaclassRegistration observer("Observer", Create<Observer>, NoInitialization, 0);
+MetaclassRegistration templateObserver("TemplateObserver", Create<TemplateObserver>,
+                                       NoInitialization, 0);
 MetaclassRegistration badFinalizer("BadFinalizer", Create<BadFinalizer>, NoInitialization, 0);
 
 }  // namespace

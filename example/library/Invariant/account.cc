@@ -1,0 +1,6 @@
+#include "account.h"
+
+void Account::Withdraw(long amount)
+{
+    balance -= amount;
+}

@@ -1,0 +1,6 @@
+#include "thermostat.h"
+
+void Control(Thermostat& thermostat, double measured)
+{
+    thermostat.heating = measured < thermostat.target;
+}

@@ -1,0 +1,52 @@
+// The type of a call of a member function (operators included) on an object
+// of a class type: the declared return type of the overload that the number
+// of arguments and the const-ness of the object choose, read in the scope
+// the function was found in (so that an instance's parameters are bound).
+// Where the choice is not certain the type is unknown.
+#ifndef KESTRUM_MEMBERCALL_H
+#define KESTRUM_MEMBERCALL_H
+
+#include <vector>
+
+#include "TypeInfo.h"
+
+namespace Kestrum {
+
+class Bind;
+class Environment;
+
+class MemberCall {
+public:
+    // operator-> chains are followed at most this far.
+    static const int MaxArrowChain = 16;
+
+    // Whether object is of a class type (looking through a reference).
+    static bool IsClassObject(TypeInfo object);
+    // Sets result to the type of object.name(args), nargs arguments;
+    // false, with result unknown, when it is not known. name is the
+    // function's name as declared ("get", or "[]" for operator[]).
+    static bool Call(TypeInfo object, const char* name, int nargs, TypeInfo& result);
+    // The object that object-> reaches: through the class's operator->
+    // while there is one, then one dereference of the pointer it gives.
+    // False, with result unknown, when a step is not known.
+    static bool Arrow(TypeInfo object, TypeInfo& result);
+
+private:
+    // Whether the entry is a member function callable with nargs arguments
+    // on an object of the given const-ness; unsure receives true for an
+    // entry whose type cannot be told.
+    static bool Viable(Bind* bind, Environment* where, int nargs, bool const_object,
+                       bool& unsure);
+    // Whether two member functions have the same parameters.
+    static bool SameParameters(Bind* a, Bind* b, Environment* where);
+    // Keeps the non-const ones of overloads that differ in const-ness only;
+    // false when the overloads differ otherwise.
+    static bool PreferNonConst(std::vector<Bind*>& viable, Environment* where);
+    // The encoded function type of the entry (past cv and ref-qualifiers),
+    // and whether it is a const member function.
+    static char* FunctionType(Bind* bind, bool& is_const);
+};
+
+}
+
+#endif

@@ -1,0 +1,273 @@
+#include "SpecializationMatch.h"
+
+#include <cstring>
+
+#include "Bind.h"
+#include "EncodingUtil.h"
+#include "Environment.h"
+#include "TypeInfo.h"
+
+namespace Kestrum {
+
+namespace {
+
+// Template arguments nested deeper than this are not compared.
+const int MaxMatchDepth = 16;
+
+bool IsNameCode(const char* p)
+{
+    return *p == 'Q' || *p == 'T' || static_cast<unsigned char>(*p) >= 0x80;
+}
+
+bool IsPrefixCode(char c)
+{
+    return c != '\0' && std::strchr("CVPROSU", c) != 0;
+}
+
+bool IsBaseTypeCode(char c)
+{
+    return c != '\0' && std::strchr("bcdfijlrsvw", c) != 0;
+}
+
+// A class or enum entry that is no template instance: a type of its own.
+bool IsPlainType(Bind* b)
+{
+    return b != 0 && (b->What() == Bind::isClassName || b->What() == Bind::isEnumName)
+        && b->InstanceScope() == 0;
+}
+
+// Whether the name at p, resolved in scope, is a class, an enum or a class
+// template instance (whatever its arguments).
+bool NamesClassOrEnum(const char* p, Environment* scope)
+{
+    Environment* qualifiers = scope;
+    int len;
+    const char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, qualifiers);
+    if (last != 0 && *last == 'T')
+        return true;
+    Bind* b = TypeInfo::LookupTypeBind(const_cast<char*>(p), scope);
+    return b != 0 && (b->What() == Bind::isClassName || b->What() == Bind::isEnumName);
+}
+
+// Whether two entries name the same class or enum; Unsure when that cannot
+// be told.
+SpecializationMatch::Result SameType(Bind* x, Bind* y)
+{
+    if (x == 0 || y == 0)
+        return SpecializationMatch::Unsure;
+    if (x == y)
+        return SpecializationMatch::Yes;
+    Class* cx = x->ClassMetaobject();
+    Class* cy = y->ClassMetaobject();
+    if (cx != 0 && cx == cy && x->InstanceScope() == y->InstanceScope())
+        return SpecializationMatch::Yes;
+    if (IsPlainType(x) && IsPlainType(y))
+        return SpecializationMatch::No;
+    return SpecializationMatch::Unsure;
+}
+
+}
+
+SpecializationMatch::SpecializationMatch(const std::vector<std::string>& params)
+    : params_(params), deduced_(params.size()), bound_(params.size(), false)
+{
+}
+
+bool SpecializationMatch::Split(const char* args, int len, Environment* scope,
+                                std::vector<Argument>& out)
+{
+    out.clear();
+    if (scope == 0)
+        return false;
+    const char* end = args + len;
+    for (const char* p = args; p < end;) {
+        const char* next = TypeInfo::SkipType(const_cast<char*>(p), scope);
+        if (next == 0 || next > end || next == p)
+            return false;
+        Argument a;
+        a.type.assign(p, next - p);
+        a.scope = scope;
+        out.push_back(a);
+        p = next;
+    }
+    return true;
+}
+
+int SpecializationMatch::ParameterAt(const char* p) const
+{
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c <= 0x80)
+        return -1;
+    std::size_t n = 1 + (c - 0x80);
+    for (std::size_t i = 0; i < params_.size(); ++i)
+        if (params_[i].size() == n && std::memcmp(params_[i].data(), p, n) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+SpecializationMatch::Result SpecializationMatch::Deduce(std::size_t param, const char*& p,
+                                                        const char*& a, Environment* aenv)
+{
+    const char* end = TypeInfo::SkipType(const_cast<char*>(a), aenv);
+    if (end == 0)
+        return Unsure;
+    std::string type(a, end - a);
+    if (bound_[param] && (deduced_[param].type != type || deduced_[param].scope != aenv)) {
+        // Deduced twice: the two types must be the same.
+        SpecializationMatch same((std::vector<std::string>()));
+        const char* first = deduced_[param].type.c_str();
+        const char* second = type.c_str();
+        Result r = same.MatchType(first, deduced_[param].scope, second, aenv, 0);
+        if (r != Yes || *first != '\0' || *second != '\0')
+            return r == Yes ? Unsure : r;
+    }
+    bound_[param] = true;
+    deduced_[param].type = type;
+    deduced_[param].scope = aenv;
+    p += params_[param].size();
+    a = end;
+    return Yes;
+}
+
+SpecializationMatch::Result SpecializationMatch::Match(const std::vector<Argument>& pattern,
+                                                       const std::vector<Argument>& actual,
+                                                       std::size_t given)
+{
+    // A pattern that leaves defaulted arguments out has the defaults there,
+    // worked out from the arguments before them: when those match, so do
+    // the defaults, unless the use gave arguments of its own in their place.
+    if (pattern.size() > actual.size() || (pattern.size() < actual.size() && given > pattern.size()))
+        return Unsure;
+    Result result = Yes;
+    for (std::size_t i = 0; i < pattern.size() && result != No; ++i) {
+        const char* p = pattern[i].type.c_str();
+        const char* a = actual[i].type.c_str();
+        Result r = MatchType(p, pattern[i].scope, a, actual[i].scope, 0);
+        if (r == Yes && (*p != '\0' || *a != '\0'))
+            r = Unsure;
+        if (r != Yes)
+            result = r;
+    }
+    for (std::size_t i = 0; result == Yes && i < bound_.size(); ++i)
+        if (!bound_[i])
+            result = Unsure;
+    return result;
+}
+
+SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Environment* penv,
+                                                           const char*& a, Environment* aenv,
+                                                           int depth)
+{
+    if (depth > MaxMatchDepth)
+        return Unsure;
+    for (;;) {
+        a = TypeInfo::ResolveTypedefs(const_cast<char*>(a), aenv);
+        int param = ParameterAt(p);
+        if (param >= 0)
+            return Deduce(static_cast<std::size_t>(param), p, a, aenv);
+        p = TypeInfo::ResolveTypedefs(const_cast<char*>(p), penv);
+        if (p == 0 || a == 0)
+            return Unsure;
+        if (IsNameCode(p) || IsNameCode(a)) {
+            if (IsNameCode(p) && IsNameCode(a))
+                return MatchNames(p, penv, a, aenv, depth);
+            // A class, an enum or an instance is never a built-in type, a
+            // pointer or a reference.
+            const char* name = IsNameCode(p) ? p : a;
+            Environment* scope = IsNameCode(p) ? penv : aenv;
+            return NamesClassOrEnum(name, scope) ? No : Unsure;
+        }
+        if (*p != *a)
+            return (IsPrefixCode(*p) || IsBaseTypeCode(*p)) && (IsPrefixCode(*a) || IsBaseTypeCode(*a))
+                       ? No
+                       : Unsure;
+        if (IsBaseTypeCode(*p)) {
+            ++p;
+            ++a;
+            return Yes;
+        }
+        if (!IsPrefixCode(*p))
+            return Unsure;
+        ++p;
+        ++a;
+    }
+}
+
+SpecializationMatch::Result SpecializationMatch::MatchNames(const char*& p, Environment* penv,
+                                                            const char*& a, Environment* aenv,
+                                                            int depth)
+{
+    const char* pend = TypeInfo::SkipName(const_cast<char*>(p), penv);
+    const char* aend = TypeInfo::SkipName(const_cast<char*>(a), aenv);
+    if (pend == 0 || aend == 0)
+        return Unsure;
+    // Template instances are compared by their template and arguments,
+    // wherever their qualifiers lead.
+    Environment* ptemplates = penv;
+    Environment* atemplates = aenv;
+    int len;
+    const char* plast = EncodingUtil::GetBaseName(const_cast<char*>(p), len, ptemplates);
+    const char* alast = EncodingUtil::GetBaseName(const_cast<char*>(a), len, atemplates);
+    bool ptemplate = plast != 0 && *plast == 'T';
+    bool atemplate = alast != 0 && *alast == 'T';
+    Result r;
+    if (ptemplate && atemplate && ptemplates != 0 && atemplates != 0)
+        r = MatchTemplateNames(plast, ptemplates, penv, alast, atemplates, aenv, depth);
+    else if (ptemplate != atemplate)
+        // An instance is no class of its own.
+        r = IsPlainType(TypeInfo::LookupTypeBind(const_cast<char*>(ptemplate ? a : p),
+                                                 ptemplate ? aenv : penv))
+                ? No
+                : Unsure;
+    else
+        r = SameType(TypeInfo::LookupTypeBind(const_cast<char*>(p), penv),
+                     TypeInfo::LookupTypeBind(const_cast<char*>(a), aenv));
+    p = pend;
+    a = aend;
+    return r;
+}
+
+// Two template instances, X<args> and Y<args> (the templates looked up in
+// ptemplates and atemplates, the arguments read in penv and aenv): the same
+// template, and their arguments match one by one.
+SpecializationMatch::Result SpecializationMatch::MatchTemplateNames(
+    const char* p, Environment* ptemplates, Environment* penv, const char* a,
+    Environment* atemplates, Environment* aenv, int depth)
+{
+    unsigned char* pname = reinterpret_cast<unsigned char*>(const_cast<char*>(p + 1));
+    unsigned char* aname = reinterpret_cast<unsigned char*>(const_cast<char*>(a + 1));
+    Bind* ptemplate = 0;
+    Bind* atemplate = 0;
+    if (!ptemplates->LookupType(reinterpret_cast<char*>(pname + 1), *pname - 0x80, ptemplate)
+        || !atemplates->LookupType(reinterpret_cast<char*>(aname + 1), *aname - 0x80, atemplate))
+        return Unsure;
+    if (ptemplate != atemplate)
+        return ptemplate->What() == Bind::isTemplateClass && atemplate->What() == Bind::isTemplateClass
+                       && ptemplate->ClassMetaobject() != 0 && atemplate->ClassMetaobject() != 0
+                   ? No
+                   : Unsure;
+    int plen;
+    int alen;
+    unsigned char* pargs = EncodingUtil::GetTemplateArguments(pname, plen);
+    unsigned char* aargs = EncodingUtil::GetTemplateArguments(aname, alen);
+    std::vector<Argument> pattern;
+    std::vector<Argument> actual;
+    if (pargs == 0 || aargs == 0
+        || !Split(reinterpret_cast<char*>(pargs), plen, penv, pattern)
+        || !Split(reinterpret_cast<char*>(aargs), alen, aenv, actual))
+        return Unsure;
+    if (pattern.size() != actual.size())
+        return Unsure;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char* pp = pattern[i].type.c_str();
+        const char* aa = actual[i].type.c_str();
+        Result r = MatchType(pp, penv, aa, aenv, depth + 1);
+        if (r == Yes && (*pp != '\0' || *aa != '\0'))
+            r = Unsure;
+        if (r != Yes)
+            return r;
+    }
+    return Yes;
+}
+
+}

@@ -1,0 +1,61 @@
+// Matches the template arguments of a class template instance against the
+// argument pattern of a partial or explicit specialization, deducing the
+// specialization's parameters; the answer is yes, no, or not known.
+#ifndef KESTRUM_SPECIALIZATIONMATCH_H
+#define KESTRUM_SPECIALIZATIONMATCH_H
+
+#include <string>
+#include <vector>
+
+namespace Kestrum {
+
+class Environment;
+
+class SpecializationMatch {
+public:
+    enum Result { No, Yes, Unsure };
+
+    // One template argument: an encoded type and the scope of its names.
+    struct Argument {
+        std::string type;
+        Environment* scope;
+    };
+
+    // params: the encoded simple names of the specialization's parameters.
+    explicit SpecializationMatch(const std::vector<std::string>& params);
+
+    // Whether the arguments match the pattern; with Yes, every parameter has
+    // been deduced. The first given arguments were written in the use, the
+    // others are the primary template's defaults.
+    Result Match(const std::vector<Argument>& pattern, const std::vector<Argument>& actual,
+                 std::size_t given);
+    // The argument deduced for parameter i.
+    const Argument& Deduced(std::size_t i) const { return deduced_[i]; }
+
+    // Splits encoded template arguments (len bytes, names in scope) into
+    // their types; false when they cannot be read.
+    static bool Split(const char* args, int len, Environment* scope,
+                      std::vector<Argument>& out);
+
+private:
+    Result MatchType(const char*& p, Environment* penv, const char*& a, Environment* aenv,
+                     int depth);
+    Result MatchNames(const char*& p, Environment* penv, const char*& a, Environment* aenv,
+                      int depth);
+    Result MatchTemplateNames(const char* p, Environment* ptemplates, Environment* penv,
+                              const char* a, Environment* atemplates, Environment* aenv,
+                              int depth);
+    // Binds the parameter named at p to the type at a; Unsure when it was
+    // bound to something else already or a cannot be read.
+    Result Deduce(std::size_t param, const char*& p, const char*& a, Environment* aenv);
+    // The parameter named at p, or -1.
+    int ParameterAt(const char* p) const;
+
+    std::vector<std::string> params_;
+    std::vector<Argument> deduced_;
+    std::vector<bool> bound_;
+};
+
+}
+
+#endif

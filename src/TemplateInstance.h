@@ -1,0 +1,77 @@
+// Makes the instances of class templates: for a template and its arguments,
+// the primary template or the specialization they match, and the scope in
+// which the instance's members are looked up with the parameters bound to
+// the arguments (defaults filled in) and the bases worked out. Every
+// instance is made once; depth and number are limited, and past the limits,
+// or where the choice is not certain, there is no instance.
+#ifndef KESTRUM_TEMPLATEINSTANCE_H
+#define KESTRUM_TEMPLATEINSTANCE_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SpecializationMatch.h"
+
+namespace Kestrum {
+
+class Bind;
+class BindTemplateClass;
+class Class;
+class Environment;
+class Ptree;
+class TemplateClass;
+
+class TemplateInstance {
+public:
+    // Instances made inside the making of another (through base classes,
+    // defaults and the arguments themselves) are nested at most this deep.
+    static const int MaxDepth = 24;
+    // At most this many instances are made in one run.
+    static const int MaxInstances = 100000;
+
+    // The entry of the instance of the class template primary (an entry
+    // with a metaobject) for the encoded arguments args (len bytes, their
+    // names looked up in scope); null when it cannot be made. outer, when
+    // not null, is the scope around the template's parameters in place of
+    // the scope around its definition: the instance of the class of which
+    // it is a member template.
+    static Bind* Instantiate(BindTemplateClass* primary, char* args, int len, Environment* scope,
+                             Environment* outer = 0);
+
+private:
+    typedef SpecializationMatch::Argument Argument;
+
+    static Bind* Make(BindTemplateClass* primary, const std::vector<Argument>& args,
+                      Environment* outer);
+    // The specialization of primary that args (the first given of them
+    // written in the use, the rest defaults) match, primary's own metaobject
+    // when none does; null when that is not certain. deduced receives the
+    // arguments of the chosen template's parameters.
+    static Class* Choose(BindTemplateClass* primary, const std::vector<Argument>& args,
+                         std::size_t given, std::vector<Argument>& deduced);
+    // Whether the specialization s matches: Yes with its deduced arguments.
+    static SpecializationMatch::Result MatchSpecialization(Class* s,
+                                                           const std::vector<Argument>& args,
+                                                           std::size_t given,
+                                                           std::vector<Argument>& deduced);
+    // The scope that binds the parameters of the template c to args;
+    // defaults of the primary fill the missing ones. Null when a parameter
+    // is of a kind not followed (packs, templates) or has no argument.
+    static Environment* BindParameters(Class* c, const std::vector<Argument>& args, bool primary,
+                                       Environment* outer);
+    // Appends to args the defaults of the parameters of c past its end,
+    // read in params; false when one has none.
+    static bool FillDefaults(Class* c, Environment* params, std::vector<Argument>& args);
+    // Adds the scopes of the bases of c, named in params, to instance;
+    // false when one of them is not known.
+    static bool AddBases(Class* c, Environment* params, Environment* instance);
+
+    static std::map<std::string, Bind*> made_;
+    static int depth_;
+    static int count_;
+};
+
+}
+
+#endif

@@ -1,0 +1,153 @@
+// Types that flow through class template instances: members looked up in an
+// instance with the template's parameters bound, the choice among partial
+// and explicit specializations, member function results, and the limits
+// past which a type stays unknown.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Class.h"
+#include "TypeInfo.h"
+#include "Walker.h"
+#include "parser/PtreeUtil.h"
+#include "WalkerTestSupport.h"
+
+using namespace Kestrum;
+using namespace TestKit;
+
+namespace {
+
+const char* const kTemplates =
+    "struct S { int s; };\n"
+    "struct K { int k; };\n"
+    "typedef char Char;\n"
+    "template <class T, class U = T*> struct Box {\n"
+    "    T v; U p;\n"
+    "    T& get(); const K& get() const; long size(int, int); K& size(int);\n"
+    "    T& operator[](int); T* operator->();\n"
+    "};\n"
+    "template <class T> struct Box<T*> { T spec; };\n"
+    "template <> struct Box<char> { K exact; };\n"
+    "namespace ns { template <class T> struct Tag { }; }\n"
+    "template <class T> struct Box<ns::Tag<T> > { T tagged; };\n"
+    "template <class A, class B> struct Two { int general; };\n"
+    "template <class A> struct Two<A, A> { S same; };\n"
+    "template <class A> struct Two<A*, A*> { K pointers; };\n"
+    "template <class T> struct Derived : Box<T> { K own; };\n"
+    "template <class T> struct Alias { typedef T type; typedef Box<T> box; };\n"
+    "template <class T> struct Rec : Rec<Rec<T> > { int r; };\n"
+    "template <class T> struct Deep { typedef typename Deep<Deep<T> >::type type; };\n"
+    "Box<S> b; const Box<S>& cb = b; Box<int> bi; Box<S*> bp; Box<Char> bc;\n"
+    "Box<ns::Tag<K> > bt;\n"
+    "Two<S, K> two; Two<S, S> same; Two<S*, S*> both; Derived<S> d;\n"
+    "Alias<S>::type aliased; Alias<K>::box aliased_box;\n"
+    "Rec<int> rec; Deep<int>::type deep;\n";
+
+// The class of the expression's type (its name as written), int or long;
+// unknown for any other type, a template name without class among them.
+std::string TypeOf(const std::string& expression)
+{
+    WalkedText<> unit(std::string(kTemplates) + "void probe() { " + expression + "; }\n");
+    EXPECT_FALSE(unit.SyntaxErrors()) << expression;
+    unit.WalkAll();
+    Ptree* statement = FindKind(unit.Defs().back(), 432);
+    TypeInfo t;
+    if (statement == nullptr) {
+        ADD_FAILURE() << "no expression statement for " << expression;
+        return "";
+    }
+    unit.walker.Typeof(PtreeUtil::First(statement), t);
+    if (t.IsReferenceType())
+        t.Dereference();
+    if (Class* c = t.ClassMetaobject())
+        return FoldedSourceText(c->Name());
+    if (t.IsBuiltInType() == IntType)
+        return "int";
+    if (t.IsBuiltInType() == LongType)
+        return "long";
+    return "unknown";
+}
+
+struct Case {
+    const char* expression;
+    const char* type;
+};
+
+void ExpectTypes(const Case* cases, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        EXPECT_EQ(cases[i].type, TypeOf(cases[i].expression)) << cases[i].expression;
+}
+
+}
+
+// Objects of an instance are of the template's class; their members have
+// the arguments (and the defaults after them) in place of the parameters.
+TEST(TemplateInstance, MembersHaveTheArgumentsInPlaceOfTheParameters)
+{
+    const Case cases[] = {
+        {"b", "Box"},
+        {"b.v", "S"},
+        {"b.v.s", "int"},
+        {"*b.p", "S"},
+        {"bi.v", "int"},
+        {"d", "Derived"},
+        {"d.own", "K"},
+        {"d.v", "S"},
+        {"aliased", "S"},
+        {"aliased_box.v", "K"},
+        {"b.missing", "unknown"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// The specialization whose pattern the arguments match is chosen (typedefs
+// looked through, instances compared by template and arguments however
+// qualified); when two partial specializations match, which one C++
+// takes is not worked out and the type stays unknown.
+TEST(TemplateInstance, SpecializationsAreChosenByMatching)
+{
+    const Case cases[] = {
+        {"bp.spec", "S"},
+        {"bp.v", "unknown"},
+        {"bc.exact", "K"},
+        {"bc.v", "unknown"},
+        {"bt.tagged", "K"},
+        {"two.general", "int"},
+        {"same.same", "S"},
+        {"both.same", "unknown"},
+        {"both.pointers", "unknown"},
+        {"both.general", "unknown"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Member function calls and operators give the return type of the overload
+// that the arguments' number and the object's const-ness choose; an overload
+// with more parameters may have defaults, so that the choice is left open.
+TEST(TemplateInstance, CallsGiveTheChosenOverloadsReturnType)
+{
+    const Case cases[] = {
+        {"b.get()", "S"},
+        {"cb.get()", "K"},
+        {"b.size(1, 2)", "long"},
+        {"b.size(1)", "unknown"},
+        {"b[0]", "S"},
+        {"b->s", "int"},
+        {"d.get()", "S"},
+        {"bi.get().x", "unknown"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A template that names ever larger instances of itself, through its base or
+// through its member typedef, ends at the limits with an unknown type.
+TEST(TemplateInstance, RecursiveTemplatesEndUnknownAtTheLimit)
+{
+    const Case cases[] = {
+        {"rec", "unknown"},
+        {"rec.r", "unknown"},
+        {"deep", "unknown"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
