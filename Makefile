@@ -90,12 +90,14 @@ fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt $(FUZZ_ARENA_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_ARENA_BUILD) -j$(JOBS) --target ksc_translate_fuzz
 
 # $(call fuzz-run,build,target,flags): the regression inputs, then a run on a
-# fresh working corpus of the test fixtures, the handwritten seeds and the
+# fresh working corpus of every test fixture (subfolders too; files of the
+# same name kept side by side), the handwritten seeds and the
 # regression inputs.
 define fuzz-run
 	$(FUZZ_ENV) $(1)/$(2) $(FUZZ_FLAGS) fuzz/regressions/*
 	rm -rf $(1)/corpus && mkdir -p $(1)/corpus
-	cp tests/e2e/fixtures/* fuzz/seeds/* fuzz/regressions/* $(1)/corpus/
+	find tests/e2e/fixtures fuzz/seeds fuzz/regressions -type f \
+		-exec cp --backup=numbered -t $(1)/corpus/ {} +
 	$(FUZZ_ENV) $(1)/$(2) $(FUZZ_FLAGS) $(3) -artifact_prefix=$(1)/ $(1)/corpus
 endef
 
