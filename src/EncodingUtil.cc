@@ -1,5 +1,7 @@
 #include "EncodingUtil.h"
 
+#include <cstring>
+
 #include "Bind.h"
 #include "Environment.h"
 #include "Class.h"
@@ -134,6 +136,16 @@ Environment* ResolveTypedefName(Environment* env, char* name, int len)
     if (bind->What() == Bind::isClassName && c != 0)
         return c->GetEnvironment();
     return env;
+}
+
+bool IsNameCode(const char* p)
+{
+    return *p == 'Q' || *p == 'T' || static_cast<unsigned char>(*p) >= 0x80;
+}
+
+bool IsPrefixCode(char c)
+{
+    return c != '\0' && std::strchr("CVPROSU", c) != 0;
 }
 
 }

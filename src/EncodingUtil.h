@@ -33,6 +33,13 @@ Environment* ResolveTypedefName(Environment* env, char* name, int len);
 // bytes at `name` do not have the shape of a template component.
 unsigned char* GetTemplateArguments(unsigned char* name, int& len);
 
+// Whether a simple, qualified or template name starts at p.
+bool IsNameCode(const char* p);
+
+// Whether c is a type prefix code: const, volatile, pointer, reference,
+// rvalue reference, signed or unsigned.
+bool IsPrefixCode(char c);
+
 }
 
 }

@@ -14,19 +14,15 @@ namespace {
 // Template arguments nested deeper than this are not compared.
 const int MaxMatchDepth = 16;
 
-bool IsNameCode(const char* p)
-{
-    return *p == 'Q' || *p == 'T' || static_cast<unsigned char>(*p) >= 0x80;
-}
-
-bool IsPrefixCode(char c)
-{
-    return c != '\0' && std::strchr("CVPROSU", c) != 0;
-}
-
 bool IsBaseTypeCode(char c)
 {
     return c != '\0' && std::strchr("bcdfijlrsvw", c) != 0;
+}
+
+// A code that begins a type other than a name: a prefix or a built-in type.
+bool IsTypeCode(char c)
+{
+    return EncodingUtil::IsPrefixCode(c) || IsBaseTypeCode(c);
 }
 
 // A class or enum entry that is no template instance: a type of its own.
@@ -168,25 +164,23 @@ SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Envir
         p = TypeInfo::ResolveTypedefs(const_cast<char*>(p), penv);
         if (p == 0 || a == 0)
             return Unsure;
-        if (IsNameCode(p) || IsNameCode(a)) {
-            if (IsNameCode(p) && IsNameCode(a))
+        if (EncodingUtil::IsNameCode(p) || EncodingUtil::IsNameCode(a)) {
+            if (EncodingUtil::IsNameCode(p) && EncodingUtil::IsNameCode(a))
                 return MatchNames(p, penv, a, aenv, depth);
             // A class, an enum or an instance is never a built-in type, a
             // pointer or a reference.
-            const char* name = IsNameCode(p) ? p : a;
-            Environment* scope = IsNameCode(p) ? penv : aenv;
+            const char* name = EncodingUtil::IsNameCode(p) ? p : a;
+            Environment* scope = EncodingUtil::IsNameCode(p) ? penv : aenv;
             return NamesClassOrEnum(name, scope) ? No : Unsure;
         }
         if (*p != *a)
-            return (IsPrefixCode(*p) || IsBaseTypeCode(*p)) && (IsPrefixCode(*a) || IsBaseTypeCode(*a))
-                       ? No
-                       : Unsure;
+            return IsTypeCode(*p) && IsTypeCode(*a) ? No : Unsure;
         if (IsBaseTypeCode(*p)) {
             ++p;
             ++a;
             return Yes;
         }
-        if (!IsPrefixCode(*p))
+        if (!EncodingUtil::IsPrefixCode(*p))
             return Unsure;
         ++p;
         ++a;

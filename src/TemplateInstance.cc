@@ -111,10 +111,10 @@ bool Known(const std::vector<SpecializationMatch::Argument>& args)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const char* p = args[i].type.c_str();
-        while (*p != '\0' && std::strchr("CVPROSU", *p) != 0)
+        while (EncodingUtil::IsPrefixCode(*p))
             ++p;
-        bool name = *p == 'Q' || *p == 'T' || static_cast<unsigned char>(*p) >= 0x80;
-        if (name && TypeInfo::LookupTypeBind(const_cast<char*>(p), args[i].scope) == 0)
+        if (EncodingUtil::IsNameCode(p)
+            && TypeInfo::LookupTypeBind(const_cast<char*>(p), args[i].scope) == 0)
             return false;
     }
     return true;

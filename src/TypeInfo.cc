@@ -33,12 +33,6 @@ unsigned char Code(const char* p)
     return static_cast<unsigned char>(*p);
 }
 
-// A simple, qualified or template name starts here.
-bool IsName(const char* p)
-{
-    return *p == 'Q' || *p == 'T' || Code(p) >= 0x80;
-}
-
 unsigned BaseTypeBit(char code)
 {
     switch (code) {
@@ -100,7 +94,7 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
 {
     last = 0;
     end = ptr;
-    if (ptr == 0 || !IsName(ptr))
+    if (ptr == 0 || !EncodingUtil::IsNameCode(ptr))
         return 0;
     Environment* use = scope;
     int len;
@@ -415,7 +409,7 @@ TypeInfoId TypeInfo::WhatIs()
     }
     if (IsBuiltInCode(*p))
         return BuiltInType;
-    if (IsName(p)) {
+    if (EncodingUtil::IsNameCode(p)) {
         TypeInfo named;
         named.Set(p, e);
         Class* c;
@@ -728,7 +722,7 @@ char* TypeInfo::SkipType(char* ptr, Environment* env)
         case '_':
             return 0;
         default:
-            return IsName(ptr) ? SkipName(ptr, env) : ptr + 1;
+            return EncodingUtil::IsNameCode(ptr) ? SkipName(ptr, env) : ptr + 1;
         }
     }
     return 0;

@@ -50,7 +50,7 @@ std::string OutputNameFor(const char* path, const char* suffix, const RunInputs&
 // directory. Otherwise (-E) it is the output asked for, in the current
 // directory: OutputNameFor(file, ".ii") with the run's inputs and file.
 std::string TranslatedFileName(const std::string& file, const MetacompilerConfiguration& config);
-// Writes library + ".la" describing library + ".so" beside it (Part 7.3),
+// Writes library + ".la", the libtool descriptor of library + ".so", beside it,
 // through the checks of every output. A descriptor that would replace an
 // input is fatal; one that cannot be written ends the process with status
 // 1, as an init file that cannot be created does.
