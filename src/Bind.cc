@@ -15,7 +15,7 @@ void Bind::SetClassMetaobject(Class*) {}
 Environment* Bind::InstanceScope() { return 0; }
 Environment* Bind::TypeScope() { return 0; }
 
-BindVarName::BindVarName(char* t) : type(t) {}
+BindVarName::BindVarName(char* t, Ptree* declarator) : type(t), declarator_(declarator) {}
 Bind::Kind BindVarName::What() { return isVarName; }
 void BindVarName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }
 char* BindVarName::GetEncodedType() { return type; }

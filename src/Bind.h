@@ -46,14 +46,18 @@ public:
 // A variable or function; overloads are separate entries of one name.
 class BindVarName : public Bind {
 public:
-    BindVarName(char* type);
+    // declarator, when given, is the declarator tree the entry was recorded
+    // from (a function's default arguments are read from it).
+    BindVarName(char* type, Ptree* declarator = 0);
     Kind What();
     void GetType(TypeInfo& t, Environment* e);
     char* GetEncodedType();
     bool IsType();
+    Ptree* Declarator() { return declarator_; }
 
 private:
     char* type;
+    Ptree* declarator_;
 };
 
 // A variable declared auto whose type was deduced from its initializer:

@@ -506,7 +506,7 @@ Environment* Environment::RecordVariableDeclarator(Ptree* decl, const TypeInfo* 
     Environment* e = ResolveName(name, base, len);
     if (base != 0 && e != 0)
         e->AddDupEntry(base, len, deduced != 0 ? new BindDeducedVarName(type, *deduced)
-                                               : new BindVarName(type));
+                                               : new BindVarName(type, decl));
     return e;
 }
 

@@ -5,6 +5,8 @@
 
 #include "Bind.h"
 #include "Environment.h"
+#include "parser/Ptree.h"
+#include "parser/PtreeUtil.h"
 
 namespace Kestrum {
 
@@ -13,6 +15,41 @@ namespace {
 bool SameEncoding(const char* a, const char* b)
 {
     return a != 0 && b != 0 && std::strcmp(a, b) == 0;
+}
+
+// Whether the encoded function type ends its parameters with an ellipsis
+// (the letter e in the names of its types does not count).
+bool Variadic(char* function, Environment* where)
+{
+    for (char* p = function + 1; p != 0 && *p != '\0' && *p != '_'; p = TypeInfo::SkipType(p, where))
+        if (*p == 'e')
+            return true;
+    return false;
+}
+
+// Function declarators nested in parentheses deeper than this are not read.
+const int MaxDeclaratorNesting = 8;
+
+// The parameter list of a function declarator: the group in parentheses
+// that follows the name, looking into a parenthesized declarator
+// ([( [* f ( params )] )] ( ... ) declares f, not the function pointer it
+// returns). found receives whether there is one; the list is null when it
+// is empty.
+Ptree* ParameterList(Ptree* declarator, bool& found, int depth)
+{
+    found = false;
+    if (declarator == 0 || declarator->IsLeaf() || depth > MaxDeclaratorNesting)
+        return 0;
+    for (Ptree* rest = declarator; rest != 0 && !rest->IsLeaf(); rest = rest->Cdr()) {
+        Ptree* e = rest->Car();
+        if (e != 0 && !e->IsLeaf() && PtreeUtil::Eq(PtreeUtil::First(e), '('))
+            return ParameterList(PtreeUtil::Second(e), found, depth + 1);
+        if (PtreeUtil::Eq(e, '(') && PtreeUtil::Eq(PtreeUtil::Third(rest), ')')) {
+            found = true;
+            return PtreeUtil::Second(rest);
+        }
+    }
+    return 0;
 }
 
 }
@@ -39,6 +76,30 @@ char* MemberCall::FunctionType(Bind* bind, bool& is_const)
     return *type == 'F' ? type : 0;
 }
 
+int MemberCall::DefaultedParameters(Bind* bind, int arity)
+{
+    BindVarName* var = static_cast<BindVarName*>(bind);
+    bool found;
+    Ptree* params = ParameterList(var->Declarator(), found, 0);
+    if (!found || (params != 0 && params->IsLeaf()))
+        return -1;
+    // [param , param , ...], a parameter with a default being
+    // [type declarator = value]; a trailing ... is no parameter.
+    int count = 0;
+    int defaulted = 0;
+    for (Ptree* rest = params; rest != 0; rest = PtreeUtil::ListTail(rest, 2)) {
+        Ptree* param = rest->Car();
+        if (param == 0 || param->IsLeaf())
+            continue;
+        ++count;
+        if (PtreeUtil::Eq(PtreeUtil::Third(param), '='))
+            ++defaulted;
+        else if (defaulted > 0)
+            return -1;
+    }
+    return count == arity ? defaulted : -1;
+}
+
 bool MemberCall::Viable(Bind* bind, Environment* where, int nargs, bool const_object,
                         bool& unsure)
 {
@@ -52,10 +113,13 @@ bool MemberCall::Viable(Bind* bind, Environment* where, int nargs, bool const_ob
         return false;
     TypeInfo f;
     f.Set(type, where);
-    // Parameters with defaults cannot be told from the encoding: a function
-    // with more parameters, or with an ellipsis, may still be the one called.
+    // Default arguments are read from the declarator; where it cannot be
+    // read, a function with more parameters may still be the one called.
     int arity = f.NumOfArguments();
-    return arity >= nargs || std::strchr(type, 'e') != 0;
+    int defaulted = DefaultedParameters(bind, arity);
+    if (defaulted >= 0 && nargs < arity - defaulted)
+        return false;
+    return arity >= nargs || Variadic(type, where);
 }
 
 bool MemberCall::SameParameters(Bind* a, Bind* b, Environment* where)

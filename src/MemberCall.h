@@ -37,6 +37,10 @@ private:
     // entry whose type cannot be told.
     static bool Viable(Bind* bind, Environment* where, int nargs, bool const_object,
                        bool& unsure);
+    // The number of trailing parameters with default arguments that the
+    // function's declarator shows, when it shows arity parameters; -1 when
+    // the entry keeps no declarator or it cannot be read.
+    static int DefaultedParameters(Bind* bind, int arity);
     // Whether two member functions have the same parameters.
     static bool SameParameters(Bind* a, Bind* b, Environment* where);
     // Keeps the non-const ones of overloads that differ in const-ness only;

@@ -69,6 +69,12 @@ SpecializationMatch::SpecializationMatch(const std::vector<std::string>& params)
 {
 }
 
+SpecializationMatch::SpecializationMatch(const std::vector<std::string>& params,
+                                         const std::vector<std::string>& opaque)
+    : params_(params), opaque_(opaque), deduced_(params.size()), bound_(params.size(), false)
+{
+}
+
 bool SpecializationMatch::Split(const char* args, int len, Environment* scope,
                                 std::vector<Argument>& out)
 {
@@ -99,6 +105,18 @@ int SpecializationMatch::ParameterAt(const char* p) const
         if (params_[i].size() == n && std::memcmp(params_[i].data(), p, n) == 0)
             return static_cast<int>(i);
     return -1;
+}
+
+bool SpecializationMatch::IsOpaque(const char* p) const
+{
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c <= 0x80)
+        return false;
+    std::size_t n = 1 + (c - 0x80);
+    for (std::size_t i = 0; i < opaque_.size(); ++i)
+        if (opaque_[i].size() == n && std::memcmp(opaque_[i].data(), p, n) == 0)
+            return true;
+    return false;
 }
 
 SpecializationMatch::Result SpecializationMatch::Deduce(std::size_t param, const char*& p,
@@ -157,10 +175,16 @@ SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Envir
     if (depth > MaxMatchDepth)
         return Unsure;
     for (;;) {
-        a = TypeInfo::ResolveTypedefs(const_cast<char*>(a), aenv);
+        // A parameter of the other pattern is a type of its own, which no
+        // type written in this pattern is; only a parameter matches it.
+        bool opaque = IsOpaque(a);
+        if (!opaque)
+            a = TypeInfo::ResolveTypedefs(const_cast<char*>(a), aenv);
         int param = ParameterAt(p);
         if (param >= 0)
             return Deduce(static_cast<std::size_t>(param), p, a, aenv);
+        if (opaque)
+            return No;
         p = TypeInfo::ResolveTypedefs(const_cast<char*>(p), penv);
         if (p == 0 || a == 0)
             return Unsure;

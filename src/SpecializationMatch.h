@@ -23,6 +23,11 @@ public:
 
     // params: the encoded simple names of the specialization's parameters.
     explicit SpecializationMatch(const std::vector<std::string>& params);
+    // For the ordering of specializations: the actual arguments are another
+    // specialization's pattern, whose parameters (opaque) are types of their
+    // own that only a parameter of this pattern matches.
+    SpecializationMatch(const std::vector<std::string>& params,
+                        const std::vector<std::string>& opaque);
 
     // Whether the arguments match the pattern; with Yes, every parameter has
     // been deduced. The first given arguments were written in the use, the
@@ -50,8 +55,11 @@ private:
     Result Deduce(std::size_t param, const char*& p, const char*& a, Environment* aenv);
     // The parameter named at p, or -1.
     int ParameterAt(const char* p) const;
+    // Whether the simple name at p is one of the opaque names.
+    bool IsOpaque(const char* p) const;
 
     std::vector<std::string> params_;
+    std::vector<std::string> opaque_;
     std::vector<Argument> deduced_;
     std::vector<bool> bound_;
 };

@@ -52,35 +52,70 @@ std::string EncodedName(Ptree* leaf)
         + std::string(leaf->GetPosition(), leaf->GetLength());
 }
 
-// A type parameter [class T], [typename T], [class T = type] or one without
-// a name ([class], [class 0 = type]): its name (null for none), and its
-// default type; false for other kinds of parameters.
-bool TypeParameter(Ptree* param, Ptree*& name, Ptree*& default_type)
+// The kinds of template parameters that instances bind.
+enum ParameterKind { NoKind, TypeKind, ValueKind, TemplateKind };
+
+// A template parameter: a type parameter [class T], [typename T],
+// [class T = type] or one without a name ([class], [class 0 = type]); a
+// value parameter [[int] [N]] or [[int] [N] = value]; or a template
+// parameter [template < ... > [class C]] with [= [name 0]] after it. name
+// receives its name (null for none), default_arg its default (a type-id, or
+// for a value the expression) and declarator, for a value, its declarator.
+// NoKind for packs and whatever cannot be read.
+ParameterKind ReadParameter(Ptree* param, Ptree*& name, Ptree*& default_arg, Ptree*& declarator)
 {
     name = 0;
-    default_type = 0;
+    default_arg = 0;
+    declarator = 0;
     if (param == 0 || param->IsLeaf())
-        return false;
+        return NoKind;
     Ptree* key = First(param);
-    if (!(Eq(key, "class") || Eq(key, "typename")))
-        return false;
     int len = Length(param);
-    name = Second(param);
+    ParameterKind kind = TypeKind;
+    Ptree* named = param;
+    if (Eq(key, "template")) {
+        // The inner parameter list is not compared: a template argument is
+        // taken as it is named.
+        named = Nth(param, 4);
+        if (named == 0 || named->IsLeaf() || !Eq(First(named), "class"))
+            return NoKind;
+        kind = TemplateKind;
+        if (len == 7 && Eq(Nth(param, 5), '='))
+            default_arg = Nth(param, 6);
+        else if (len != 5)
+            return NoKind;
+        len = Length(named);
+    } else if (!key->IsLeaf()) {
+        declarator = Second(param);
+        Ptree* leaf = declarator != 0 && !declarator->IsLeaf() && Length(declarator) == 1
+                          ? First(declarator)
+                          : 0;
+        if (leaf == 0 || !leaf->IsLeaf() || Eq(leaf, "...") || declarator->GetEncodedType() == 0)
+            return NoKind;
+        name = leaf;
+        if (len == 4 && Eq(Third(param), '='))
+            default_arg = Nth(param, 3);
+        return len == 2 || default_arg != 0 ? ValueKind : NoKind;
+    } else if (!(Eq(key, "class") || Eq(key, "typename"))) {
+        return NoKind;
+    }
+    name = Second(named);
     if (name != 0 && (!name->IsLeaf() || Eq(name, "...")))
-        return false;
-    if (len == 4 && Eq(Third(param), '='))
-        default_type = Nth(param, 3);
-    return len <= 2 || default_type != 0;
+        return NoKind;
+    if (kind == TypeKind && len == 4 && Eq(Third(named), '='))
+        default_arg = Nth(named, 3);
+    return len <= 2 || default_arg != 0 ? kind : NoKind;
 }
 
-// The encoded names of the type parameters of a specialization; false when
-// it has a parameter of another kind.
+// The encoded names of the parameters of a specialization; false when one
+// of them cannot be read or has no name.
 bool ParameterNames(Ptree* params, std::vector<std::string>& names)
 {
     for (Ptree* rest = params; rest != 0 && !rest->IsLeaf(); rest = ListTail(rest, 2)) {
         Ptree* name;
-        Ptree* default_type;
-        if (!TypeParameter(rest->Car(), name, default_type) || name == 0)
+        Ptree* default_arg;
+        Ptree* declarator;
+        if (ReadParameter(rest->Car(), name, default_arg, declarator) == NoKind || name == 0)
             return false;
         names.push_back(EncodedName(name));
     }
@@ -105,6 +140,26 @@ unsigned char* PatternArguments(Class* s, int& len)
     return EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(encoded + 1), len);
 }
 
+// The encoding of a value template argument: its value is not encoded.
+const char ValueArgument[] = "*";
+
+// Whether the argument is a value: a value written in the use, or the name
+// of a variable or constant (a value parameter of an enclosing template).
+bool IsValue(const SpecializationMatch::Argument& arg)
+{
+    if (arg.type == ValueArgument)
+        return true;
+    char* p = const_cast<char*>(arg.type.c_str());
+    Environment* scope = arg.scope;
+    int len;
+    char* last = EncodingUtil::IsNameCode(p) ? EncodingUtil::GetBaseName(p, len, scope) : 0;
+    Bind* bind;
+    // A class's constructors share its name: a name that is a type is none.
+    return last != 0 && last + len == p + arg.type.size() && scope != 0
+        && TypeInfo::LookupTypeBind(p, arg.scope) == 0 && scope->LookupAll(last, len, bind)
+        && bind != 0 && bind->What() == Bind::isVarName;
+}
+
 // Whether every argument is known where it is read: one that names an
 // unknown type (a parameter of a template being defined) makes no instance.
 bool Known(const std::vector<SpecializationMatch::Argument>& args)
@@ -114,7 +169,8 @@ bool Known(const std::vector<SpecializationMatch::Argument>& args)
         while (EncodingUtil::IsPrefixCode(*p))
             ++p;
         if (EncodingUtil::IsNameCode(p)
-            && TypeInfo::LookupTypeBind(const_cast<char*>(p), args[i].scope) == 0)
+            && TypeInfo::LookupTypeBind(const_cast<char*>(p), args[i].scope) == 0
+            && !IsValue(args[i]))
             return false;
     }
     return true;
@@ -204,15 +260,21 @@ bool TemplateInstance::FillDefaults(Class* c, Environment* params, std::vector<A
         if (n < args.size())
             continue;
         Ptree* name;
-        Ptree* default_type;
-        char* type = TypeParameter(rest->Car(), name, default_type) && default_type != 0
-                         ? TypeIdEncoding(default_type)
-                         : 0;
-        if (type == 0)
+        Ptree* default_arg;
+        Ptree* declarator;
+        ParameterKind kind = ReadParameter(rest->Car(), name, default_arg, declarator);
+        if (kind == NoKind || default_arg == 0)
             return false;
         Argument a;
-        a.type = type;
         a.scope = params;
+        if (kind == ValueKind) {
+            a.type = ValueArgument;
+        } else {
+            char* type = TypeIdEncoding(default_arg);
+            if (type == 0)
+                return false;
+            a.type = type;
+        }
         args.push_back(a);
     }
     return true;
@@ -221,35 +283,80 @@ bool TemplateInstance::FillDefaults(Class* c, Environment* params, std::vector<A
 Class* TemplateInstance::Choose(BindTemplateClass* primary, const std::vector<Argument>& args,
                                 std::size_t given, std::vector<Argument>& deduced)
 {
-    Class* chosen = 0;
+    std::vector<Class*> matching;
+    std::vector<std::vector<Argument> > deductions;
     const std::vector<Class*>& specializations = primary->Specializations();
     for (std::size_t i = 0; i < specializations.size(); ++i) {
         std::vector<Argument> these;
         SpecializationMatch::Result r = MatchSpecialization(specializations[i], args, given, these);
-        if (r == SpecializationMatch::Unsure || (r == SpecializationMatch::Yes && chosen != 0))
+        if (r == SpecializationMatch::Unsure)
             return 0;
         if (r == SpecializationMatch::Yes) {
-            chosen = specializations[i];
-            deduced = these;
+            matching.push_back(specializations[i]);
+            deductions.push_back(these);
         }
     }
-    if (chosen != 0)
-        return chosen;
-    deduced = args;
-    return primary->ClassMetaobject();
+    if (matching.empty()) {
+        deduced = args;
+        return primary->ClassMetaobject();
+    }
+    int best = MostSpecialized(matching);
+    if (best < 0)
+        return 0;
+    deduced = deductions[static_cast<std::size_t>(best)];
+    return matching[static_cast<std::size_t>(best)];
+}
+
+int TemplateInstance::MostSpecialized(const std::vector<Class*>& matching)
+{
+    if (matching.size() == 1)
+        return 0;
+    if (matching.size() > MaxOrdered)
+        return -1;
+    for (std::size_t i = 0; i < matching.size(); ++i) {
+        bool best = true;
+        for (std::size_t j = 0; j < matching.size() && best; ++j)
+            best = i == j || MoreSpecialized(matching[i], matching[j]);
+        if (best)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// a is more specialized than b when b's pattern matches a's (a's parameters
+// taken as types of their own) and a's pattern does not match b's.
+bool TemplateInstance::MoreSpecialized(Class* a, Class* b)
+{
+    std::vector<std::string> a_names;
+    std::vector<std::string> b_names;
+    std::vector<Argument> a_pattern;
+    std::vector<Argument> b_pattern;
+    if (!ReadPattern(a, a_names, a_pattern) || !ReadPattern(b, b_names, b_pattern))
+        return false;
+    SpecializationMatch b_on_a(b_names, a_names);
+    SpecializationMatch a_on_b(a_names, b_names);
+    return b_on_a.Match(b_pattern, a_pattern, a_pattern.size()) == SpecializationMatch::Yes
+        && a_on_b.Match(a_pattern, b_pattern, b_pattern.size()) == SpecializationMatch::No;
+}
+
+bool TemplateInstance::ReadPattern(Class* s, std::vector<std::string>& names,
+                                   std::vector<Argument>& pattern)
+{
+    TemplateClass* t = dynamic_cast<TemplateClass*>(s);
+    int len;
+    unsigned char* pattern_args = PatternArguments(s, len);
+    Environment* outer = OuterScope(s);
+    return t != 0 && pattern_args != 0 && outer != 0
+        && ParameterNames(t->TemplateArguments(), names)
+        && SpecializationMatch::Split(reinterpret_cast<char*>(pattern_args), len, outer, pattern);
 }
 
 SpecializationMatch::Result TemplateInstance::MatchSpecialization(
     Class* s, const std::vector<Argument>& args, std::size_t given, std::vector<Argument>& deduced)
 {
-    TemplateClass* t = dynamic_cast<TemplateClass*>(s);
     std::vector<std::string> names;
-    int len;
-    unsigned char* pattern_args = PatternArguments(s, len);
-    Environment* outer = OuterScope(s);
     std::vector<Argument> pattern;
-    if (t == 0 || pattern_args == 0 || outer == 0 || !ParameterNames(t->TemplateArguments(), names)
-        || !SpecializationMatch::Split(reinterpret_cast<char*>(pattern_args), len, outer, pattern))
+    if (!ReadPattern(s, names, pattern))
         return SpecializationMatch::Unsure;
     SpecializationMatch match(names);
     SpecializationMatch::Result r = match.Match(pattern, args, given);
@@ -272,24 +379,46 @@ Environment* TemplateInstance::BindParameters(Class* c, const std::vector<Argume
     for (Ptree* rest = t->TemplateArguments(); rest != 0 && !rest->IsLeaf();
          rest = ListTail(rest, 2), ++n) {
         Ptree* name;
-        Ptree* default_type;
-        if (!TypeParameter(rest->Car(), name, default_type))
+        Ptree* default_arg;
+        Ptree* declarator;
+        ParameterKind kind = ReadParameter(rest->Car(), name, default_arg, declarator);
+        if (kind == NoKind)
             return 0;
-        if (name == 0 && (n < args.size() || default_type != 0))
+        if (name == 0 && (n < args.size() || default_arg != 0))
             continue;
         std::string encoded = EncodedName(name);
-        if (encoded.empty())
+        if (encoded.empty() || (n >= args.size() && !(primary && default_arg != 0)))
             return 0;
-        Bind* value;
-        if (n < args.size())
-            value = new BindTypedefName(Copy(args[n].type), args[n].scope);
-        else if (primary && default_type != 0 && TypeIdEncoding(default_type) != 0)
-            value = new BindTypedefName(TypeIdEncoding(default_type), params);
-        else
+        Bind* value = ParameterValue(kind, n < args.size() ? &args[n] : 0, default_arg,
+                                     declarator, params);
+        if (value == 0)
             return 0;
         params->AddEntry(Copy(encoded.substr(1)), static_cast<int>(encoded.size() - 1), value);
     }
     return n >= args.size() ? params : 0;
+}
+
+Bind* TemplateInstance::ParameterValue(int kind, const Argument* arg, Ptree* default_arg,
+                                       Ptree* declarator, Environment* params)
+{
+    switch (kind) {
+    case ValueKind:
+        // A value: the name stands for a variable of the declared type, so
+        // that it hides whatever the scopes around have of that name.
+        return arg == 0 || IsValue(*arg) ? new BindVarName(declarator->GetEncodedType()) : 0;
+    case TemplateKind: {
+        // A template: the name stands for the template the argument names.
+        Bind* named = arg != 0 ? TypeInfo::LookupTypeBind(const_cast<char*>(arg->type.c_str()),
+                                                          arg->scope)
+                               : TypeInfo::LookupTypeBind(TypeIdEncoding(default_arg), params);
+        return named != 0 && named->What() == Bind::isTemplateClass ? named : 0;
+    }
+    default:
+        if (arg != 0)
+            return IsValue(*arg) ? 0 : new BindTypedefName(Copy(arg->type), arg->scope);
+        char* type = TypeIdEncoding(default_arg);
+        return type != 0 ? new BindTypedefName(type, params) : 0;
+    }
 }
 
 bool TemplateInstance::AddBases(Class* c, Environment* params, Environment* instance)

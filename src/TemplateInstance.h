@@ -29,6 +29,8 @@ public:
     static const int MaxDepth = 24;
     // At most this many instances are made in one run.
     static const int MaxInstances = 100000;
+    // At most this many matching partial specializations are ordered.
+    static const std::size_t MaxOrdered = 8;
 
     // The entry of the instance of the class template primary (an entry
     // with a metaobject) for the encoded arguments args (len bytes, their
@@ -50,6 +52,14 @@ private:
     // arguments of the chosen template's parameters.
     static Class* Choose(BindTemplateClass* primary, const std::vector<Argument>& args,
                          std::size_t given, std::vector<Argument>& deduced);
+    // Of two or more matching specializations, the one more specialized than
+    // each of the others (its index); -1 when there is none.
+    static int MostSpecialized(const std::vector<Class*>& matching);
+    static bool MoreSpecialized(Class* a, Class* b);
+    // The encoded names of the parameters of the specialization s and its
+    // argument pattern; false when they cannot be read.
+    static bool ReadPattern(Class* s, std::vector<std::string>& names,
+                            std::vector<Argument>& pattern);
     // Whether the specialization s matches: Yes with its deduced arguments.
     static SpecializationMatch::Result MatchSpecialization(Class* s,
                                                            const std::vector<Argument>& args,
@@ -57,9 +67,14 @@ private:
                                                            std::vector<Argument>& deduced);
     // The scope that binds the parameters of the template c to args;
     // defaults of the primary fill the missing ones. Null when a parameter
-    // is of a kind not followed (packs, templates) or has no argument.
+    // is of a kind not followed (packs) or has no argument of its kind.
     static Environment* BindParameters(Class* c, const std::vector<Argument>& args, bool primary,
                                        Environment* outer);
+    // The entry that binds a parameter of the given kind to its argument
+    // arg, or when arg is null to its default; null when the argument is
+    // not of the parameter's kind.
+    static Bind* ParameterValue(int kind, const Argument* arg, Ptree* default_arg,
+                                Ptree* declarator, Environment* params);
     // Appends to args the defaults of the parameters of c past its end,
     // read in params; false when one has none.
     static bool FillDefaults(Class* c, Environment* params, std::vector<Argument>& args);

@@ -20,11 +20,14 @@ namespace {
 const char* const kTemplates =
     "struct S { int s; };\n"
     "struct K { int k; };\n"
+    "struct Ledger { int lines; };\n"
     "typedef char Char;\n"
     "template <class T, class U = T*> struct Box {\n"
     "    T v; U p;\n"
     "    T& get(); const K& get() const; long size(int, int); K& size(int);\n"
     "    T& operator[](int); T* operator->();\n"
+    "    T& pick(int, int = 0); K& pick(); K& either(int); T& either(int, int = 1);\n"
+    "    K& spread(int, ...); Ledger& named(); K& named(int);\n"
     "};\n"
     "template <class T> struct Box<T*> { T spec; };\n"
     "template <> struct Box<char> { K exact; };\n"
@@ -41,7 +44,24 @@ const char* const kTemplates =
     "Box<ns::Tag<K> > bt;\n"
     "Two<S, K> two; Two<S, S> same; Two<S*, S*> both; Derived<S> d;\n"
     "Alias<S>::type aliased; Alias<K>::box aliased_box;\n"
-    "Rec<int> rec; Deep<int>::type deep;\n";
+    "Rec<int> rec; Deep<int>::type deep;\n"
+    "template <class T> struct One { T one; };\n"
+    "template <class T, int N> struct Arr { T e[N]; T& operator[](int); };\n"
+    "template <class T, int N> struct Arr<T*, N> { K pointers; };\n"
+    "template <class T, int N = 2> struct Fixed { T v; };\n"
+    "template <class T> struct Fixed<T, 0> { K zero; };\n"
+    "template <class T, template <class> class C = One> struct Hold { C<T> c; };\n"
+    "template <class A, class B> struct Tri { int general; };\n"
+    "template <class A> struct Tri<A, int> { K second; };\n"
+    "template <class B> struct Tri<int, B> { S first; };\n"
+    "template <class A> struct Tri<A*, A*> { S pointers; };\n"
+    "template <class A> struct Tri<A**, A**> { K twice; };\n"
+    "Arr<S, 3> arr; Arr<S*, 4> arrp; Fixed<S> fixed; Fixed<S, 0> fixed0;\n"
+    "Hold<S, Box> hold; Hold<K> held;\n"
+    "template <class I, class C> struct Iter { I at; };\n"
+    "template <class T> struct Vec { Vec(); Vec(int); typedef Iter<T*, Vec> iterator; };\n"
+    "Vec<S>::iterator vec_it;\n"
+    "Tri<S, int> tri_second; Tri<int, int> tri_both; Tri<S**, S**> tri_twice;\n";
 
 // The class of the expression's type (its name as written), int or long;
 // unknown for any other type, a template name without class among them.
@@ -103,8 +123,7 @@ TEST(TemplateInstance, MembersHaveTheArgumentsInPlaceOfTheParameters)
 
 // The specialization whose pattern the arguments match is chosen (typedefs
 // looked through, instances compared by template and arguments however
-// qualified); when two partial specializations match, which one C++
-// takes is not worked out and the type stays unknown.
+// qualified); of two that match, the more specialized is taken.
 TEST(TemplateInstance, SpecializationsAreChosenByMatching)
 {
     const Case cases[] = {
@@ -116,26 +135,83 @@ TEST(TemplateInstance, SpecializationsAreChosenByMatching)
         {"two.general", "int"},
         {"same.same", "S"},
         {"both.same", "unknown"},
-        {"both.pointers", "unknown"},
+        {"both.pointers", "K"},
         {"both.general", "unknown"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
 
 // Member function calls and operators give the return type of the overload
-// that the arguments' number and the object's const-ness choose; an overload
-// with more parameters may have defaults, so that the choice is left open.
+// that the arguments' number and the object's const-ness choose; a function
+// is viable when the number lies between its parameters without default and
+// all of its parameters (or it ends in an ellipsis).
 TEST(TemplateInstance, CallsGiveTheChosenOverloadsReturnType)
 {
     const Case cases[] = {
         {"b.get()", "S"},
         {"cb.get()", "K"},
         {"b.size(1, 2)", "long"},
-        {"b.size(1)", "unknown"},
+        {"b.size(1)", "K"},
         {"b[0]", "S"},
         {"b->s", "int"},
         {"d.get()", "S"},
         {"bi.get().x", "unknown"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Parameters with defaults: an overload with fewer arguments than parameters
+// is viable only when the rest have defaults; two viable overloads that
+// return different types leave the type unknown.
+TEST(TemplateInstance, DefaultArgumentsDecideWhichOverloadsAreViable)
+{
+    const Case cases[] = {
+        {"b.pick(1)", "S"},
+        {"b.pick(1, 2)", "S"},
+        {"b.pick()", "K"},
+        {"b.either(1)", "unknown"},
+        {"b.either(1, 2)", "S"},
+        {"b.spread(1)", "K"},
+        {"b.spread(1, 2, 3)", "K"},
+        {"b.named()", "Ledger"},
+        {"b.named(1)", "K"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Value and template parameters are bound too: a value argument is taken as
+// an unknown value, which a value parameter of a specialization deduces but
+// a value written in a pattern cannot be compared with; a template argument
+// names the template that the parameter then stands for.
+TEST(TemplateInstance, ValueAndTemplateParametersMakeInstances)
+{
+    const Case cases[] = {
+        {"arr[0]", "S"},
+        {"arr[0].s", "int"},
+        {"arrp.pointers", "K"},
+        {"arrp[0]", "unknown"},
+        {"fixed.v", "unknown"},
+        {"fixed0.zero", "unknown"},
+        {"hold.c", "Box"},
+        {"hold.c.v", "S"},
+        {"held.c.one", "K"},
+        {"*vec_it.at", "S"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Of two matching partial specializations the more specialized one is taken:
+// the one whose pattern the other's matches, but not the reverse; when
+// neither is, the type stays unknown.
+TEST(TemplateInstance, TheMoreSpecializedPartialSpecializationIsChosen)
+{
+    const Case cases[] = {
+        {"tri_second.second", "K"},
+        {"tri_both.second", "unknown"},
+        {"tri_both.first", "unknown"},
+        {"tri_both.general", "unknown"},
+        {"tri_twice.twice", "K"},
+        {"tri_twice.pointers", "unknown"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
