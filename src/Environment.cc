@@ -172,7 +172,8 @@ void Environment::Array::Append(Environment* e)
 
 Environment::Environment(Environment* e, HashTable* table, Walker* w)
     : next(e), htable(table), metaobject(0), walker(w), metaclasses(8),
-      namespace_name(0), searching(false), instance(false)
+      namespace_name(0), searching(false), instance(false),
+      unresolved_using(false)
 {
 }
 
@@ -695,6 +696,21 @@ void Environment::RecordUsing(Ptree* name)
     Bind* bind;
     if (base != 0 && e != 0 && e->LookupAll(base, len, bind) && bind != 0)
         AddEntry(base, len, bind);
+    else if (IsClassEnvironment())
+        unresolved_using = true;
+}
+
+bool Environment::MembersRecorded(int depth)
+{
+    Environment* own = instance && metaobject != 0 ? metaobject->GetEnvironment() : this;
+    if (depth <= 0 || own == 0 || own->unresolved_using)
+        return false;
+    for (unsigned i = 0; i < baseclasses_or_using.Number(); ++i) {
+        Environment* base = baseclasses_or_using.Ref(i);
+        if (base != 0 && !base->MembersRecorded(depth - 1))
+            return false;
+    }
+    return true;
 }
 
 void Environment::RecordUsingNamespace(Ptree* name)

@@ -82,6 +82,10 @@ public:
     static Environment* MakeInstanceScope(Environment* members, Environment* params,
                                           Class* metaobject);
     bool IsInstanceScope() { return instance; }
+    // Whether the members of this class scope and of its bases are all in
+    // their tables: no using-declaration in them named a member that could
+    // not be found (one of a dependent base); false past depth bases.
+    bool MembersRecorded(int depth);
 
     Environment* LookupNamespace(const char* name, int len);
     Environment* LookupNamespace0(const char* name, int len);
@@ -165,6 +169,9 @@ private:
     // cyclic using-directives or bases end instead of recursing forever.
     bool searching;
     bool instance;
+    // Set in a class scope when a using-declaration names a member that is
+    // not found.
+    bool unresolved_using;
 
     static PtreeArray* classkeywords;
 };

@@ -6,6 +6,7 @@
 #include "EncodingUtil.h"
 #include "Environment.h"
 #include "TypeInfo.h"
+#include "parser/Encoding.h"
 
 namespace Kestrum {
 
@@ -107,6 +108,74 @@ int SpecializationMatch::ParameterAt(const char* p) const
     return -1;
 }
 
+void SpecializationMatch::NoteAliasCheck(const char* p, Environment* penv)
+{
+    if (!EncodingUtil::IsNameCode(p))
+        return;
+    Environment* scope = penv;
+    int len;
+    const char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, scope);
+    if (last == 0 || *last != 'T' || scope == 0)
+        return;
+    unsigned char* name = reinterpret_cast<unsigned char*>(const_cast<char*>(last + 1));
+    Bind* bind;
+    if (!Encoding::IsSimpleName(name)
+        || !scope->LookupType(reinterpret_cast<char*>(name + 1), *name - 0x80, bind)
+        || bind->What() != Bind::isTypedefName)
+        return;
+    Argument check;
+    check.type.assign(p, last + len - p);
+    check.scope = penv;
+    alias_checks_.push_back(check);
+}
+
+SpecializationMatch::Result SpecializationMatch::WellFormed(const std::string& alias,
+                                                            Environment* scope)
+{
+    Environment* templates = scope;
+    int len;
+    char* last = EncodingUtil::GetBaseName(const_cast<char*>(alias.c_str()), len, templates);
+    int args_len;
+    unsigned char* args = last != 0 && *last == 'T'
+                              ? EncodingUtil::GetTemplateArguments(
+                                    reinterpret_cast<unsigned char*>(last + 1), args_len)
+                              : 0;
+    std::vector<Argument> split;
+    if (args == 0 || !Split(reinterpret_cast<char*>(args), args_len, scope, split))
+        return Unsure;
+    Result result = Yes;
+    for (std::size_t i = 0; i < split.size() && result != No; ++i) {
+        Result r = Exists(split[i].type.c_str(), scope);
+        if (r != Yes)
+            result = r;
+    }
+    return result;
+}
+
+SpecializationMatch::Result SpecializationMatch::Exists(const char* type, Environment* scope)
+{
+    while (EncodingUtil::IsPrefixCode(*type))
+        ++type;
+    if (IsBaseTypeCode(*type))
+        return Yes;
+    if (!EncodingUtil::IsNameCode(type))
+        return Unsure;
+    if (TypeInfo::LookupTypeBind(const_cast<char*>(type), scope) != 0)
+        return Yes;
+    // A member that an instance (whose bases are all known) lacks.
+    Environment* qualifiers = scope;
+    int len;
+    char* last = EncodingUtil::GetBaseName(const_cast<char*>(type), len, qualifiers);
+    Bind* bind;
+    Environment* where;
+    bool instance = last != 0 && *last == 'T' && static_cast<unsigned char>(last[1]) >= 0x80;
+    if (last != 0 && !instance && qualifiers != 0 && qualifiers != scope
+        && qualifiers->IsInstanceScope() && qualifiers->MembersRecorded(MaxMatchDepth)
+        && !qualifiers->LookupMember(last, len, bind, where))
+        return No;
+    return Unsure;
+}
+
 bool SpecializationMatch::IsOpaque(const char* p) const
 {
     unsigned char c = static_cast<unsigned char>(*p);
@@ -185,6 +254,7 @@ SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Envir
             return Deduce(static_cast<std::size_t>(param), p, a, aenv);
         if (opaque)
             return No;
+        NoteAliasCheck(p, penv);
         p = TypeInfo::ResolveTypedefs(const_cast<char*>(p), penv);
         if (p == 0 || a == 0)
             return Unsure;

@@ -36,6 +36,16 @@ public:
                  std::size_t given);
     // The argument deduced for parameter i.
     const Argument& Deduced(std::size_t i) const { return deduced_[i]; }
+    // The instances of alias templates whose type does not depend on their
+    // arguments (template <class...> using void_t = void) that the pattern
+    // was matched through: they stand for their type only when their
+    // arguments are well-formed with the parameters deduced.
+    const std::vector<Argument>& AliasChecks() const { return alias_checks_; }
+
+    // Whether the arguments of the alias template instance alias are
+    // well-formed where the parameters are bound (scope): No when one of
+    // them names a member that a class template instance does not have.
+    static Result WellFormed(const std::string& alias, Environment* scope);
 
     // Splits encoded template arguments (len bytes, names in scope) into
     // their types; false when they cannot be read.
@@ -55,6 +65,12 @@ private:
     Result Deduce(std::size_t param, const char*& p, const char*& a, Environment* aenv);
     // The parameter named at p, or -1.
     int ParameterAt(const char* p) const;
+    // Notes the name at p when it is an instance of an alias template whose
+    // type does not depend on its arguments.
+    void NoteAliasCheck(const char* p, Environment* penv);
+    // Whether the type exists: Yes when it is known, No when it names a
+    // member that an instance does not have, Unsure otherwise.
+    static Result Exists(const char* type, Environment* scope);
     // Whether the simple name at p is one of the opaque names.
     bool IsOpaque(const char* p) const;
 
@@ -62,6 +78,7 @@ private:
     std::vector<std::string> opaque_;
     std::vector<Argument> deduced_;
     std::vector<bool> bound_;
+    std::vector<Argument> alias_checks_;
 };
 
 }

@@ -289,7 +289,7 @@ Class* TemplateInstance::Choose(BindTemplateClass* primary, const std::vector<Ar
     for (std::size_t i = 0; i < specializations.size(); ++i) {
         std::vector<Argument> these;
         SpecializationMatch::Result r = MatchSpecialization(specializations[i], args, given, these);
-        if (r == SpecializationMatch::Unsure)
+            if (r == SpecializationMatch::Unsure)
             return 0;
         if (r == SpecializationMatch::Yes) {
             matching.push_back(specializations[i]);
@@ -360,9 +360,19 @@ SpecializationMatch::Result TemplateInstance::MatchSpecialization(
         return SpecializationMatch::Unsure;
     SpecializationMatch match(names);
     SpecializationMatch::Result r = match.Match(pattern, args, given);
-    if (r == SpecializationMatch::Yes)
-        for (std::size_t i = 0; i < names.size(); ++i)
-            deduced.push_back(match.Deduced(i));
+    if (r != SpecializationMatch::Yes)
+        return r;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        deduced.push_back(match.Deduced(i));
+    const std::vector<Argument>& checks = match.AliasChecks();
+    if (checks.empty())
+        return r;
+    // Arguments that are not well-formed once the parameters are put in
+    // make the specialization not match.
+    Environment* bound = BindParameters(s, deduced, false, 0);
+    for (std::size_t i = 0; i < checks.size() && r == SpecializationMatch::Yes; ++i)
+        r = bound != 0 ? SpecializationMatch::WellFormed(checks[i].type, bound)
+                       : SpecializationMatch::Unsure;
     return r;
 }
 

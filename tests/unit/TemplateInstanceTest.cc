@@ -61,6 +61,15 @@ const char* const kTemplates =
     "template <class I, class C> struct Iter { I at; };\n"
     "template <class T> struct Vec { Vec(); Vec(int); typedef Iter<T*, Vec> iterator; };\n"
     "Vec<S>::iterator vec_it;\n"
+    "template <class...> using void_t = void;\n"
+    "template <class T, class = void> struct PtrOf { typedef T* type; };\n"
+    "template <class T> struct PtrOf<T, void_t<typename T::pointer> > {\n"
+    "    typedef typename T::pointer type;\n"
+    "};\n"
+    "template <class T> struct Ptrs { typedef T* pointer; };\n"
+    "template <class T> struct Hidden : Box<T> { using typename Box<T>::nothing; };\n"
+    "PtrOf<One<S> >::type ptr_of_one; PtrOf<Ptrs<K> >::type ptr_of_ptrs;\n"
+    "PtrOf<Hidden<S> >::type ptr_of_hidden; PtrOf<S>::type ptr_of_plain;\n"
     "Tri<S, int> tri_second; Tri<int, int> tri_both; Tri<S**, S**> tri_twice;\n";
 
 // The class of the expression's type (its name as written), int or long;
@@ -212,6 +221,21 @@ TEST(TemplateInstance, TheMoreSpecializedPartialSpecializationIsChosen)
         {"tri_both.general", "unknown"},
         {"tri_twice.twice", "K"},
         {"tri_twice.pointers", "unknown"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A specialization matched through an alias template that drops its
+// arguments (void_t) matches only when those arguments are well-formed: a
+// member that an instance lacks makes it not match, one that cannot be
+// told (a plain class, a using-declaration not followed) leaves it unknown.
+TEST(TemplateInstance, SpecializationsThroughVoidTNeedWellFormedArguments)
+{
+    const Case cases[] = {
+        {"*ptr_of_one", "One"},
+        {"*ptr_of_ptrs", "K"},
+        {"*ptr_of_hidden", "unknown"},
+        {"*ptr_of_plain", "unknown"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
