@@ -52,8 +52,9 @@ Class* BindTemplateClass::ClassMetaobject() { return metaobject; }
 void BindTemplateClass::SetClassMetaobject(Class* c) { metaobject = c; }
 void BindTemplateClass::AddSpecialization(Class* c) { specializations_.push_back(c); }
 
-BindTemplateInstance::BindTemplateInstance(Class* metaobject, Environment* scope)
-    : BindClassName(metaobject), scope_(scope)
+BindTemplateInstance::BindTemplateInstance(Class* metaobject, Environment* scope,
+                                           BindTemplateClass* primary)
+    : BindClassName(metaobject), scope_(scope), primary_(primary)
 {
 }
 void BindTemplateInstance::GetType(TypeInfo& t, Environment*) { t.SetInstance(ClassMetaobject(), scope_); }

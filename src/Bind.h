@@ -132,12 +132,15 @@ private:
 // specialization chosen) and the scope of the instance's members.
 class BindTemplateInstance : public BindClassName {
 public:
-    BindTemplateInstance(Class* metaobject, Environment* scope);
+    // primary: the class template of which this is an instance.
+    BindTemplateInstance(Class* metaobject, Environment* scope, BindTemplateClass* primary);
     void GetType(TypeInfo& t, Environment* e);
     Environment* InstanceScope();
+    BindTemplateClass* Primary() { return primary_; }
 
 private:
     Environment* scope_;
+    BindTemplateClass* primary_;
 };
 
 // An alias template whose type depends on its parameters. It answers as a

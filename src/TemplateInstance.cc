@@ -239,7 +239,7 @@ Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argum
     if (params == 0)
         return 0;
     Environment* instance = Environment::MakeInstanceScope(members, params, chosen);
-    Bind* bind = new BindTemplateInstance(chosen, instance);
+    Bind* bind = new BindTemplateInstance(chosen, instance, primary);
     // The template's own name, used inside it, is this instance.
     Ptree* name = chosen->Name();
     if (name != 0 && !name->IsLeaf())

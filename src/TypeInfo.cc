@@ -129,8 +129,15 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     if (alias != 0)
         return outer != 0 ? alias->InstantiateIn(args, args_len, use, outer) : 0;
     // An instance of a class template: its arguments are read where the
-    // name is used.
+    // name is used. Inside an instance, the template's own name with
+    // arguments names another instance of the template.
     BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
+    if (primary == 0 && bind->InstanceScope() != 0) {
+        primary = static_cast<BindTemplateInstance*>(bind)->Primary();
+        Environment* params = bind->InstanceScope()->GetOuterEnvironment();
+        Environment* made_in = params != 0 ? params->GetOuterEnvironment() : 0;
+        outer = made_in != 0 && made_in->IsInstanceScope() ? made_in : 0;
+    }
     return primary != 0 ? TemplateInstance::Instantiate(primary, args, args_len, use, outer) : 0;
 }
 

@@ -61,6 +61,11 @@ const char* const kTemplates =
     "template <class I, class C> struct Iter { I at; };\n"
     "template <class T> struct Vec { Vec(); Vec(int); typedef Iter<T*, Vec> iterator; };\n"
     "Vec<S>::iterator vec_it;\n"
+    "template <class T> struct Alloc {\n"
+    "    template <class U> struct rebind { typedef Alloc<U> other; };\n"
+    "    T* ptr;\n"
+    "};\n"
+    "Alloc<S>::rebind<K>::other rebound;\n"
     "template <class...> using void_t = void;\n"
     "template <class T, class = void> struct PtrOf { typedef T* type; };\n"
     "template <class T> struct PtrOf<T, void_t<typename T::pointer> > {\n"
@@ -126,6 +131,8 @@ TEST(TemplateInstance, MembersHaveTheArgumentsInPlaceOfTheParameters)
         {"aliased", "S"},
         {"aliased_box.v", "K"},
         {"b.missing", "unknown"},
+        {"rebound", "Alloc"},
+        {"*rebound.ptr", "K"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
