@@ -45,12 +45,17 @@ Bind::Kind BindEnumName::What() { return isEnumName; }
 void BindEnumName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }
 Ptree* BindEnumName::GetSpecification() { return specification; }
 
-BindTemplateClass::BindTemplateClass(Class* c) : metaobject(c) {}
+BindTemplateClass::BindTemplateClass(Class* c) : metaobject(c), declared_params_(0) {}
 Bind::Kind BindTemplateClass::What() { return isTemplateClass; }
 void BindTemplateClass::GetType(TypeInfo& t, Environment*) { t.Set(metaobject); }
 Class* BindTemplateClass::ClassMetaobject() { return metaobject; }
 void BindTemplateClass::SetClassMetaobject(Class* c) { metaobject = c; }
 void BindTemplateClass::AddSpecialization(Class* c) { specializations_.push_back(c); }
+void BindTemplateClass::SetDeclaredParameters(Ptree* params)
+{
+    if (declared_params_ == 0)
+        declared_params_ = params;
+}
 
 BindTemplateInstance::BindTemplateInstance(Class* metaobject, Environment* scope,
                                            BindTemplateClass* primary)

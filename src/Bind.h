@@ -122,10 +122,15 @@ public:
     // for this (primary) template, in the order met.
     void AddSpecialization(Class* c);
     const std::vector<Class*>& Specializations() { return specializations_; }
+    // The parameter list of the first declaration that was not the
+    // definition (defaults may be given there only); null when none.
+    void SetDeclaredParameters(Ptree* params);
+    Ptree* DeclaredParameters() { return declared_params_; }
 
 private:
     Class* metaobject;
     std::vector<Class*> specializations_;
+    Ptree* declared_params_;
 };
 
 // A class template instance: the metaobject of the template (or of the

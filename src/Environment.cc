@@ -173,7 +173,7 @@ void Environment::Array::Append(Environment* e)
 Environment::Environment(Environment* e, HashTable* table, Walker* w)
     : next(e), htable(table), metaobject(0), walker(w), metaclasses(8),
       namespace_name(0), searching(false), instance(false),
-      unresolved_using(false)
+      unresolved_using(false), bases_unknown(false)
 {
 }
 
@@ -377,6 +377,9 @@ bool Environment::LookupMember(const char* name, int len, Bind*& bind, Environme
         where = this;
         return true;
     }
+    // A base that is not known might hold the name, or make it ambiguous.
+    if (bases_unknown)
+        return false;
     Confinement confined(this);
     if (!confined.Entered())
         return false;
@@ -607,7 +610,7 @@ void Environment::RecordClassName(char* encoded_name, Class* metaobject)
     e->AddEntry(base, len, new BindClassName(metaobject));
 }
 
-void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject)
+void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* params)
 {
     if (spec == 0)
         return;
@@ -620,9 +623,14 @@ void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject)
     if (e->LookupAll(base, len, bind) && bind != 0 && bind->What() == Bind::isTemplateClass) {
         if (metaobject != 0)
             bind->SetClassMetaobject(metaobject);
+        else if (BindTemplateClass* known = dynamic_cast<BindTemplateClass*>(bind))
+            known->SetDeclaredParameters(params);
         return;
     }
-    e->AddEntry(base, len, new BindTemplateClass(metaobject));
+    BindTemplateClass* added = new BindTemplateClass(metaobject);
+    if (metaobject == 0)
+        added->SetDeclaredParameters(params);
+    e->AddEntry(base, len, added);
     if (*base == 'T' && metaobject != 0)
         e->RecordSpecialization(reinterpret_cast<unsigned char*>(base + 1), metaobject);
 }
@@ -703,7 +711,7 @@ void Environment::RecordUsing(Ptree* name)
 bool Environment::MembersRecorded(int depth)
 {
     Environment* own = instance && metaobject != 0 ? metaobject->GetEnvironment() : this;
-    if (depth <= 0 || own == 0 || own->unresolved_using)
+    if (depth <= 0 || own == 0 || own->unresolved_using || bases_unknown)
         return false;
     for (unsigned i = 0; i < baseclasses_or_using.Number(); ++i) {
         Environment* base = baseclasses_or_using.Ref(i);

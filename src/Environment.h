@@ -82,6 +82,10 @@ public:
     static Environment* MakeInstanceScope(Environment* members, Environment* params,
                                           Class* metaobject);
     bool IsInstanceScope() { return instance; }
+    // Marks an instance scope one of whose bases (one that depends on the
+    // template's parameters) is not known: only its own members are found
+    // by member lookup.
+    void SetBasesUnknown() { bases_unknown = true; }
     // Whether the members of this class scope and of its bases are all in
     // their tables: no using-declaration in them named a member that could
     // not be found (one of a dependent base); false past depth bases.
@@ -113,7 +117,8 @@ public:
     void RecordAliasName(Ptree* alias, Ptree* template_params = 0);
     void RecordEnumName(Ptree* spec);
     void RecordClassName(char* encoded_name, Class* metaobject);
-    void RecordTemplateClass(Ptree* spec, Class* metaobject);
+    // params: the template's parameter list in this declaration.
+    void RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* params = 0);
     // Returns the scope the function template was recorded in, or null.
     Environment* RecordTemplateFunction(Ptree* def, Ptree* body);
     void RecordVariable(char* name, Class* c);
@@ -172,6 +177,7 @@ private:
     // Set in a class scope when a using-declaration names a member that is
     // not found.
     bool unresolved_using;
+    bool bases_unknown;
 
     static PtreeArray* classkeywords;
 };

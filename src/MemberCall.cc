@@ -100,8 +100,16 @@ int MemberCall::DefaultedParameters(Bind* bind, int arity)
     return count == arity ? defaulted : -1;
 }
 
+bool MemberCall::RvalueQualified(Bind* bind)
+{
+    char* type = bind->GetEncodedType();
+    while (type != 0 && (*type == 'C' || *type == 'V' || *type == 'G'))
+        ++type;
+    return type != 0 && *type == 'H';
+}
+
 bool MemberCall::Viable(Bind* bind, Environment* where, int nargs, bool const_object,
-                        bool& unsure)
+                        bool lvalue, bool& unsure)
 {
     bool is_const;
     char* type = FunctionType(bind, is_const);
@@ -109,7 +117,7 @@ bool MemberCall::Viable(Bind* bind, Environment* where, int nargs, bool const_ob
         unsure = true;
         return false;
     }
-    if (const_object && !is_const)
+    if ((const_object && !is_const) || (lvalue && RvalueQualified(bind)))
         return false;
     TypeInfo f;
     f.Set(type, where);
@@ -160,10 +168,12 @@ bool MemberCall::PreferNonConst(std::vector<Bind*>& viable, Environment* where)
     return true;
 }
 
-bool MemberCall::Call(TypeInfo object, const char* name, int nargs, TypeInfo& result)
+bool MemberCall::Call(TypeInfo object, const char* name, int nargs, TypeInfo& result,
+                      bool lvalue)
 {
     result.Unknown();
-    if (object.IsReferenceType())
+    bool object_is_reference = object.IsReferenceType();
+    if (object_is_reference)
         object.Dereference();
     bool const_object = object.IsConst();
     Environment* scope = object.MemberScope();
@@ -176,7 +186,7 @@ bool MemberCall::Call(TypeInfo object, const char* name, int nargs, TypeInfo& re
     bool unsure = false;
     int nth = 0;
     while (where->NextOwnEntry(name, len, bind, nth))
-        if (Viable(bind, where, nargs, const_object, unsure))
+        if (Viable(bind, where, nargs, const_object, lvalue || object_is_reference, unsure))
             viable.push_back(bind);
     if (unsure || viable.empty() || (!const_object && !PreferNonConst(viable, where)))
         return false;

@@ -25,7 +25,9 @@ public:
     // Sets result to the type of object.name(args), nargs arguments;
     // false, with result unknown, when it is not known. name is the
     // function's name as declared ("get", or "[]" for operator[]).
-    static bool Call(TypeInfo object, const char* name, int nargs, TypeInfo& result);
+    // An lvalue object does not call overloads qualified &&.
+    static bool Call(TypeInfo object, const char* name, int nargs, TypeInfo& result,
+                     bool lvalue = false);
     // The object that object-> reaches: through the class's operator->
     // while there is one, then one dereference of the pointer it gives.
     // False, with result unknown, when a step is not known.
@@ -36,7 +38,7 @@ private:
     // on an object of the given const-ness; unsure receives true for an
     // entry whose type cannot be told.
     static bool Viable(Bind* bind, Environment* where, int nargs, bool const_object,
-                       bool& unsure);
+                       bool lvalue, bool& unsure);
     // The number of trailing parameters with default arguments that the
     // function's declarator shows, when it shows arity parameters; -1 when
     // the entry keeps no declarator or it cannot be read.
@@ -49,6 +51,8 @@ private:
     // The encoded function type of the entry (past cv and ref-qualifiers),
     // and whether it is a const member function.
     static char* FunctionType(Bind* bind, bool& is_const);
+    // Whether the entry's member function is qualified &&.
+    static bool RvalueQualified(Bind* bind);
 };
 
 }

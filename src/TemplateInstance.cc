@@ -18,6 +18,7 @@ using namespace PtreeUtil;
 std::map<std::string, Bind*> TemplateInstance::made_;
 int TemplateInstance::depth_ = 0;
 int TemplateInstance::count_ = 0;
+int TemplateInstance::refusals_ = 0;
 
 namespace {
 
@@ -57,7 +58,7 @@ enum ParameterKind { NoKind, TypeKind, ValueKind, TemplateKind };
 
 // A template parameter: a type parameter [class T], [typename T],
 // [class T = type] or one without a name ([class], [class 0 = type]); a
-// value parameter [[int] [N]] or [[int] [N] = value]; or a template
+// value parameter [[int] [N]], [E [N]] or [[int] [N] = value]; or a template
 // parameter [template < ... > [class C]] with [= [name 0]] after it. name
 // receives its name (null for none), default_arg its default (a type-id, or
 // for a value the expression) and declarator, for a value, its declarator.
@@ -85,7 +86,7 @@ ParameterKind ReadParameter(Ptree* param, Ptree*& name, Ptree*& default_arg, Ptr
         else if (len != 5)
             return NoKind;
         len = Length(named);
-    } else if (!key->IsLeaf()) {
+    } else if (!key->IsLeaf() || !(Eq(key, "class") || Eq(key, "typename"))) {
         declarator = Second(param);
         Ptree* leaf = declarator != 0 && !declarator->IsLeaf() && Length(declarator) == 1
                           ? First(declarator)
@@ -96,8 +97,6 @@ ParameterKind ReadParameter(Ptree* param, Ptree*& name, Ptree*& default_arg, Ptr
         if (len == 4 && Eq(Third(param), '='))
             default_arg = Nth(param, 3);
         return len == 2 || default_arg != 0 ? ValueKind : NoKind;
-    } else if (!(Eq(key, "class") || Eq(key, "typename"))) {
-        return NoKind;
     }
     name = Second(named);
     if (name != 0 && (!name->IsLeaf() || Eq(name, "...")))
@@ -120,6 +119,70 @@ bool ParameterNames(Ptree* params, std::vector<std::string>& names)
         names.push_back(EncodedName(name));
     }
     return true;
+}
+
+// The parameter at rest of a template's definition, its default taken from
+// the parameter at declared (of an earlier declaration, or null) when the
+// definition gives none.
+ParameterKind ReadParameterOf(Ptree* rest, Ptree* declared, Ptree*& name, Ptree*& default_arg,
+                              Ptree*& declarator)
+{
+    ParameterKind kind = ReadParameter(rest->Car(), name, default_arg, declarator);
+    if (kind == NoKind || default_arg != 0 || declared == 0 || declared->IsLeaf())
+        return kind;
+    Ptree* other_name;
+    Ptree* other_declarator;
+    if (ReadParameter(declared->Car(), other_name, default_arg, other_declarator) != kind)
+        default_arg = 0;
+    return kind;
+}
+
+// The parameter list of an earlier declaration of the primary template c,
+// when it names its parameters as c's definition does (its defaults may
+// then be read among them); null otherwise.
+Ptree* DeclaredParameters(BindTemplateClass* primary, Class* c)
+{
+    TemplateClass* t = dynamic_cast<TemplateClass*>(c);
+    Ptree* declared = primary->DeclaredParameters();
+    std::vector<std::string> names;
+    std::vector<std::string> declared_names;
+    if (t == 0 || declared == 0 || !ParameterNames(t->TemplateArguments(), names)
+        || !ParameterNames(declared, declared_names) || names != declared_names)
+        return 0;
+    return declared;
+}
+
+// Leaves of a base specifier looked at for parameter names, at most.
+const int MaxBaseLeaves = 256;
+
+// Whether the tree holds a leaf spelled as the simple name (encoded)
+// name; leaves counts down the leaves that may still be looked at.
+bool HoldsName(Ptree* tree, const std::string& name, int& leaves)
+{
+    if (tree == 0 || leaves <= 0)
+        return false;
+    if (tree->IsLeaf()) {
+        --leaves;
+        return EncodedName(tree) == name;
+    }
+    return HoldsName(tree->Car(), name, leaves) || HoldsName(tree->Cdr(), name, leaves);
+}
+
+// Whether a base specifier of the class template c names one of its
+// parameters (so that C++ does not look names up in it where c is defined);
+// a specifier too long to look through counts as naming none.
+bool NamesParameter(Ptree* base, Class* c)
+{
+    TemplateClass* t = dynamic_cast<TemplateClass*>(c);
+    std::vector<std::string> names;
+    if (t == 0 || !ParameterNames(t->TemplateArguments(), names))
+        return false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        int leaves = MaxBaseLeaves;
+        if (HoldsName(base, names[i], leaves))
+            return true;
+    }
+    return false;
 }
 
 // The encoded type of a type-id [type-specifier declarator].
@@ -199,8 +262,10 @@ Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int 
     std::map<std::string, Bind*>::iterator known = made_.find(key);
     if (known != made_.end())
         return known->second;
-    if (depth_ >= MaxDepth || count_ >= MaxInstances)
+    if (depth_ >= MaxDepth || count_ >= MaxInstances) {
+        ++refusals_;
         return 0;
+    }
     ++count_;
     // An instance asked for while it is being made (a template that names
     // itself among its own bases or defaults) has none; so has one whose
@@ -225,8 +290,9 @@ Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argum
     std::vector<Argument> full = args;
     Environment* general_params = 0;
     if (general != 0) {
-        general_params = BindParameters(general, args, true, outer);
-        if (general_params == 0 || !FillDefaults(general, general_params, full))
+        Ptree* declared = DeclaredParameters(primary, general);
+        general_params = BindParameters(general, args, true, outer, declared);
+        if (general_params == 0 || !FillDefaults(general, declared, general_params, full))
             return 0;
     }
     std::vector<Argument> deduced;
@@ -251,18 +317,19 @@ Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argum
     return bind;
 }
 
-bool TemplateInstance::FillDefaults(Class* c, Environment* params, std::vector<Argument>& args)
+bool TemplateInstance::FillDefaults(Class* c, Ptree* declared, Environment* params,
+                                    std::vector<Argument>& args)
 {
     TemplateClass* t = dynamic_cast<TemplateClass*>(c);
     std::size_t n = 0;
     for (Ptree* rest = t->TemplateArguments(); rest != 0 && !rest->IsLeaf();
-         rest = ListTail(rest, 2), ++n) {
+         rest = ListTail(rest, 2), declared = ListTail(declared, 2), ++n) {
         if (n < args.size())
             continue;
         Ptree* name;
         Ptree* default_arg;
         Ptree* declarator;
-        ParameterKind kind = ReadParameter(rest->Car(), name, default_arg, declarator);
+        ParameterKind kind = ReadParameterOf(rest, declared, name, default_arg, declarator);
         if (kind == NoKind || default_arg == 0)
             return false;
         Argument a;
@@ -377,7 +444,7 @@ SpecializationMatch::Result TemplateInstance::MatchSpecialization(
 }
 
 Environment* TemplateInstance::BindParameters(Class* c, const std::vector<Argument>& args,
-                                              bool primary, Environment* outer)
+                                              bool primary, Environment* outer, Ptree* declared)
 {
     TemplateClass* t = dynamic_cast<TemplateClass*>(c);
     if (outer == 0)
@@ -387,11 +454,11 @@ Environment* TemplateInstance::BindParameters(Class* c, const std::vector<Argume
     Environment* params = new Environment(outer);
     std::size_t n = 0;
     for (Ptree* rest = t->TemplateArguments(); rest != 0 && !rest->IsLeaf();
-         rest = ListTail(rest, 2), ++n) {
+         rest = ListTail(rest, 2), declared = ListTail(declared, 2), ++n) {
         Ptree* name;
         Ptree* default_arg;
         Ptree* declarator;
-        ParameterKind kind = ReadParameter(rest->Car(), name, default_arg, declarator);
+        ParameterKind kind = ReadParameterOf(rest, declared, name, default_arg, declarator);
         if (kind == NoKind)
             return 0;
         if (name == 0 && (n < args.size() || default_arg != 0))
@@ -436,25 +503,37 @@ bool TemplateInstance::AddBases(Class* c, Environment* params, Environment* inst
     Ptree* bases = c->BaseClasses();
     for (Ptree* rest = Rest(bases); rest != 0; rest = Rest(Rest(rest))) {
         Ptree* spec = rest->Car();
-        Ptree* name = spec != 0 && !spec->IsLeaf() ? Last(spec)->Car() : spec;
-        std::string leaf_name;
-        char* encoded = 0;
-        if (name != 0 && name->IsLeaf()) {
-            leaf_name = EncodedName(name);
-            encoded = leaf_name.empty() ? 0 : const_cast<char*>(leaf_name.c_str());
-        } else if (name != 0) {
-            encoded = name->GetEncodedName();
-        }
-        if (encoded == 0)
+        int refusals = refusals_;
+        Environment* scope = BaseScope(spec, params);
+        // A base left unknown by a limit leaves the instance unknown; one
+        // that names the parameters and is unknown for want of a certain
+        // choice (or of an encoding) only hides the names of the bases.
+        if (scope != 0)
+            instance->AddBaseclassEnv(scope);
+        else if (refusals == refusals_ && NamesParameter(spec, c))
+            instance->SetBasesUnknown();
+        else
             return false;
-        TypeInfo t;
-        t.Set(Copy(encoded), params);
-        Environment* scope = t.MemberScope();
-        if (scope == 0)
-            return false;
-        instance->AddBaseclassEnv(scope);
     }
     return true;
+}
+
+Environment* TemplateInstance::BaseScope(Ptree* spec, Environment* params)
+{
+    Ptree* name = spec != 0 && !spec->IsLeaf() ? Last(spec)->Car() : spec;
+    std::string leaf_name;
+    char* encoded = 0;
+    if (name != 0 && name->IsLeaf()) {
+        leaf_name = EncodedName(name);
+        encoded = leaf_name.empty() ? 0 : const_cast<char*>(leaf_name.c_str());
+    } else if (name != 0) {
+        encoded = name->GetEncodedName();
+    }
+    if (encoded == 0)
+        return 0;
+    TypeInfo t;
+    t.Set(Copy(encoded), params);
+    return t.MemberScope();
 }
 
 }

@@ -66,25 +66,35 @@ private:
                                                            std::size_t given,
                                                            std::vector<Argument>& deduced);
     // The scope that binds the parameters of the template c to args;
-    // defaults of the primary fill the missing ones. Null when a parameter
-    // is of a kind not followed (packs) or has no argument of its kind.
+    // defaults of the primary (of its definition, or of declared, the
+    // parameters of an earlier declaration) fill the missing ones. Null when
+    // a parameter is of a kind not followed (packs) or has no argument of
+    // its kind.
     static Environment* BindParameters(Class* c, const std::vector<Argument>& args, bool primary,
-                                       Environment* outer);
+                                       Environment* outer, Ptree* declared = 0);
     // The entry that binds a parameter of the given kind to its argument
     // arg, or when arg is null to its default; null when the argument is
     // not of the parameter's kind.
     static Bind* ParameterValue(int kind, const Argument* arg, Ptree* default_arg,
                                 Ptree* declarator, Environment* params);
-    // Appends to args the defaults of the parameters of c past its end,
-    // read in params; false when one has none.
-    static bool FillDefaults(Class* c, Environment* params, std::vector<Argument>& args);
+    // Appends to args the defaults of the parameters of c past its end (or
+    // of declared), read in params; false when one has none.
+    static bool FillDefaults(Class* c, Ptree* declared, Environment* params,
+                             std::vector<Argument>& args);
     // Adds the scopes of the bases of c, named in params, to instance;
-    // false when one of them is not known.
+    // false when one of them is not known, except one that names c's
+    // parameters and is not known for want of a certain choice: then only
+    // the instance's own members are found.
     static bool AddBases(Class* c, Environment* params, Environment* instance);
+    // The scope of the base named in the base specifier spec, read in
+    // params; null when it is not known.
+    static Environment* BaseScope(Ptree* spec, Environment* params);
 
     static std::map<std::string, Bind*> made_;
     static int depth_;
     static int count_;
+    // The number of instances refused at the limits.
+    static int refusals_;
 };
 
 }

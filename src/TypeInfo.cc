@@ -86,6 +86,16 @@ bool IsTemplateInstance(const char* last, const char* end)
     return *last == 'T' && last + 1 < end && Code(last + 1) >= 0x80;
 }
 
+// Looks a type name up in scope; a member of an instance (member) is looked
+// up in the class and its bases only, never in the scopes around it.
+bool FindType(Environment* scope, char* name, int len, bool member, Bind*& bind)
+{
+    if (!member)
+        return scope->LookupType(name, len, bind);
+    Environment* where;
+    return scope->LookupMember(name, len, bind, where) && bind->IsType();
+}
+
 // Looks the name at ptr up as a type, starting from scope, which moves to
 // the scope the name's qualifiers designate. last receives the name's last
 // component (its "T" for a template instance) and end the position after the
@@ -105,14 +115,15 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     Bind* bind = 0;
     if (scope == 0)
         return 0;
-    if (scope->LookupType(last, len, bind))
+    bool member = *ptr == 'Q' && scope->IsInstanceScope();
+    if (FindType(scope, last, len, member, bind))
         return bind;
     // An instance of an alias template that is a typedef (one whose type
     // does not depend on its parameters) is that typedef's type. One whose
     // type does is worked out where the instance is named without
     // qualifiers, so that its arguments are looked up where it is used.
     char* tname = last + 1;
-    if (!IsTemplateInstance(last, end) || !scope->LookupType(tname + 1, Code(tname) - 0x80, bind))
+    if (!IsTemplateInstance(last, end) || !FindType(scope, tname + 1, Code(tname) - 0x80, member, bind))
         return 0;
     if (bind->What() == Bind::isTypedefName)
         return bind;

@@ -173,6 +173,9 @@ public:
     void TypeofArrowObject(Ptree* object, TypeInfo& t);
     // Whether exp is this, possibly parenthesised (typed as its class).
     static bool IsThis(Ptree* exp);
+    // Whether exp, possibly parenthesised, names an object: a name other
+    // than this, or a member of such an object or reached through ->.
+    static bool NamesObject(Ptree* exp, int depth = 0);
     // The number of arguments in ( arguments ).
     static int ArgumentCount(Ptree* args);
 

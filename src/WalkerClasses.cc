@@ -142,7 +142,7 @@ Ptree* Walker::TranslateTemplateClass(Ptree* temp_def, Ptree* class_spec)
     Class* metaobject = 0;
     if (Length(class_def) == 4)
         metaobject = MakeTemplateClassMetaobject(temp_def, userkey, class_def);
-    env->RecordTemplateClass(class_spec, metaobject);
+    env->RecordTemplateClass(class_spec, metaobject, Third(temp_def));
     Ptree* class_spec2 = TranslateClassSpec(class_spec, userkey, class_def, metaobject);
     if (class_spec == class_spec2)
         return temp_def;

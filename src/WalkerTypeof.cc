@@ -2,6 +2,7 @@
 #include "Walker.h"
 
 #include "EncodingUtil.h"
+#include <cctype>
 #include <string>
 
 #include "Environment.h"
@@ -15,6 +16,13 @@
 namespace Kestrum {
 
 using namespace PtreeUtil;
+
+namespace {
+
+// Member accesses nested deeper than this are not followed to their object.
+const int MaxNamesObjectDepth = 64;
+
+}
 
 void Walker::TypeofPtree(Ptree*, TypeInfo& t)
 {
@@ -59,7 +67,7 @@ void Walker::TypeofUnary(Ptree* exp, TypeInfo& t)
     Typeof(Second(exp), t);
     Ptree* op = First(exp);
     if (Eq(op, '*') && !IsThis(Second(exp)) && MemberCall::IsClassObject(t))
-        MemberCall::Call(t, "*", 0, t);
+        MemberCall::Call(t, "*", 0, t, NamesObject(Second(exp)));
     else if (Eq(op, '*'))
         t.Dereference();
     else if (Eq(op, '&'))
@@ -130,7 +138,7 @@ void Walker::TypeofArray(Ptree* exp, TypeInfo& t)
 {
     Typeof(First(exp), t);
     if (!IsThis(First(exp)) && MemberCall::IsClassObject(t))
-        MemberCall::Call(t, "[]", 1, t);
+        MemberCall::Call(t, "[]", 1, t, NamesObject(First(exp)));
     else
         t.Dereference();
 }
@@ -183,13 +191,13 @@ void Walker::TypeofFuncall(Ptree* exp, TypeInfo& t)
         if (MemberCall::IsClassObject(object)) {
             Ptree* name = Third(fun);
             MemberCall::Call(object, std::string(name->GetPosition(), name->GetLength()).c_str(),
-                             nargs, t);
+                             nargs, t, !Eq(Second(fun), '.') || NamesObject(First(fun)));
             return;
         }
     }
     Typeof(fun, t);
     if (!IsThis(fun) && MemberCall::IsClassObject(t)) {
-        MemberCall::Call(t, "()", nargs, t);
+        MemberCall::Call(t, "()", nargs, t, NamesObject(fun));
         return;
     }
     if (!t.IsFunction())
@@ -235,6 +243,22 @@ bool Walker::IsThis(Ptree* exp)
     while (exp != 0 && exp->IsA(ntParenExpr))
         exp = Second(exp);
     return exp != 0 && exp->IsA(THIS);
+}
+
+bool Walker::NamesObject(Ptree* exp, int depth)
+{
+    while (exp != 0 && exp->IsA(ntParenExpr))
+        exp = Second(exp);
+    if (exp == 0 || depth > MaxNamesObjectDepth)
+        return false;
+    if (exp->IsLeaf()) {
+        const char* text = exp->GetPosition();
+        return exp->GetLength() > 0 && !exp->IsA(THIS)
+            && (std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_');
+    }
+    if (exp->IsA(ntArrowMemberExpr))
+        return true;
+    return exp->IsA(ntDotMemberExpr) && NamesObject(First(exp), depth + 1);
 }
 
 // ( arguments ): the number of arguments.

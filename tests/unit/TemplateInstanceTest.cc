@@ -75,6 +75,18 @@ const char* const kTemplates =
     "template <class T> struct Hidden : Box<T> { using typename Box<T>::nothing; };\n"
     "PtrOf<One<S> >::type ptr_of_one; PtrOf<Ptrs<K> >::type ptr_of_ptrs;\n"
     "PtrOf<Hidden<S> >::type ptr_of_hidden; PtrOf<S>::type ptr_of_plain;\n"
+    "template <class T, bool = true> struct Choice { };\n"
+    "template <class T> struct Choice<T, false> { K no; };\n"
+    "template <class T> struct Opt : Choice<T> {\n"
+    "    T* operator->(); T& operator*() &; const T& operator*() const &; K&& operator*() &&;\n"
+    "    T& value() &; K&& value() &&;\n"
+    "};\n"
+    "template <class T> struct Fixed2 : Choice<int, true> { T own; };\n"
+    "Opt<S> opt; const Opt<S> copt; Opt<S> make_opt(); Fixed2<S> fixed2;\n"
+    "enum Mode { fast };\n"
+    "template <class T, Mode M = fast> struct Moded;\n"
+    "template <class T, Mode M> struct Moded { T mode; };\n"
+    "Moded<S> moded;\n"
     "Tri<S, int> tri_second; Tri<int, int> tri_both; Tri<S**, S**> tri_twice;\n";
 
 // The class of the expression's type (its name as written), int or long;
@@ -243,6 +255,27 @@ TEST(TemplateInstance, SpecializationsThroughVoidTNeedWellFormedArguments)
         {"*ptr_of_ptrs", "K"},
         {"*ptr_of_hidden", "unknown"},
         {"*ptr_of_plain", "unknown"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A base that depends on the parameters and whose specialization cannot be
+// chosen (a value written in a pattern) hides only the names of the bases:
+// the instance's own members are found, those of the bases are not; a base
+// that names no parameter must be known. An lvalue object does not call the
+// overloads qualified &&.
+TEST(TemplateInstance, OwnMembersAreFoundPastAnUnknownDependentBase)
+{
+    const Case cases[] = {
+        {"opt->s", "int"},
+        {"*opt", "S"},
+        {"(*opt).s", "int"},
+        {"*copt", "S"},
+        {"opt.value()", "S"},
+        {"opt.no", "unknown"},
+        {"*make_opt()", "unknown"},
+        {"fixed2.own", "unknown"},
+        {"moded.mode", "S"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
