@@ -205,6 +205,87 @@ bool MemberCall::Call(TypeInfo object, const char* name, int nargs, TypeInfo& re
     return true;
 }
 
+bool MemberCall::FreeCall(TypeInfo object, const char* name, Environment* use,
+                          TypeInfo& result)
+{
+    result.Unknown();
+    if (object.IsReferenceType())
+        object.Dereference();
+    Environment* scope = object.MemberScope();
+    int len = static_cast<int>(std::strlen(name));
+    Bind* bind;
+    Environment* where;
+    if (scope == 0 || use == 0 || scope->LookupMember(name, len, bind, where)
+        || !scope->MembersRecorded(MaxArrowChain))
+        return false;
+    std::vector<Bind*> found;
+    std::vector<Environment*> found_in;
+    bool unsure = false;
+    Environment* starts[] = {use, scope->GetOuterEnvironment()};
+    Environment* searched = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        Environment* e = starts[i];
+        int nth = 0;
+        while (e != 0 && !e->NextOwnEntry(name, len, bind, nth))
+            e = e->GetOuterEnvironment();
+        if (e != 0 && e != searched)
+            AddFreeCandidates(e, name, len, object, found, found_in, unsure);
+        searched = e;
+    }
+    if (unsure || found.size() != 1)
+        return false;
+    bool is_const;
+    char* returned = TypeInfo::GetReturnType(FunctionType(found[0], is_const) + 1, found_in[0]);
+    if (returned == 0 || (returned[0] == 'D' && (returned[1] == 'a' || returned[1] == 't')))
+        return false;
+    result.Set(returned, found_in[0]);
+    return true;
+}
+
+void MemberCall::AddFreeCandidates(Environment* scope, const char* name, int len,
+                                   TypeInfo& object, std::vector<Bind*>& found,
+                                   std::vector<Environment*>& where, bool& unsure)
+{
+    Bind* bind;
+    int nth = 0;
+    while (scope->NextOwnEntry(name, len, bind, nth)) {
+        // Function templates are left to C++'s choice, which a function
+        // that takes the very class wins.
+        if (bind->What() == Bind::isTemplateFunction)
+            continue;
+        if (!Viable(bind, scope, 1, false, false, unsure) || !TakesObject(bind, scope, object))
+            continue;
+        // A function declared again is the same function.
+        bool again = false;
+        for (std::size_t i = 0; i < found.size() && !again; ++i)
+            again = where[i] == scope
+                 && SameEncoding(found[i]->GetEncodedType(), bind->GetEncodedType());
+        if (!again) {
+            found.push_back(bind);
+            where.push_back(scope);
+        }
+    }
+}
+
+bool MemberCall::TakesObject(Bind* bind, Environment* where, TypeInfo& object)
+{
+    bool is_const;
+    char* p = FunctionType(bind, is_const) + 1;
+    bool reference = *p == 'R' || *p == 'O';
+    if (reference)
+        ++p;
+    bool constant = *p == 'C';
+    while (*p == 'C' || *p == 'V')
+        ++p;
+    if (reference && !constant && object.IsConst())
+        return false;
+    Bind* type = TypeInfo::LookupTypeBind(p, where);
+    Environment* members = object.MemberScope();
+    Environment* instance = members != 0 && members->IsInstanceScope() ? members : 0;
+    return type != 0 && type->ClassMetaobject() != 0
+        && type->ClassMetaobject() == object.ClassMetaobject() && type->InstanceScope() == instance;
+}
+
 bool MemberCall::Arrow(TypeInfo object, TypeInfo& result)
 {
     for (int step = 0; step < MaxArrowChain; ++step) {

@@ -28,6 +28,12 @@ public:
     // An lvalue object does not call overloads qualified &&.
     static bool Call(TypeInfo object, const char* name, int nargs, TypeInfo& result,
                      bool lvalue = false);
+    // Sets result to the type of name(object), a call of a function that is
+    // no member (as range-for calls begin): when the class has no member of
+    // that name, the one function of one parameter that takes an object of
+    // that class, found from use or in the scope around the class; false,
+    // with result unknown, when there is not exactly one.
+    static bool FreeCall(TypeInfo object, const char* name, Environment* use, TypeInfo& result);
     // The object that object-> reaches: through the class's operator->
     // while there is one, then one dereference of the pointer it gives.
     // False, with result unknown, when a step is not known.
@@ -43,6 +49,14 @@ private:
     // function's declarator shows, when it shows arity parameters; -1 when
     // the entry keeps no declarator or it cannot be read.
     static int DefaultedParameters(Bind* bind, int arity);
+    // Adds to found the functions of scope named name (len bytes) that take
+    // an object of the class of scope object_scope as their one argument;
+    // unsure receives true when an entry cannot be told.
+    static void AddFreeCandidates(Environment* scope, const char* name, int len,
+                                  TypeInfo& object, std::vector<Bind*>& found,
+                                  std::vector<Environment*>& where, bool& unsure);
+    // Whether the function's one parameter takes object.
+    static bool TakesObject(Bind* bind, Environment* where, TypeInfo& object);
     // Whether two member functions have the same parameters.
     static bool SameParameters(Bind* a, Bind* b, Environment* where);
     // Keeps the non-const ones of overloads that differ in const-ness only;

@@ -415,8 +415,8 @@ bool Walker::DeduceVariableType(char* declared_type, TypeInfo& init_type)
 }
 
 // for ( auto& x : range ): over an array the variable is an element; over
-// an object of a class with a member begin(), what the iterator that gives
-// points to.
+// an object of a class with a member begin(), or else a function begin()
+// that takes it, what the iterator that gives points to.
 void Walker::RecordRangeVariable(Ptree* declaration, Ptree* range)
 {
     Ptree* d = First(Third(declaration));
@@ -425,7 +425,9 @@ void Walker::RecordRangeVariable(Ptree* declaration, Ptree* range)
     TypeInfo t;
     Typeof(range, t);
     if (MemberCall::IsClassObject(t)) {
-        if (!MemberCall::Call(t, "begin", 0, t))
+        TypeInfo range_type = t;
+        if (!MemberCall::Call(t, "begin", 0, t)
+            && !MemberCall::FreeCall(range_type, "begin", env, t))
             return;
         if (MemberCall::IsClassObject(t))
             MemberCall::Call(t, "*", 0, t);
