@@ -19,6 +19,7 @@ std::map<std::string, Bind*> TemplateInstance::made_;
 int TemplateInstance::depth_ = 0;
 int TemplateInstance::count_ = 0;
 int TemplateInstance::refusals_ = 0;
+int TemplateInstance::uncertain_ = 0;
 
 namespace {
 
@@ -58,11 +59,11 @@ enum ParameterKind { NoKind, TypeKind, ValueKind, TemplateKind };
 
 // A template parameter: a type parameter [class T], [typename T],
 // [class T = type] or one without a name ([class], [class 0 = type]); a
-// value parameter [[int] [N]], [E [N]] or [[int] [N] = value]; or a template
-// parameter [template < ... > [class C]] with [= [name 0]] after it. name
-// receives its name (null for none), default_arg its default (a type-id, or
-// for a value the expression) and declarator, for a value, its declarator.
-// NoKind for packs and whatever cannot be read.
+// value parameter [[int] [N]], [E [N]], [[int] [0]] or [[int] [N] = value];
+// or a template parameter [template < ... > [class C]] with [= [name 0]]
+// after it. name receives its name (null for none), default_arg its default
+// (a type-id, or for a value the expression) and declarator, for a value,
+// its declarator. NoKind for packs and whatever cannot be read.
 ParameterKind ReadParameter(Ptree* param, Ptree*& name, Ptree*& default_arg, Ptree*& declarator)
 {
     name = 0;
@@ -87,11 +88,13 @@ ParameterKind ReadParameter(Ptree* param, Ptree*& name, Ptree*& default_arg, Ptr
             return NoKind;
         len = Length(named);
     } else if (!key->IsLeaf() || !(Eq(key, "class") || Eq(key, "typename"))) {
+        // [[int] [N]], or [[int] [0]] for one without a name.
         declarator = Second(param);
-        Ptree* leaf = declarator != 0 && !declarator->IsLeaf() && Length(declarator) == 1
-                          ? First(declarator)
-                          : 0;
-        if (leaf == 0 || !leaf->IsLeaf() || Eq(leaf, "...") || declarator->GetEncodedType() == 0)
+        if (declarator == 0 || declarator->IsLeaf() || Length(declarator) != 1
+            || declarator->GetEncodedType() == 0)
+            return NoKind;
+        Ptree* leaf = First(declarator);
+        if (leaf != 0 && (!leaf->IsLeaf() || Eq(leaf, "...")))
             return NoKind;
         name = leaf;
         if (len == 4 && Eq(Third(param), '='))
@@ -356,8 +359,10 @@ Class* TemplateInstance::Choose(BindTemplateClass* primary, const std::vector<Ar
     for (std::size_t i = 0; i < specializations.size(); ++i) {
         std::vector<Argument> these;
         SpecializationMatch::Result r = MatchSpecialization(specializations[i], args, given, these);
-            if (r == SpecializationMatch::Unsure)
+        if (r == SpecializationMatch::Unsure) {
+            ++uncertain_;
             return 0;
+        }
         if (r == SpecializationMatch::Yes) {
             matching.push_back(specializations[i]);
             deductions.push_back(these);
@@ -368,8 +373,10 @@ Class* TemplateInstance::Choose(BindTemplateClass* primary, const std::vector<Ar
         return primary->ClassMetaobject();
     }
     int best = MostSpecialized(matching);
-    if (best < 0)
+    if (best < 0) {
+        ++uncertain_;
         return 0;
+    }
     deduced = deductions[static_cast<std::size_t>(best)];
     return matching[static_cast<std::size_t>(best)];
 }
@@ -504,13 +511,17 @@ bool TemplateInstance::AddBases(Class* c, Environment* params, Environment* inst
     for (Ptree* rest = Rest(bases); rest != 0; rest = Rest(Rest(rest))) {
         Ptree* spec = rest->Car();
         int refusals = refusals_;
-        Environment* scope = BaseScope(spec, params);
-        // A base left unknown by a limit leaves the instance unknown; one
-        // that names the parameters and is unknown for want of a certain
-        // choice (or of an encoding) only hides the names of the bases.
+        int uncertain = uncertain_;
+        bool unencoded;
+        Environment* scope = BaseScope(spec, params, unencoded);
+        // A base left unknown by a limit, or by names that are not known,
+        // leaves the instance unknown; one that names the parameters and is
+        // unknown for want of a certain choice of specialization (or of an
+        // encoding) only hides the names of the bases.
         if (scope != 0)
             instance->AddBaseclassEnv(scope);
-        else if (refusals == refusals_ && NamesParameter(spec, c))
+        else if (refusals == refusals_ && (unencoded || uncertain != uncertain_)
+                 && NamesParameter(spec, c))
             instance->SetBasesUnknown();
         else
             return false;
@@ -518,7 +529,7 @@ bool TemplateInstance::AddBases(Class* c, Environment* params, Environment* inst
     return true;
 }
 
-Environment* TemplateInstance::BaseScope(Ptree* spec, Environment* params)
+Environment* TemplateInstance::BaseScope(Ptree* spec, Environment* params, bool& unencoded)
 {
     Ptree* name = spec != 0 && !spec->IsLeaf() ? Last(spec)->Car() : spec;
     std::string leaf_name;
@@ -529,6 +540,7 @@ Environment* TemplateInstance::BaseScope(Ptree* spec, Environment* params)
     } else if (name != 0) {
         encoded = name->GetEncodedName();
     }
+    unencoded = encoded == 0;
     if (encoded == 0)
         return 0;
     TypeInfo t;

@@ -83,18 +83,22 @@ private:
                              std::vector<Argument>& args);
     // Adds the scopes of the bases of c, named in params, to instance;
     // false when one of them is not known, except one that names c's
-    // parameters and is not known for want of a certain choice: then only
-    // the instance's own members are found.
+    // parameters and is not known for want of a certain choice of
+    // specialization or of an encoding: then only the instance's own
+    // members are found.
     static bool AddBases(Class* c, Environment* params, Environment* instance);
     // The scope of the base named in the base specifier spec, read in
-    // params; null when it is not known.
-    static Environment* BaseScope(Ptree* spec, Environment* params);
+    // params; null when it is not known, unencoded then telling whether the
+    // name had no encoding.
+    static Environment* BaseScope(Ptree* spec, Environment* params, bool& unencoded);
 
     static std::map<std::string, Bind*> made_;
     static int depth_;
     static int count_;
     // The number of instances refused at the limits.
     static int refusals_;
+    // The number of choices of specialization that were not certain.
+    static int uncertain_;
 };
 
 }
