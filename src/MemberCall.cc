@@ -205,8 +205,7 @@ bool MemberCall::Call(TypeInfo object, const char* name, int nargs, TypeInfo& re
     return true;
 }
 
-bool MemberCall::FreeCall(TypeInfo object, const char* name, Environment* use,
-                          TypeInfo& result)
+bool MemberCall::FreeCall(TypeInfo object, const char* name, TypeInfo& result)
 {
     result.Unknown();
     if (object.IsReferenceType())
@@ -215,23 +214,19 @@ bool MemberCall::FreeCall(TypeInfo object, const char* name, Environment* use,
     int len = static_cast<int>(std::strlen(name));
     Bind* bind;
     Environment* where;
-    if (scope == 0 || use == 0 || scope->LookupMember(name, len, bind, where)
+    if (scope == 0 || scope->LookupMember(name, len, bind, where)
         || !scope->MembersRecorded(MaxArrowChain))
         return false;
+    // Looked up as argument-dependent lookup does: around the class.
+    Environment* around = scope->GetOuterEnvironment();
+    int nth = 0;
+    while (around != 0 && !around->NextOwnEntry(name, len, bind, nth))
+        around = around->GetOuterEnvironment();
     std::vector<Bind*> found;
     std::vector<Environment*> found_in;
     bool unsure = false;
-    Environment* starts[] = {use, scope->GetOuterEnvironment()};
-    Environment* searched = 0;
-    for (std::size_t i = 0; i < 2; ++i) {
-        Environment* e = starts[i];
-        int nth = 0;
-        while (e != 0 && !e->NextOwnEntry(name, len, bind, nth))
-            e = e->GetOuterEnvironment();
-        if (e != 0 && e != searched)
-            AddFreeCandidates(e, name, len, object, found, found_in, unsure);
-        searched = e;
-    }
+    if (around != 0)
+        AddFreeCandidates(around, name, len, object, found, found_in, unsure);
     if (unsure || found.size() != 1)
         return false;
     bool is_const;

@@ -31,9 +31,10 @@ public:
     // Sets result to the type of name(object), a call of a function that is
     // no member (as range-for calls begin): when the class has no member of
     // that name, the one function of one parameter that takes an object of
-    // that class, found from use or in the scope around the class; false,
-    // with result unknown, when there is not exactly one.
-    static bool FreeCall(TypeInfo object, const char* name, Environment* use, TypeInfo& result);
+    // that class, declared in the nearest scope around the class that
+    // declares the name; false, with result unknown, when there is not
+    // exactly one.
+    static bool FreeCall(TypeInfo object, const char* name, TypeInfo& result);
     // The object that object-> reaches: through the class's operator->
     // while there is one, then one dereference of the pointer it gives.
     // False, with result unknown, when a step is not known.

@@ -427,7 +427,7 @@ void Walker::RecordRangeVariable(Ptree* declaration, Ptree* range)
     if (MemberCall::IsClassObject(t)) {
         TypeInfo range_type = t;
         if (!MemberCall::Call(t, "begin", 0, t)
-            && !MemberCall::FreeCall(range_type, "begin", env, t))
+            && !MemberCall::FreeCall(range_type, "begin", t))
             return;
         if (MemberCall::IsClassObject(t))
             MemberCall::Call(t, "*", 0, t);
