@@ -208,7 +208,10 @@ Ptree* ClassWalker::TranslateFunctionBody(Ptree* body)
     client_data = 0;
 
     Ptree* body2 = Translate(body);
-    if (body2 != 0 && !body2->IsLeaf() && inserted_declarations.Number() > 0) {
+    // A function try block keeps its own block (declarations are not inserted
+    // there).
+    if (body2 != 0 && !body2->IsLeaf() && !body2->IsA(ntTryStatement)
+        && inserted_declarations.Number() > 0) {
         PtreeArray array(8);
         AppendAll(array, inserted_declarations);
         for (Ptree* rest = Second(body2); rest != 0; rest = rest->Cdr())

@@ -128,6 +128,8 @@ Ptree* Walker::TranslateTemplateDecl(Ptree* def)
     Ptree* class_spec = PtreeTypeUtil::GetClassTemplateSpec(body);
     if (class_spec != 0)
         return TranslateTemplateClass(def, class_spec);
+    if (body != 0 && body->IsA(ntConceptDef))   // constraints are not walked
+        return def;
     if (body != 0 && body->IsA(ntAliasDecl)) {   // template < params > using name = type ;
         env->RecordAliasName(body, Third(def));
         return def;

@@ -22,6 +22,7 @@
 #include "parser/PtreeUtil.h"
 #include "parser/Token.h"
 #include "parser/token-names.h"
+#include "parser/UnsupportedMsg.h"
 
 namespace Kestrum {
 
@@ -370,6 +371,10 @@ void Parser::SkipNestedInput()
 bool Parser::rProgramLoop(Ptree*& def)
 {
     while (lex->LookAhead(0) != '\0') {
+        if (isModuleDeclarationAhead()) {
+            SkipModuleDeclaration();
+            continue;
+        }
         if (rDefinition(def))
             return true;
         SyntaxError();
@@ -379,6 +384,35 @@ bool Parser::rProgramLoop(Ptree*& def)
         lex->GetToken(tk);
     }
     return false;
+}
+
+// A module declaration or import that no earlier dialect could read as a
+// declaration: `module;', `export module ...', `export import ...'. (module m;
+// and import m; are declarations of C++17 too.)
+bool Parser::isModuleDeclarationAhead()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    if (IsIdentifierText(tk, "module"))
+        return lex->LookAhead(1) == ';';
+    if (!IsIdentifierText(tk, "export"))
+        return false;
+    lex->LookAhead(1, tk);
+    return IsIdentifierText(tk, "module") || IsIdentifierText(tk, "import");
+}
+
+// Reports a module declaration as unsupported and skips it up to its `;'.
+void Parser::SkipModuleDeclaration()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    char* fname;
+    int fname_len;
+    unsigned line = LineNumber(tk.ptr, fname, fname_len);
+    syntaxErrors_ = true;
+    errorLog_.Report(UnsupportedMsg(SourceLocation(std::string(fname, fname_len), line), "modules"));
+    if (SkipTo(';'))
+        lex->GetToken(tk);
 }
 
 bool Parser::rDefinition(Ptree*& def)
@@ -663,10 +697,19 @@ bool Parser::optMemberSpec(Ptree*& members)
             lex->GetToken(tk);
             spec = KeywordLeaf(t, tk.ptr, tk.len, "optMemberSpec()");
         }
+        else if (isCxx20Keyword("consteval")) {
+            Token tk;
+            lex->GetToken(tk);
+            spec = new LeafReserved(tk);
+        }
         else if (isExplicitBeforeSpecifier()) {
             Token tk;
             lex->GetToken(tk);
             spec = new Leaf(tk);
+        }
+        else if (isExplicitWithCondition()) {
+            if (!rExplicitSpecifier(spec))
+                return false;
         }
         else
             return true;
@@ -687,6 +730,29 @@ bool Parser::isExplicitBeforeSpecifier()
     return t == CONSTEXPR || t == INLINE || t == VIRTUAL || t == FRIEND;
 }
 
+// explicit ( constant-expression ): a conditional explicit of C++20.
+bool Parser::isExplicitWithCondition()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    return IsIdentifierText(tk, "explicit") && lex->LookAhead(1) == '(';
+}
+
+// explicit-specifier: explicit ( constant-expression ), as
+// [explicit ( expr )]; the condition is not walked, as the other
+// specifiers are not.
+bool Parser::rExplicitSpecifier(Ptree*& spec)
+{
+    Nesting nesting(this);
+    Token tk;
+    lex->GetToken(tk);
+    Ptree *open, *condition, *close;
+    if (!Expect('(', open) || !rCommaExpression(condition) || !Expect(')', close))
+        return false;
+    spec = List(new Leaf(tk), open, condition, close);
+    return true;
+}
+
 bool Parser::optStorageSpec(Ptree*& storage)
 {
     int t = lex->LookAhead(0);
@@ -695,6 +761,11 @@ bool Parser::optStorageSpec(Ptree*& storage)
         Token tk;
         lex->GetToken(tk);
         storage = KeywordLeaf(t, tk.ptr, tk.len, "optStorageSpec()");
+    }
+    else if (isCxx20Keyword("constinit")) {
+        Token tk;
+        lex->GetToken(tk);
+        storage = new LeafReserved(tk);
     }
     else
         storage = 0;
@@ -715,6 +786,14 @@ bool Parser::optCvAndSpecifiers(Ptree*& cv)
             Token tk;
             lex->GetToken(tk);
             cv = Snoc(cv, KeywordLeaf(t, tk.ptr, tk.len, "optCvAndSpecifiers()"));
+            break;
+        }
+        case Cxx20Keyword: {   // consteval, constinit
+            Token tk;
+            if (!isCxx20Keyword("consteval") && !isCxx20Keyword("constinit"))
+                return true;
+            lex->GetToken(tk);
+            cv = Snoc(cv, new LeafReserved(tk));
             break;
         }
         default:

@@ -371,7 +371,8 @@ bool Parser::optFunctionCv(Ptree*& d, Encoding& args_encode)
 // An exception specification: throw ( ... ) read and dropped, noexcept
 // kept as one element [noexcept] or [noexcept ( expr )], so that a
 // declarator written again keeps it (an override must not lose it); a
-// trailing return type [-> type-name] and override/final spliced onto d,
+// trailing return type [-> type-name], a requires-clause and
+// override/final spliced onto d,
 // then member initializers, appended to d as one element.
 bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
 {
@@ -392,6 +393,12 @@ bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
         if (trailing != 0)
             trailing->Reset(type_encode);
         d = Nconc(d, List(arrow, type));
+    }
+    if (isCxx20Keyword("requires")) {   // a trailing requires-clause
+        Ptree* clause;
+        if (!rRequiresClause(clause))
+            return false;
+        d = Snoc(d, clause);
     }
     // override and final are identifiers but for their place here.
     for (;;) {
@@ -645,7 +652,7 @@ bool Parser::rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template)
 
 bool Parser::rName(Ptree*& name, Encoding& encode)
 {
-    return rNameParts(name, encode, false);
+    return rNameParts(name, encode, false) && optPlaceholder(name, encode);
 }
 
 // __typeof__(...), and GNU's spelling of decltype in the library headers.

@@ -306,10 +306,10 @@ bool Parser::rUnaryExpr(Ptree*& exp)
     default:
         if (isAllocateExpr(t))
             return rAllocateExpr(exp);
-        if (isGnuComplexPart() || (t == Cxx20Keyword && isCoroutineKeyword("co_await")))
+        if (isGnuComplexPart() || (t == Cxx20Keyword && isCxx20Keyword("co_await")))
             return rPrefixKeywordExpr(exp, &Parser::rCastExpr);
         // co_yield takes an assignment expression or a brace list.
-        if (t == Cxx20Keyword && isCoroutineKeyword("co_yield"))
+        if (t == Cxx20Keyword && isCxx20Keyword("co_yield"))
             return rPrefixKeywordExpr(exp, &Parser::rInitializeExpr);
         return rPostfixExpr(exp);
     }
@@ -334,15 +334,6 @@ bool Parser::isGnuComplexPart()
     Token tk;
     lex->LookAhead(0, tk);
     return IsIdentifierText(tk, "__real__") || IsIdentifierText(tk, "__imag__");
-}
-
-// Whether the next token is the C++20 keyword word (co_await, co_yield,
-// co_return).
-bool Parser::isCoroutineKeyword(const char* word)
-{
-    Token tk;
-    return lex->LookAhead(0, tk) == Cxx20Keyword && int(std::strlen(word)) == tk.len
-        && std::strncmp(tk.ptr, word, tk.len) == 0;
 }
 
 // keyword operand, the operand read by rule: __real__ z, __imag__ z,
@@ -694,6 +685,8 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
         return true;
     case TYPEID:
         return rTypeidExpr(exp);
+    case Cxx20Keyword:
+        return isCxx20Keyword("requires") && rRequiresExpr(exp);
     case '[':
         return rLambdaExpr(exp);
     case '(': {
@@ -852,6 +845,13 @@ bool Parser::rLambdaExpr(Ptree*& exp)
     }
     if (!Expect(']', close))
         return false;
+    Ptree* intro = List(open, captures, close);
+    if (lex->LookAhead(0) == '<') {   // []<class T> requires C<T> (T x) ...
+        Ptree* head;
+        if (!rLambdaTemplateHead(head))
+            return false;
+        intro = Snoc(intro, head);
+    }
 
     Ptree* declarator = 0;
     if (lex->LookAhead(0) == '(') {
@@ -879,7 +879,19 @@ bool Parser::rLambdaExpr(Ptree*& exp)
     Ptree* body;
     if (!rCompoundStatement(body))
         return false;
-    exp = new PtreeLambdaExpr(List(open, captures, close), List(declarator, body));
+    exp = new PtreeLambdaExpr(intro, List(declarator, body));
+    return true;
+}
+
+// lambda-template-head: < template-params > [requires-clause], as
+// [< params > clause-or-null]; it follows the captures in the introducer.
+bool Parser::rLambdaTemplateHead(Ptree*& head)
+{
+    Ptree *open, *params, *close, *clause;
+    if (!Expect('<', open) || !rTempArgList(params) || !Expect('>', close)
+        || !optRequiresClause(clause))
+        return false;
+    head = List(open, params, close, clause);
     return true;
 }
 

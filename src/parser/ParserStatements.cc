@@ -57,7 +57,7 @@ bool Parser::rStatement(Ptree*& st)
             return rLabelStatement(st);
         return rExprStatement(st);
     case Cxx20Keyword:   // co_return [expr] ;: the tree of a return statement
-        if (isCoroutineKeyword("co_return"))
+        if (isCxx20Keyword("co_return"))
             return rReturnStatement(st);
         return rExprStatement(st);
     default:
@@ -70,8 +70,12 @@ bool Parser::rCompoundStatement(Ptree*& body)
     return rBraced(body, &Parser::rStatement, kBlock);
 }
 
+// function-body: compound-statement, or a function try block as the tree
+// of a try statement.
 bool Parser::rFunctionBody(Ptree*& body)
 {
+    if (lex->LookAhead(0) == TRY)
+        return rTryStatement(body);
     return rCompoundStatement(body);
 }
 

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "ParserTestUtil.h"
+
+using namespace Kestrum;
+using namespace TestKit;
+
+// Concept definitions and requires-expressions with every kind of
+// requirement; the parameter list of a requires-expression is optional.
+TEST(ParserCxx20, ConceptsAndRequiresExpressions)
+{
+    const ShapeCase cases[] = {
+        {"template<class T> concept C = true;", "[template < [[class T]] > [concept C = true ;]]"},
+        {"template<class T> concept D = requires (T a) { a + 1; typename T::x; { a.f() } noexcept -> C<int>; requires sizeof(T) > 1; };", "[template < [[class T]] > [concept D = [requires [( [[T [a]]] )] [{ [[[a + 1] ;] [typename [T :: x] ;] [{ [[a . f] ( 0 )] } noexcept -> [[C [< [[[int] [0]]] >]] [0]] ;] [requires [[sizeof ( [T [0]] )] > 1] ;]] }]] ;]]"},
+        {"template<class T> concept E = requires { typename T::type; { T::v } -> std::same_as<int>; };", "[template < [[class T]] > [concept E = [requires 0 [{ [[typename [T :: type] ;] [{ [T :: v] } -> [[std :: [same_as [< [[[int] [0]]] >]]] [0]] ;]] }]] ;]]"},
+        {"bool b = requires (int i) { i + 1; };", "[0 [bool] [[b = [requires [( [[[int] [i]]] )] [{ [[[i + 1] ;]] }]]]] ;]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Requires-clauses after a template parameter list (first in the head of
+// the declaration), after a function declarator (also on members, after a
+// trailing return type and before = default) and on lambdas, with && and
+// || of primaries whose template arguments end before the declaration.
+TEST(ParserCxx20, RequiresClauses)
+{
+    const ShapeCase cases[] = {
+        {"template<class T> requires C<T> void f(T);", "[template < [[class T]] > [[[requires [C [< [[T [0]]] >]]]] [void] [[f ( [[T [0]]] )]] ;]]"},
+        {"template<class T> requires C<T> && (D<T> || E<T>) struct S { };", "[template < [[class T]] > [[[requires [[C [< [[T [0]]] >]] && [( [[D [< [[T [0]]] >]] || [E [< [[T [0]]] >]]] )]]]] [struct S 0 [{\n    0\n    }\n}]] ;]]"},
+        {"template<class T> requires (sizeof(T) > 1) && true T g(T);", "[template < [[class T]] > [[[requires [[( [[sizeof ( [T [0]] )] > 1] )] && true]]] T [[g ( [[T [0]]] )]] ;]]"},
+        {"template<class T> void f(T) requires C<T>;", "[template < [[class T]] > [0 [void] [[f ( [[T [0]]] ) [requires [C [< [[T [0]]] >]]]]] ;]]"},
+        {"template<class T> struct S { void g() const requires C<T> { } S() requires D<T> = default; };", "[template < [[class T]] > [0 [struct S 0 [{\n    [[0 [void] [g ( 0 ) const [requires [C [< [[T [0]]] >]]]] [{\n        0\n        }\n    }]] [0 0 [[S ( 0 ) [requires [D [< [[T [0]]] >]]] = default]] ;]]\n    }\n}]] ;]]"},
+        {"template<class T> auto h(T t) -> int requires C<T> { return 0; }", "[template < [[class T]] > [0 auto [h ( [[T [t]]] ) -> [[int] [0]] [requires [C [< [[T [0]]] >]]]] [{\n    [[return 0 ;]]\n    }\n}]]]"},
+        {"auto l2 = []<class T> requires C<T> (T x) { return x; };", "[0 auto [[l2 = [[\\[ 0 \\] [< [[class T]] > [requires [C [< [[T [0]]] >]]]]] [( [[T [x]]] )] [{\n    [[return x ;]]\n    }\n}]]]] ;]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Type-constraints on template parameters, constrained placeholders and
+// abbreviated function templates.
+TEST(ParserCxx20, ConstrainedParametersAndPlaceholders)
+{
+    const ShapeCase cases[] = {
+        {"template<std::integral T> void h(T);", "[template < [[[std :: integral] [T]]] > [0 [void] [[h ( [[T [0]]] )]] ;]]"},
+        {"template<C<int> T> void h(T);", "[template < [[[C [< [[[int] [0]]] >]] [T]]] > [0 [void] [[h ( [[T [0]]] )]] ;]]"},
+        {"template<C... Ts> void h(Ts...);", "[template < [[C [... Ts]]] > [0 [void] [[h ( [[Ts [0]] ...] )]] ;]]"},
+        {"void k() { C auto x = 1; }", "[0 [void] [k ( 0 )] [{\n    [[0 [C auto] [[x = 1]] ;]]\n    }\n}]]"},
+        {"std::same_as<int> decltype(auto) f2();", "[0 [[std :: [same_as [< [[[int] [0]]] >]]] [decltype ( [auto [0]] )]] [[f2 ( 0 )]] ;]"},
+        {"void f3(auto x);", "[0 [void] [[f3 ( [[auto [x]]] )]] ;]"},
+        {"void g3(const C auto& x);", "[0 [void] [[g3 ( [[[const [C auto]] [& x]]] )]] ;]"},
+        {"auto l = []<class T>(T x) { return x; };", "[0 auto [[l = [[\\[ 0 \\] [< [[class T]] > 0]] [( [[T [x]]] )] [{\n    [[return x ;]]\n    }\n}]]]] ;]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A constrained placeholder has the encoding of the placeholder alone.
+TEST(ParserCxx20, ConstrainedPlaceholdersEncodeAsAuto)
+{
+    const TypeEncodingCase cases[] = {
+        {"C auto x = 1;", "Da"},
+        {"const std::integral auto& y = x;", "RCDa"},
+        {"C<int> auto* p = &x;", "PDa"},
+    };
+    ExpectTypeEncodings(cases, sizeof cases / sizeof cases[0]);
+}
+
+// consteval and constinit among the other specifiers, using enum in every
+// scope, explicit(bool), constexpr virtual functions, function try blocks
+// and class-type template parameters; the attributes of C++20 are dropped
+// where they stand, as the others are.
+TEST(ParserCxx20, SpecifiersAndOtherForms)
+{
+    const ShapeCase cases[] = {
+        {"consteval int sq(int n) { return n * n; }", "[[consteval] [int] [sq ( [[[int] [n]]] )] [{\n    [[return [n * n] ;]]\n    }\n}]]"},
+        {"constinit int c = 1;", "[[constinit] [int] [[c = 1]] ;]"},
+        {"static constinit thread_local int c2 = 1;", "[[static constinit thread_local] [int] [[c2 = 1]] ;]"},
+        {"int constinit c3 = 1;", "[0 [[int] constinit] [[c3 = 1]] ;]"},
+        {"void bl() { using enum E; }", "[0 [void] [bl ( 0 )] [{\n    [[using enum E ;]]\n    }\n}]]"},
+        {"struct U { using enum E; };", "[0 [struct U 0 [{\n    [[using enum E ;]]\n    }\n}]] ;]"},
+        {"struct X { explicit(sizeof(T) > 1) X(T); };", "[0 [struct X 0 [{\n    [[[[explicit ( [[sizeof ( [T [0]] )] > 1] )]] 0 [[X ( [[T [0]]] )]] ;]]\n    }\n}]] ;]"},
+        {"struct V { constexpr virtual int f() const { return 1; } };", "[0 [struct V 0 [{\n    [[[constexpr virtual] [int] [f ( 0 ) const] [{\n        [[return 1 ;]]\n        }\n    }]]]\n    }\n}]] ;]"},
+        {"constexpr int ft(int x) try { return x; } catch (...) { return 0; }", "[[constexpr] [int] [ft ( [[[int] [x]]] )] [try [{\n    [[return x ;]]\n    }\n}] [catch ( ... ) [{\n    [[return 0 ;]]\n    }\n}]]]]"},
+        {"template<Point P> struct PP {};", "[template < [[Point [P]]] > [0 [struct PP 0 [{\n    0\n    }\n}]] ;]]"},
+        {"void lk(int x) { if (x) [[likely]] { f(); } else [[unlikely]] { g(); } }", "[0 [void] [lk ( [[[int] [x]]] )] [{\n    [[if ( x ) [{\n        [[[f ( 0 )] ;]]\n        }\n    }] else [{\n        [[[g ( 0 )] ;]]\n        }\n    }]]]\n    }\n}]]"},
+        {"struct N { [[no_unique_address]] Empty e; };", "[0 [struct N 0 [{\n    [[0 Empty [[e]] ;]]\n    }\n}]] ;]"},
+        {"using enum E;", "[using enum E ;]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
