@@ -222,7 +222,7 @@ private:
     // Expressions.
     bool rCommaExpression(Ptree*& exp);
     bool rExpression(Ptree*& exp);
-    bool rConditionalExpr(Ptree*& exp);
+    bool rConditionalExpr(Ptree*& exp, bool temp_args = false);
     bool rLogicalOrExpr(Ptree*& exp, bool temp_args);
     bool rLogicalAndExpr(Ptree*& exp, bool temp_args);
     bool rInclusiveOrExpr(Ptree*& exp, bool temp_args);
@@ -352,6 +352,7 @@ private:
     // The trailing return type's encoding goes to trailing when it is not null.
     bool optThrowAndInitializers(Ptree*& d, Encoding* trailing = 0);
     bool rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template);
+    bool rTemplateParameterDefault(Ptree*& init);
     Ptree* KeywordLeaf(int token, char* ptr, int len, const char* where);
     void InternalError(const char* where);
     static bool Fits(Encoding& e, int more);

@@ -421,7 +421,8 @@ bool Parser::rTemplateDecl2(Ptree*& decl, TemplateDeclKind& kind)
 
 // template-decl: a PtreeTemplateDecl [template < params > declaration]; a
 // requires-clause after the parameters goes first in the declaration's
-// head, a concept definition is the declaration; for
+// head (before `using' in an alias template: [[clause using] name = type
+// ;]), a concept definition is the declaration; for
 // an explicit instantiation of a class a PtreeTemplateInstantiation
 // [class-spec], of a function, member or variable a PtreeExternTemplate
 // [template declaration], which the walkers leave alone as they do an
@@ -441,6 +442,8 @@ bool Parser::rTemplateDecl(Ptree*& decl)
         return false;
     if (clause != 0 && body->IsA(ntDeclaration))
         body->SetCar(Cons(clause, First(body)));
+    else if (clause != 0 && body->IsA(ntAliasDecl))
+        body->SetCar(List(clause, First(body)));
     else if (clause != 0)
         return false;
     switch (kind) {

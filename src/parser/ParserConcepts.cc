@@ -79,22 +79,18 @@ bool Parser::rConstraintExpr(Ptree*& exp, int op)
     return true;
 }
 
-// The operand of a requires-clause: ( expression ), a requires-expression,
+// The operand of a requires-clause: ( expression ) or a fold, a requires-expression,
 // a literal or a name, without a call or brace list after it (what follows
 // belongs to the declaration: requires C<T> (T x), requires C<T> { body });
-// a `<' after a name always starts template arguments here.
+// a `<' after a name always starts template arguments here. GNU's type
+// traits (__is_trivially_copyable(T)) are called like functions.
 bool Parser::rConstraintPrimary(Ptree*& exp)
 {
     Nesting nesting(this);
     Token tk;
     switch (lex->LookAhead(0)) {
-    case '(': {
-        Ptree *open, *inner, *close;
-        if (!Expect('(', open) || !rCommaExpression(inner) || !Expect(')', close))
-            return false;
-        exp = new PtreeParenExpr(open, List(inner, close));
-        return true;
-    }
+    case '(':   // a parenthesized expression or a fold
+        return rPrimaryExpr(exp);
     case NumberConst:
         lex->GetToken(tk);
         exp = new Leaf(tk);
@@ -106,6 +102,13 @@ bool Parser::rConstraintPrimary(Ptree*& exp)
         if (!rNameParts(exp, encode, false))
             return false;
         exp = WrapName(exp, encode);
+        if (lex->LookAhead(0) != '(' || !exp->IsLeaf() || exp->GetLength() < 3
+            || std::strncmp(exp->GetPosition(), "__", 2) != 0)
+            return true;
+        Ptree* args;
+        if (!rBracketedCall(args, '(', ')', true))
+            return false;
+        exp = new PtreeFuncallExpr(exp, args);
         return true;
     }
     }

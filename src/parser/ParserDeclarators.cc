@@ -644,10 +644,25 @@ bool Parser::rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template)
         return true;
     Ptree *eq, *init;
     Expect('=', eq);
-    if (in_template ? !rLogicalOrExpr(init, true) : !rInitializeExpr(init))
+    if (in_template ? !rTemplateParameterDefault(init) : !rInitializeExpr(init))
         return false;
     decl = Nconc(decl, List(eq, init));
     return true;
+}
+
+// The default of a template parameter read as a value parameter: a value,
+// or a type where the parameter is a constrained type parameter
+// (template<C T = const U>).
+bool Parser::rTemplateParameterDefault(Ptree*& init)
+{
+    Backtrack value(lex, memo_);
+    if (rConditionalExpr(init, true)) {
+        int t = lex->LookAhead(0);
+        if (t == ',' || t == '>')
+            return true;
+    }
+    value.Abandon();
+    return rTypeName(init);
 }
 
 bool Parser::rName(Ptree*& name, Encoding& encode)

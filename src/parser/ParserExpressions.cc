@@ -118,16 +118,19 @@ bool Parser::rExpression(Ptree*& exp)
     return true;
 }
 
-bool Parser::rConditionalExpr(Ptree*& exp)
+// With temp_args, a `>' ends the expression (a template argument or the
+// default of a template parameter).
+bool Parser::rConditionalExpr(Ptree*& exp, bool temp_args)
 {
-    if (!rLogicalOrExpr(exp, false))
+    if (!rLogicalOrExpr(exp, temp_args))
         return false;
     if (lex->LookAhead(0) != '?')
         return true;
     Nesting nesting(this);
     Ptree *question, *then, *colon, *otherwise;
     Expect('?', question);
-    if (!rCommaExpression(then) || !Expect(':', colon) || !rConditionalExpr(otherwise))
+    if (!rCommaExpression(then) || !Expect(':', colon)
+        || !rConditionalExpr(otherwise, temp_args))
         return false;
     exp = new PtreeCondExpr(exp, List(question, then, colon, otherwise));
     return true;
@@ -1093,6 +1096,10 @@ bool Parser::isTemplateArgs()
             return false;
         }
     default: {
+        // (v<Ts> | ...): an operator and `...' after the list make a fold
+        // over a variable template.
+        if (lex->LookAhead(list->tokens + 1) == OpEllipsis)
+            return true;
         // v<int> + 1, (v<int> > 0): a list whose first argument is a
         // built-in type (not a functional cast to one) holds types,
         // whatever follows it.

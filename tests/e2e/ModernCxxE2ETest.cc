@@ -28,9 +28,19 @@ const char* const kHeaders[] = {
     "utility", "valarray", "variant", "vector",
 };
 
-std::string UnitIncludingHeaders()
+// The C++20 library headers of g++ 12.
+const char* const kCxx20Headers[] = {
+    "concepts", "ranges", "span", "compare", "coroutine", "bit", "numbers", "source_location",
+    "version", "syncstream", "stop_token", "semaphore", "latch", "barrier",
+};
+
+// A unit including the C++17 headers, and the C++20 ones first with cxx20.
+std::string UnitIncludingHeaders(bool cxx20 = false)
 {
     std::string unit;
+    if (cxx20)
+        for (const char* h : kCxx20Headers)
+            unit += std::string("#include <") + h + ">\n";
     for (const char* h : kHeaders)
         unit += std::string("#include <") + h + ">\n";
     return unit + "int main() { return 0; }\n";
@@ -49,30 +59,40 @@ std::string Preprocess(Sandbox& box, const std::string& dialect)
     return box.Read("expected.ksc");
 }
 
+// The unit parses without an error in the dialect and comes back byte for
+// byte from ksc -E.
+void ExpectUnitUnchanged(const std::string& unit, const std::string& dialect)
+{
+    SCOPED_TRACE("dialect " + (dialect.empty() ? std::string("(default)") : dialect));
+    Sandbox box;
+    box.Write("unit.cc", unit);
+    std::vector<std::string> args = {"-E"};
+    if (!dialect.empty())
+        args.push_back("-d-std=" + dialect);
+    args.push_back("unit.cc");
+    Result r = box.Ksc(args);
+    ASSERT_EQ(0, r.status) << r.err.substr(0, 2000);
+    std::string std_option = dialect.empty() ? "" : "-std=" + dialect + " ";
+    EXPECT_EQ("EXECUTING: g++ g++ " + std_option + "-D__kestrum -E -o <tmp>/unit.ksc -x c++ unit.cc\n", r.err);
+    std::string expected = Unchanged(Preprocess(box, dialect), "unit.ii");
+    std::string written = box.Read("unit.ii");
+    EXPECT_EQ(expected.size(), written.size());
+    EXPECT_TRUE(expected == written) << "first difference at byte "
+                                     << std::mismatch(expected.begin(), expected.end(), written.begin()).first - expected.begin();
+}
+
 }  // namespace
 
-// For each dialect the unit parses without an error and comes back byte for
-// byte from ksc -E.
 TEST(ModernCxxE2E, LibraryHeadersParseAndComeBackUnchangedInEveryDialect)
 {
-    for (const std::string dialect : {"", "c++11", "c++14", "c++17"}) {
-        SCOPED_TRACE("dialect " + (dialect.empty() ? std::string("(default)") : dialect));
-        Sandbox box;
-        box.Write("unit.cc", UnitIncludingHeaders());
-        std::vector<std::string> args = {"-E"};
-        if (!dialect.empty())
-            args.push_back("-d-std=" + dialect);
-        args.push_back("unit.cc");
-        Result r = box.Ksc(args);
-        ASSERT_EQ(0, r.status) << r.err.substr(0, 2000);
-        std::string std_option = dialect.empty() ? "" : "-std=" + dialect + " ";
-        EXPECT_EQ("EXECUTING: g++ g++ " + std_option + "-D__kestrum -E -o <tmp>/unit.ksc -x c++ unit.cc\n", r.err);
-        std::string expected = Unchanged(Preprocess(box, dialect), "unit.ii");
-        std::string written = box.Read("unit.ii");
-        EXPECT_EQ(expected.size(), written.size());
-        EXPECT_TRUE(expected == written) << "first difference at byte "
-                                         << std::mismatch(expected.begin(), expected.end(), written.begin()).first - expected.begin();
-    }
+    for (const std::string dialect : {"", "c++11", "c++14", "c++17"})
+        ExpectUnitUnchanged(UnitIncludingHeaders(), dialect);
+}
+
+// Every C++20 header with every C++17 one, in the C++20 dialect.
+TEST(ModernCxxE2E, Cxx20LibraryHeadersParseAndComeBackUnchanged)
+{
+    ExpectUnitUnchanged(UnitIncludingHeaders(true), "c++20");
 }
 
 // A program written with the constructs of C++11 to C++17 is translated

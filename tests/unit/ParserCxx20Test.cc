@@ -87,3 +87,20 @@ TEST(ParserCxx20, SpecifiersAndOtherForms)
     };
     ExpectShapes(cases, sizeof cases / sizeof cases[0]);
 }
+
+// Reduced from the C++20 library headers of g++ 12: a fold over a variable
+// template, requires-clauses on alias templates, with folds and with GNU's
+// type traits, a constrained type parameter with a type default, and a
+// conditional expression as the default of a value parameter.
+TEST(ParserCxx20, FormsOfTheLibraryHeaders)
+{
+    const ShapeCase cases[] = {
+        {"template<class... Ts> constexpr auto f() { constexpr unsigned c = (v<Ts> | ...); return c; }", "[template < [[class ... Ts]] > [[constexpr] auto [f ( 0 )] [{\n    [[[constexpr] [unsigned] [[c = [( [[v [< [[Ts [0]]] >]] | ...] )]]] ;] [return c ;]]\n    }\n}]]]"},
+        {"template<class T> requires C<T> using R = T::type;", "[template < [[class T]] > [[[requires [C [< [[T [0]]] >]]] using] R = [[T :: type] [0]] ;]]"},
+        {"template<class... Is> requires (R<Is> && ...) && I<F, Is...> using X = int;", "[template < [[class ... Is]] > [[[requires [[( [[R [< [[Is [0]]] >]] && ...] )] && [I [< [[F [0]] , [Is [...]]] >]]]] using] X = [[int] [0]] ;]]"},
+        {"template<class T> T g(T) requires (sizeof(T) == 4) && __is_trivially_copyable(T);", "[template < [[class T]] > [0 T [[g ( [[T [0]]] ) [requires [[( [[sizeof ( [T [0]] )] == 4] )] && [__is_trivially_copyable ( [T] )]]]]] ;]]"},
+        {"template<random_access_range R = const D> void h(R);", "[template < [[random_access_range [R] = [[const D] [0]]]] > [0 [void] [[h ( [[R [0]]] )]] ;]]"},
+        {"template<class I, class S = I, K k = sized<S, I> ? K::sized : K::unsized> class sub;", "[template < [[class I] , [class S = [I [0]]] , [K [k] = [[sized [< [[S [0]] , [I [0]]] >]] ? [K :: sized] : [K :: unsized]]]] > [0 [class sub] ;]]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
