@@ -163,6 +163,7 @@ Ptree* Parser::KeywordLeaf(int token, char* ptr, int len, const char* where)
     case THREAD_LOCAL: return new LeafTHREAD_LOCAL(ptr, len);
     case CHAR16: return new LeafCHAR16(ptr, len);
     case CHAR32: return new LeafCHAR32(ptr, len);
+    case CHAR8: return new LeafCHAR8(ptr, len);
     default:
         InternalError(where);
         return 0;
@@ -850,7 +851,7 @@ bool Parser::isAutoStorageClass()
 {
     switch (lex->LookAhead(1)) {
     case CHAR: case INT: case SHORT: case LONG: case SIGNED: case UNSIGNED: case FLOAT:
-    case DOUBLE: case VOID: case BOOLEAN: case WCHAR: case CHAR16: case CHAR32:
+    case DOUBLE: case VOID: case BOOLEAN: case WCHAR: case CHAR16: case CHAR32: case CHAR8:
         return true;
     case Identifier:
         return lex->LookAhead(2) == Identifier;
@@ -871,7 +872,7 @@ char NextTypeLetter(int token, char type)
     case VOID: return 'v';
     case BOOLEAN: return 'b';
     case WCHAR: return 'w';
-    case CHAR16: case CHAR32: return 'D';
+    case CHAR16: case CHAR32: case CHAR8: return 'D';
     case INT:
         return (type == 's' || type == 'l' || type == 'j' || type == 'r') ? type : 'i';
     case LONG:
@@ -889,7 +890,7 @@ bool Parser::IsBuiltinTypeKeyword(int t)
 {
     return t == CHAR || t == INT || t == SHORT || t == LONG || t == SIGNED || t == UNSIGNED
         || t == FLOAT || t == DOUBLE || t == VOID || t == BOOLEAN || t == WCHAR || t == CHAR16
-        || t == CHAR32;
+        || t == CHAR32 || t == CHAR8;
 }
 
 bool Parser::IsIdentifierText(const Token& tk, const char* text)
@@ -935,9 +936,10 @@ bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
             break;
     }
     if (spec != 0) {
-        if (type == 'D') {   // char16_t or char32_t: no sign, two bytes
+        if (type == 'D') {   // char16_t, char32_t or char8_t: no sign, two bytes
+            Ptree* keyword = PtreeUtil::Last(spec)->Car();
             encode.Append('D');
-            encode.Append(PtreeUtil::Last(spec)->Car()->IsA(CHAR16) ? 's' : 'i');
+            encode.Append(keyword->IsA(CHAR16) ? 's' : keyword->IsA(CHAR8) ? 'u' : 'i');
             return true;
         }
         if (sign == 'S' && type != 'c')
@@ -989,7 +991,7 @@ bool Parser::isTypeSpecifier()
     case Identifier: case OpScope: case CONST: case VOLATILE: case CHAR: case INT:
     case SHORT: case LONG: case WCHAR: case SIGNED: case UNSIGNED: case FLOAT:
     case DOUBLE: case VOID: case BOOLEAN: case CLASS: case STRUCT: case UNION: case ENUM:
-    case CHAR16: case CHAR32: case DECLTYPE: case AUTO:
+    case CHAR16: case CHAR32: case CHAR8: case DECLTYPE: case AUTO:
         return true;
     default:
         return false;

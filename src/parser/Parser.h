@@ -203,6 +203,7 @@ private:
     bool isInitStatementAhead();
     bool FindInParentheses(int token, int stop, int open);
     bool isRangeForAhead();
+    bool isRangeForWithInitAhead();
     bool rRangeForStatement(Ptree*& st, Ptree* keyword);
     bool optDeclarationHead(Ptree*& head);
     bool rDoStatement(Ptree*& st);

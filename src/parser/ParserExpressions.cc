@@ -73,7 +73,7 @@ bool CannotStartTypeName(int t)
     switch (t) {
     case CONST: case VOLATILE: case CHAR: case INT: case SHORT: case LONG: case SIGNED:
     case UNSIGNED: case FLOAT: case DOUBLE: case VOID: case BOOLEAN: case WCHAR: case CHAR16:
-    case CHAR32: case AUTO: case CLASS: case STRUCT: case UNION: case UserKeyword: case ENUM:
+    case CHAR32: case CHAR8: case AUTO: case CLASS: case STRUCT: case UNION: case UserKeyword: case ENUM:
     case OpScope: case TYPEOF: case DECLTYPE: case TEMPLATE: case Identifier: case '~':
     case OPERATOR:
         return false;

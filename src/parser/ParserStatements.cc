@@ -331,7 +331,7 @@ bool Parser::rForStatement(Ptree*& st)
     Ptree *header, *body;
     if (lex->GetToken(tk) != FOR)
         return false;
-    if (lex->LookAhead(0) == '(' && isRangeForAhead())
+    if (lex->LookAhead(0) == '(' && (isRangeForAhead() || isRangeForWithInitAhead()))
         return rRangeForStatement(st, new LeafReserved(tk));
     if (!rForHeader(header) || !rStatement(body))
         return false;
@@ -347,14 +347,24 @@ bool Parser::isRangeForAhead()
     return FindInParentheses(':', ';', 0);
 }
 
-// for ( declaration : range ) statement, after the keyword:
+// After for, at `(' with a `;' at the top level of the parenthesis: whether
+// a `:' follows the `;' there, as in for (init; declaration : range). The
+// scan of the group is remembered (ScanGroup).
+bool Parser::isRangeForWithInitAhead()
+{
+    return FindInParentheses(';', ';', 0) && ScanGroup(0).colonAfterSemicolon;
+}
+
+// for ( [init-statement] declaration : range ) statement, after the keyword:
 // PtreeRangeForStatement[for ( declaration : range ) statement], where the
-// declaration is PtreeDeclaration[head type [declarator]].
+// declaration is PtreeDeclaration[head type [declarator]], or with an
+// init-statement PtreeInitCondition[init-statement declaration].
 bool Parser::rRangeForStatement(Ptree*& st, Ptree* keyword)
 {
-    Ptree *open, *head = 0, *cv_q, *type, *decl, *colon, *range, *close, *body;
+    Ptree *open, *init = 0, *head = 0, *cv_q, *type, *decl, *colon, *range, *close, *body;
     Encoding type_encode, name_encode;
-    if (!Expect('(', open))
+    bool with_init = !FindInParentheses(':', ';', 0);
+    if (!Expect('(', open) || (with_init && !rExprStatement(init)))
         return false;
     if (!optDeclarationHead(head) || !optCvQualify(cv_q)
         || !optIntegralTypeOrClassSpec(type, type_encode))
@@ -369,6 +379,8 @@ bool Parser::rRangeForStatement(Ptree*& st, Ptree* keyword)
         || !rStatement(body))
         return false;
     Ptree* declaration = new PtreeDeclaration(head, List(type, List(decl)));
+    if (init != 0)
+        declaration = new PtreeInitCondition(init, List(declaration));
     st = new PtreeRangeForStatement(keyword, List(open, declaration, colon, range, close, body));
     return true;
 }

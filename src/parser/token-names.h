@@ -101,6 +101,8 @@ enum TokenCode {
     // coroutine operators): only the coroutine rules accept them (by their
     // text), so other C++20 code stops with a parse error at the keyword.
     Cxx20Keyword = 353,
+    // char8_t, a built-in type of C++20 like char16_t.
+    CHAR8 = 354,
     SkippedToken = 500
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ParserTestUtil.h"
+#include "parser/PtreeKinds.h"
+#include "parser/PtreeUtil.h"
 
 using namespace Kestrum;
 using namespace TestKit;
@@ -103,4 +105,23 @@ TEST(ParserCxx20, FormsOfTheLibraryHeaders)
         {"template<class I, class S = I, K k = sized<S, I> ? K::sized : K::unsized> class sub;", "[template < [[class I] , [class S = [I [0]]] , [K [k] = [[sized [< [[S [0]] , [I [0]]] >]] ? [K :: sized] : [K :: unsized]]]] > [0 [class sub] ;]]"},
     };
     ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A range-for with an init-statement holds PtreeInitCondition[init
+// declaration] where the declaration stands; char8_t is a built-in type.
+TEST(ParserCxx20, RangeForWithInitializerAndChar8)
+{
+    const ShapeCase cases[] = {
+        {"char8_t c8 = u8'a';", "[0 [char8_t] [[c8 = u8'a']] ;]"},
+        {"void f(const char8_t* s);", "[0 [void] [[f ( [[[const [char8_t]] [* s]]] )]] ;]"},
+        {"void rf() { for (auto v = get(); auto& e : v) use(e); }", "[0 [void] [rf ( 0 )] [{\n    [[for ( [[0 auto [[v = [get ( 0 )]]] ;] [0 auto [[& e]]]] : v ) [[use ( [e] )] ;]]]\n    }\n}]]"},
+        {"void rg() { for (int n = 0; int x : a) n += x; }", "[0 [void] [rg ( 0 )] [{\n    [[for ( [[0 [int] [[n = 0]] ;] [0 [int] [[x]]]] : a ) [[n += x] ;]]]\n    }\n}]]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+    ParsedText parsed("void f() { for (V v = get(); auto& e : v) use(e); }");
+    ASSERT_NE(parsed.Def(), nullptr);
+    std::vector<Ptree*> statements = BodyStatements(parsed.Def());
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_TRUE(statements[0]->IsA(ntRangeForStatement));
+    EXPECT_TRUE(PtreeUtil::Third(statements[0])->IsA(ntInitCondition));
 }

@@ -231,6 +231,7 @@ TEST(ParserModern, NewerTypesEncodeAndDecode)
         {"const auto& y = x;", "RCDa", "const auto & y"},
         {"char16_t a;", "Ds", "char16_t a"},
         {"char32_t b;", "Di", "char32_t b"},
+        {"char8_t u;", "Du", "char8_t u"},
         {"decltype(nullptr) n;", "Dn", "decltype(nullptr) n"},
         {"decltype(a + b) d;", "Dt5a + b", "decltype ( a + b ) d"},
         {"void f(Ts&&... args);", "FDpO2Ts_v", "void f ( Ts && ... )"},
