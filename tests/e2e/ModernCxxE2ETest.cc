@@ -118,6 +118,41 @@ TEST(ModernCxxE2E, ModernProgramIsTranslatedUnchangedAndRuns)
               run.out);
 }
 
+// A program written with the constructs of C++20 is translated unchanged
+// under -d-std=c++20, then compiled in that dialect and run.
+TEST(ModernCxxE2E, Cxx20ProgramIsTranslatedUnchangedAndRuns)
+{
+    Sandbox box;
+    box.CopyFixture("cxx20.cc", "unit.cc");
+    Result e = box.Ksc({"-d-std=c++20", "-E", "unit.cc"});
+    ASSERT_EQ(0, e.status) << e.err;
+    EXPECT_EQ(Unchanged(Preprocess(box, "c++20"), "unit.ii"), box.Read("unit.ii"));
+
+    Result build = box.Ksc({"-d-std=c++20", "unit.cc"});
+    ASSERT_EQ(0, build.status) << build.err;
+    Result run = box.Run(box.Path("a.out"), {});
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("42 3\n"
+              "3\n"
+              "7 5 40\n"
+              "2.5\n"
+              "1 0 1\n"
+              "9 green\n"
+              "5 4\n"
+              "x 9\n"
+              "4 5\n"
+              "5 6\n"
+              "8\n"
+              "part 1\n"
+              "part 3\n"
+              "total 6\n"
+              "117\n"
+              "yield 10\n"
+              "yield 20\n"
+              "yield 30\n",
+              run.out);
+}
+
 // ksc hello.cc on a program that includes <iostream> builds it in g++'s
 // default dialect.
 TEST(ModernCxxE2E, HelloWorldWithIostreamBuildsWithoutDialectOption)
