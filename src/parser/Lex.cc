@@ -61,7 +61,6 @@ rw_table table[] = {
     {"char", CHAR},
     {"char16_t", CHAR16},
     {"char32_t", CHAR32},
-    {"char8_t", CHAR8},
     {"class", CLASS},
     {"co_await", Cxx20Keyword},
     {"co_return", Cxx20Keyword},

@@ -851,7 +851,7 @@ bool Parser::isAutoStorageClass()
 {
     switch (lex->LookAhead(1)) {
     case CHAR: case INT: case SHORT: case LONG: case SIGNED: case UNSIGNED: case FLOAT:
-    case DOUBLE: case VOID: case BOOLEAN: case WCHAR: case CHAR16: case CHAR32: case CHAR8:
+    case DOUBLE: case VOID: case BOOLEAN: case WCHAR: case CHAR16: case CHAR32:
         return true;
     case Identifier:
         return lex->LookAhead(2) == Identifier;
@@ -890,7 +890,7 @@ bool Parser::IsBuiltinTypeKeyword(int t)
 {
     return t == CHAR || t == INT || t == SHORT || t == LONG || t == SIGNED || t == UNSIGNED
         || t == FLOAT || t == DOUBLE || t == VOID || t == BOOLEAN || t == WCHAR || t == CHAR16
-        || t == CHAR32 || t == CHAR8;
+        || t == CHAR32;
 }
 
 bool Parser::IsIdentifierText(const Token& tk, const char* text)
@@ -899,9 +899,10 @@ bool Parser::IsIdentifierText(const Token& tk, const char* text)
         && std::strncmp(tk.ptr, text, tk.len) == 0;
 }
 
-// Besides the keywords, GNU's builtin type words that the lexer returns as
-// identifiers are taken: the complex modifier (`_Complex float') and the
-// 128-bit integer after a sign keyword (`unsigned __int128').
+// Besides the keywords, the builtin type words that the lexer returns as
+// identifiers are taken: char8_t where it starts the specifier, and GNU's
+// complex modifier (`_Complex float') and 128-bit integer after a sign
+// keyword (`unsigned __int128').
 bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
 {
     spec = 0;
@@ -919,6 +920,11 @@ bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
                 sign = 'U';
             else
                 type = NextTypeLetter(t, type);
+        }
+        else if (spec == 0 && IsIdentifierText(tk, "char8_t")) {
+            lex->GetToken(tk);
+            spec = Snoc(spec, KeywordLeaf(CHAR8, tk.ptr, tk.len, "optIntegralTypeOrClassSpec()"));
+            type = NextTypeLetter(CHAR8, type);
         }
         else if ((IsIdentifierText(tk, "_Complex") || IsIdentifierText(tk, "__complex__"))
                  && (spec != 0 || IsBuiltinTypeKeyword(lex->LookAhead(1)))) {
@@ -991,7 +997,7 @@ bool Parser::isTypeSpecifier()
     case Identifier: case OpScope: case CONST: case VOLATILE: case CHAR: case INT:
     case SHORT: case LONG: case WCHAR: case SIGNED: case UNSIGNED: case FLOAT:
     case DOUBLE: case VOID: case BOOLEAN: case CLASS: case STRUCT: case UNION: case ENUM:
-    case CHAR16: case CHAR32: case CHAR8: case DECLTYPE: case AUTO:
+    case CHAR16: case CHAR32: case DECLTYPE: case AUTO:
         return true;
     default:
         return false;

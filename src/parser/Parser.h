@@ -264,6 +264,7 @@ private:
     bool rLambdaExpr(Ptree*& exp);
     bool rLambdaCapture(Ptree*& capture);
     bool rLambdaTemplateHead(Ptree*& head);
+    bool rParameterClause(Ptree*& clause);
     bool rCallArguments(Ptree*& args);
     bool rArgumentList(Ptree*& args, int reading);
     bool rCallArgument(Ptree*& arg);

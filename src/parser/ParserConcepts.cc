@@ -123,16 +123,8 @@ bool Parser::rRequiresExpr(Ptree*& exp)
     Token tk;
     lex->GetToken(tk);
     Ptree* params = 0;
-    if (lex->LookAhead(0) == '(') {
-        Ptree *open, *list = 0, *close;
-        Encoding encode;
-        Expect('(', open);
-        if (lex->LookAhead(0) != ')' && !rArgDeclList(list, encode))
-            return false;
-        if (!Expect(')', close))
-            return false;
-        params = List(open, list, close);
-    }
+    if (lex->LookAhead(0) == '(' && !rParameterClause(params))
+        return false;
     Ptree *open, *close;
     if (!Expect('{', open))
         return false;

@@ -73,7 +73,7 @@ bool CannotStartTypeName(int t)
     switch (t) {
     case CONST: case VOLATILE: case CHAR: case INT: case SHORT: case LONG: case SIGNED:
     case UNSIGNED: case FLOAT: case DOUBLE: case VOID: case BOOLEAN: case WCHAR: case CHAR16:
-    case CHAR32: case CHAR8: case AUTO: case CLASS: case STRUCT: case UNION: case UserKeyword: case ENUM:
+    case CHAR32: case AUTO: case CLASS: case STRUCT: case UNION: case UserKeyword: case ENUM:
     case OpScope: case TYPEOF: case DECLTYPE: case TEMPLATE: case Identifier: case '~':
     case OPERATOR:
         return false;
@@ -857,16 +857,8 @@ bool Parser::rLambdaExpr(Ptree*& exp)
     }
 
     Ptree* declarator = 0;
-    if (lex->LookAhead(0) == '(') {
-        Ptree *popen, *params = 0, *pclose;
-        Encoding encode;
-        Expect('(', popen);
-        if (lex->LookAhead(0) != ')' && !rArgDeclList(params, encode))
-            return false;
-        if (!Expect(')', pclose))
-            return false;
-        declarator = List(popen, params, pclose);
-    }
+    if (lex->LookAhead(0) == '(' && !rParameterClause(declarator))
+        return false;
     for (;;) {   // mutable, constexpr and attributes
         Token tk;
         int t = lex->LookAhead(0, tk);
@@ -883,6 +875,22 @@ bool Parser::rLambdaExpr(Ptree*& exp)
     if (!rCompoundStatement(body))
         return false;
     exp = new PtreeLambdaExpr(intro, List(declarator, body));
+    return true;
+}
+
+// parameter-clause: ( [parameters] ), as [( params-or-null )], of a lambda
+// or a requires-expression.
+bool Parser::rParameterClause(Ptree*& clause)
+{
+    Ptree *open, *params = 0, *close;
+    Encoding encode;
+    if (!Expect('(', open))
+        return false;
+    if (lex->LookAhead(0) != ')' && !rArgDeclList(params, encode))
+        return false;
+    if (!Expect(')', close))
+        return false;
+    clause = List(open, params, close);
     return true;
 }
 

@@ -95,62 +95,54 @@ TEST(ModernCxxE2E, Cxx20LibraryHeadersParseAndComeBackUnchanged)
     ExpectUnitUnchanged(UnitIncludingHeaders(true), "c++20");
 }
 
+namespace {
+
+// The fixture is translated unchanged (in the dialect, if any), then
+// compiled in that dialect and run with the output expected.
+void ExpectProgramUnchangedAndRuns(const std::string& fixture, const std::string& dialect,
+                                   const std::string& expected)
+{
+    Sandbox box;
+    box.CopyFixture(fixture, "unit.cc");
+    std::vector<std::string> options;
+    if (!dialect.empty())
+        options.push_back("-d-std=" + dialect);
+    std::vector<std::string> translate = options;
+    translate.insert(translate.end(), {"-E", "unit.cc"});
+    Result e = box.Ksc(translate);
+    ASSERT_EQ(0, e.status) << e.err;
+    EXPECT_EQ(Unchanged(Preprocess(box, dialect), "unit.ii"), box.Read("unit.ii"));
+
+    options.push_back("unit.cc");
+    Result build = box.Ksc(options);
+    ASSERT_EQ(0, build.status) << build.err;
+    Result run = box.Run(box.Path("a.out"), {});
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(expected, run.out);
+}
+
+}  // namespace
+
 // A program written with the constructs of C++11 to C++17 is translated
 // unchanged, then compiled and run, with no dialect option.
 TEST(ModernCxxE2E, ModernProgramIsTranslatedUnchangedAndRuns)
 {
-    Sandbox box;
-    box.CopyFixture("modern.cc", "unit.cc");
-    Result e = box.Ksc({"-E", "unit.cc"});
-    ASSERT_EQ(0, e.status) << e.err;
-    EXPECT_EQ(Unchanged(Preprocess(box, ""), "unit.ii"), box.Read("unit.ii"));
-
-    Result build = box.Ksc({"unit.cc"});
-    ASSERT_EQ(0, build.status) << build.err;
-    Result run = box.Run(box.Path("a.out"), {});
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ("found 3\n"
-              "green 2\n"
-              "6 7 6 6 1\n"
-              "10 1 held 2 0.5\n"
-              "1 x 3 119 1\n"
-              "1000000 10 raw \"text\" 42 8 3\n",
-              run.out);
+    ExpectProgramUnchangedAndRuns("modern.cc", "",
+                                  "found 3\n"
+                                  "green 2\n"
+                                  "6 7 6 6 1\n"
+                                  "10 1 held 2 0.5\n"
+                                  "1 x 3 119 1\n"
+                                  "1000000 10 raw \"text\" 42 8 3\n");
 }
 
 // A program written with the constructs of C++20 is translated unchanged
 // under -d-std=c++20, then compiled in that dialect and run.
 TEST(ModernCxxE2E, Cxx20ProgramIsTranslatedUnchangedAndRuns)
 {
-    Sandbox box;
-    box.CopyFixture("cxx20.cc", "unit.cc");
-    Result e = box.Ksc({"-d-std=c++20", "-E", "unit.cc"});
-    ASSERT_EQ(0, e.status) << e.err;
-    EXPECT_EQ(Unchanged(Preprocess(box, "c++20"), "unit.ii"), box.Read("unit.ii"));
-
-    Result build = box.Ksc({"-d-std=c++20", "unit.cc"});
-    ASSERT_EQ(0, build.status) << build.err;
-    Result run = box.Run(box.Path("a.out"), {});
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ("42 3\n"
-              "3\n"
-              "7 5 40\n"
-              "2.5\n"
-              "1 0 1\n"
-              "9 green\n"
-              "5 4\n"
-              "x 9\n"
-              "4 5\n"
-              "5 6\n"
-              "8\n"
-              "part 1\n"
-              "part 3\n"
-              "total 6\n"
-              "117\n"
-              "yield 10\n"
-              "yield 20\n"
-              "yield 30\n",
-              run.out);
+    ExpectProgramUnchangedAndRuns("cxx20.cc", "c++20",
+                                  "42 3\n3\n7 5 40\n2.5\n1 0 1\n9 green\n5 4\nx 9\n4 5\n5 6\n8\n"
+                                  "part 1\npart 3\ntotal 6\n117\nyield 10\nyield 20\nyield 30\n");
 }
 
 // ksc hello.cc on a program that includes <iostream> builds it in g++'s

@@ -108,11 +108,14 @@ TEST(ParserCxx20, FormsOfTheLibraryHeaders)
 }
 
 // A range-for with an init-statement holds PtreeInitCondition[init
-// declaration] where the declaration stands; char8_t is a built-in type.
+// declaration] where the declaration stands; char8_t is a built-in type
+// where it starts a type, and stays a name that C headers of earlier
+// dialects declare as a typedef.
 TEST(ParserCxx20, RangeForWithInitializerAndChar8)
 {
     const ShapeCase cases[] = {
         {"char8_t c8 = u8'a';", "[0 [char8_t] [[c8 = u8'a']] ;]"},
+        {"typedef unsigned char char8_t;", "[typedef [unsigned char] [[char8_t]] ;]"},
         {"void f(const char8_t* s);", "[0 [void] [[f ( [[[const [char8_t]] [* s]]] )]] ;]"},
         {"void rf() { for (auto v = get(); auto& e : v) use(e); }", "[0 [void] [rf ( 0 )] [{\n    [[for ( [[0 auto [[v = [get ( 0 )]]] ;] [0 auto [[& e]]]] : v ) [[use ( [e] )] ;]]]\n    }\n}]]"},
         {"void rg() { for (int n = 0; int x : a) n += x; }", "[0 [void] [rg ( 0 )] [{\n    [[for ( [[0 [int] [[n = 0]] ;] [0 [int] [[x]]]] : a ) [[n += x] ;]]]\n    }\n}]]"},
