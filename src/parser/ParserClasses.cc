@@ -440,10 +440,12 @@ bool Parser::rTemplateDecl(Ptree*& decl)
     if (lex->LookAhead(0) == USING ? !rUsing(body)
         : isCxx20Keyword("concept") ? !rConceptDef(body) : !rDeclaration(body))
         return false;
+    // The declaration read may be one that the parser remembered: a new
+    // node holds the clause.
     if (clause != 0 && body->IsA(ntDeclaration))
-        body->SetCar(Cons(clause, First(body)));
+        body = new PtreeDeclaration(Cons(clause, First(body)), Rest(body));
     else if (clause != 0 && body->IsA(ntAliasDecl))
-        body->SetCar(List(clause, First(body)));
+        body = new PtreeAliasDecl(List(clause, First(body)), Rest(body));
     else if (clause != 0)
         return false;
     switch (kind) {

@@ -652,17 +652,29 @@ bool Parser::rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template)
 
 // The default of a template parameter read as a value parameter: a value,
 // or a type where the parameter is a constrained type parameter
-// (template<C T = const U>).
+// (template<C T = const U>). The outcome is remembered, so that the second
+// reading of a default around this one (as a type) does not read it again.
 bool Parser::rTemplateParameterDefault(Ptree*& init)
 {
-    Backtrack value(lex, memo_);
-    if (rConditionalExpr(init, true)) {
-        int t = lex->LookAhead(0);
-        if (t == ',' || t == '>')
-            return true;
+    if (const ParserMemo::Result* known = Recall(ParserMemo::kTemplateDefault)) {
+        init = known->tree;
+        Reuse(*known);
+        return init != 0;
     }
-    value.Abandon();
-    return rTypeName(init);
+    char* pos = lex->Save();
+    ReadingProbe probe(this);
+    std::size_t failedLists = memo_->failedTemplateArgs.size();
+    Backtrack value(lex, memo_);
+    bool ok = rConditionalExpr(init, true);
+    if (!ok || (lex->LookAhead(0) != ',' && lex->LookAhead(0) != '>')) {
+        value.Abandon();
+        ok = rTypeName(init);
+    }
+    // As in rArgumentList, a failure after a template argument list failed
+    // inside it is not remembered.
+    if (ok || memo_->failedTemplateArgs.size() == failedLists)
+        Remember(ParserMemo::kTemplateDefault, pos, ok ? init : 0, probe);
+    return ok;
 }
 
 bool Parser::rName(Ptree*& name, Encoding& encode)

@@ -99,6 +99,7 @@ public:
         kDeclarationStatement,  // rDeclarationStatement in rExprStatement
         kConditionDeclaration,  // rSimpleDeclaration in rCondition
         kTemplateArgs,       // rTemplateArgs, into an empty encoding
+        kTemplateDefault,    // rTemplateParameterDefault
         kReadings
     };
     // The outcome of a reading: the tree a successful one built, or null for
