@@ -224,9 +224,10 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
 // C++20 code: the hooks reach member writes in a coroutine body, in an
 // abbreviated function template with a constrained placeholder, in a member
 // function with a trailing requires-clause, in a lambda with a template
-// parameter list and in a range-for with an init-statement; the
-// requires-expressions of a concept and of a static assertion, which are
-// never evaluated, are left as written.
+// parameter list and in a range-for with an init-statement; declarations
+// requested in a function try block open its block; the requires-expressions
+// of a concept and of a static assertion, which are never evaluated, are
+// left as written.
 TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx20)
 {
     Sandbox box;
@@ -237,6 +238,7 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx20)
     EXPECT_TRUE(HasTokens(out, "concept Countable = requires (T t) { t.count; t.count = 1; };"));
     EXPECT_TRUE(HasTokens(out, "static_assert(requires (Counter k) { k.count = 1; });"));
     EXPECT_TRUE(HasTokens(out, "requires std::default_initializable<T> { (kt_log(\"write count\"), c.count = start ); }"));
+    EXPECT_TRUE(HasTokens(out, "int guarded(Marker& m) try { int kt_marks = 0; int kt_second = 1;"));
     Result run = CompileAndRun(box, "mop-cxx20", "c++20");
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ(ReadFixture("mop-cxx20.out"), run.out);
