@@ -567,7 +567,13 @@ bool Parser::rFunctionBodyOrSemicolon(Ptree*& statement, Ptree* head, Ptree* typ
     Ptree* body;
     if (!rFunctionBody(body) || Length(declarators) != 1)
         return false;
-    statement = new PtreeDeclaration(head, List(type, First(declarators), body));
+    // The handlers of a constructor's function try block, whose `try' the
+    // declarator holds before the member initializers.
+    Ptree* d = First(declarators);
+    int n = Length(d);
+    if (n >= 2 && Eq(Nth(d, n - 2), "try") && !rHandlers(body, 0, body))
+        return false;
+    statement = new PtreeDeclaration(head, List(type, d, body));
     // The one-cell list that rDeclarators built is no longer part of anything.
     Arena::Recycle(declarators, sizeof(NonLeaf));
     return true;
@@ -605,7 +611,7 @@ bool Parser::rOtherDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* 
             decls = List(new PtreeDeclarator(type_name, params, ftype_encode.Get(),
                                              type_encode.Get(), type_name));
             int t = lex->LookAhead(0);
-            if (t == ';' || t == '{')
+            if (t == ';' || t == '{' || t == TRY)
                 return rFunctionBodyOrSemicolon(statement, head, 0, decls);
             rFunctionBodyOrSemicolon(statement, head, 0, decls);
         }

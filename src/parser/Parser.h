@@ -210,6 +210,7 @@ private:
     bool rForStatement(Ptree*& st);
     bool rForHeader(Ptree*& header);
     bool rTryStatement(Ptree*& st);
+    bool rHandlers(Ptree*& st, Ptree* keyword, Ptree* body);
     bool rExprStatement(Ptree*& st);
     bool rDeclarationStatement(Ptree*& statement);
     bool rIntegralDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree* integral,

@@ -373,7 +373,8 @@ bool Parser::optFunctionCv(Ptree*& d, Encoding& args_encode)
 // declarator written again keeps it (an override must not lose it); a
 // trailing return type [-> type-name], a requires-clause and
 // override/final spliced onto d,
-// then member initializers, appended to d as one element.
+// then member initializers (after the `try' of a function try block, kept
+// there), appended to d as one element.
 bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
 {
     if (lex->LookAhead(0) == NOEXCEPT) {
@@ -408,6 +409,11 @@ bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
             break;
         lex->GetToken(tk);
         d = Snoc(d, new Leaf(tk));
+    }
+    if (lex->LookAhead(0) == TRY && lex->LookAhead(1) == ':') {   // S() try : x(0) { } catch
+        Ptree* keyword;
+        Expect(TRY, keyword);
+        d = Snoc(d, keyword);
     }
     if (lex->LookAhead(0) == ':') {
         Ptree* inits;

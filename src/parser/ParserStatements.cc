@@ -391,6 +391,14 @@ bool Parser::rTryStatement(Ptree*& st)
     Ptree* body;
     if (lex->GetToken(tk) != TRY || !rCompoundStatement(body))
         return false;
+    return rHandlers(st, new LeafReserved(tk), body);
+}
+
+// handler-seq: catch ( parameter ) block ..., after the block of a try
+// statement: PtreeTryStatement[keyword block handler ...], the keyword null
+// where a constructor's declarator holds it (S() try : x(0) { } catch ...).
+bool Parser::rHandlers(Ptree*& st, Ptree* keyword, Ptree* body)
+{
     ListBuilder handlers;
     do {
         Token catch_tk;
@@ -408,7 +416,7 @@ bool Parser::rTryStatement(Ptree*& st)
             return false;
         handlers.Append(List(new LeafReserved(catch_tk), open, param, close, handler_body));
     } while (lex->LookAhead(0) == CATCH);
-    st = new PtreeTryStatement(new LeafReserved(tk), Cons(body, handlers.Get()));
+    st = new PtreeTryStatement(keyword, Cons(body, handlers.Get()));
     return true;
 }
 

@@ -141,7 +141,7 @@ TEST(ModernCxxE2E, ModernProgramIsTranslatedUnchangedAndRuns)
 TEST(ModernCxxE2E, Cxx20ProgramIsTranslatedUnchangedAndRuns)
 {
     ExpectProgramUnchangedAndRuns("cxx20.cc", "c++20",
-                                  "42 3\n3\n7 5 40\n2.5\n1 0 1\n9 green\n5 4\nx 9\n4 5\n5 6\n8\n"
+                                  "42 3\n3\n7 5 40\n2.5\n1 0 1\n9 green\n5 4\nx 9\n4 5 3\n5 6\n8\n"
                                   "part 1\npart 3\ntotal 6\n117\nyield 10\nyield 20\nyield 30\n");
 }
 

@@ -128,3 +128,17 @@ TEST(ParserCxx20, RangeForWithInitializerAndChar8)
     EXPECT_TRUE(statements[0]->IsA(ntRangeForStatement));
     EXPECT_TRUE(PtreeUtil::Third(statements[0])->IsA(ntInitCondition));
 }
+
+// A constructor's function try block: the `try' stays in the declarator
+// before the member initializers, and the body is PtreeTryStatement[nil
+// block handler ...]; without initializers the body is a whole try
+// statement, as for other functions.
+TEST(ParserCxx20, ConstructorFunctionTryBlocks)
+{
+    const ShapeCase cases[] = {
+        {"struct G { constexpr G() try : v(0) {} catch (...) {} int v; };", "[0 [struct G 0 [{\n    [[[constexpr] 0 [G ( 0 ) try [: [v ( [0] )]]] [0 [{\n        0\n        }\n    }] [catch ( ... ) [{\n        0\n        }\n    }]]]] [0 [int] [[v]] ;]]\n    }\n}]] ;]"},
+        {"S::S(int a) try : x(a), y{a} { f(); } catch (const E& e) { g(); } catch (...) {}", "[0 0 [[S :: S] ( [[[int] [a]]] ) try [: [x ( [a] )] , [y [{\n    [a]\n    }\n}]]]] [0 [{\n    [[[f ( 0 )] ;]]\n    }\n}] [catch ( [[const E] [& e]] ) [{\n    [[[g ( 0 )] ;]]\n    }\n}]] [catch ( ... ) [{\n    0\n    }\n}]]]]"},
+        {"struct H { H() try {} catch (...) {} };", "[0 [struct H 0 [{\n    [[0 0 [H ( 0 )] [try [{\n        0\n        }\n    }] [catch ( ... ) [{\n        0\n        }\n    }]]]]]\n    }\n}]] ;]"},
+    };
+    ExpectShapes(cases, sizeof cases / sizeof cases[0]);
+}
