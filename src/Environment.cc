@@ -172,7 +172,7 @@ void Environment::Array::Append(Environment* e)
 
 Environment::Environment(Environment* e, HashTable* table, Walker* w)
     : next(e), htable(table), metaobject(0), walker(w), metaclasses(8),
-      namespace_name(0), searching(false), instance(false)
+      namespace_name(0), searching(false), instance(false), injected_name(0), injected(0)
 {
 }
 
@@ -249,6 +249,10 @@ bool Environment::LookupType(const char* name, int len, Bind*& t)
                 t = b;
                 return true;
             }
+        }
+        if (p->injected != 0 && PtreeUtil::Eq(p->injected_name, name, len)) {
+            t = p->injected;
+            return true;
         }
         if (SearchBaseOrUsing(p, &Environment::LookupType, name, len, t))
             return true;
@@ -604,6 +608,12 @@ void Environment::RecordClassName(char* encoded_name, Class* metaobject)
         }
     }
     e->AddEntry(base, len, new BindClassName(metaobject));
+}
+
+void Environment::RecordInjectedClassName(Ptree* name, Class* metaobject)
+{
+    injected_name = name;
+    injected = new BindClassName(metaobject);
 }
 
 void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject)

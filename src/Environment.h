@@ -109,6 +109,10 @@ public:
     void RecordAliasName(Ptree* alias, Ptree* template_params = 0);
     void RecordEnumName(Ptree* spec);
     void RecordClassName(char* encoded_name, Class* metaobject);
+    // The class's own name inside its class scope (name: a leaf): a type for
+    // lookups of types from within, which the class's members (its
+    // constructors) hide from lookups of other names.
+    void RecordInjectedClassName(Ptree* name, Class* metaobject);
     void RecordTemplateClass(Ptree* spec, Class* metaobject);
     // Returns the scope the function template was recorded in, or null.
     Environment* RecordTemplateFunction(Ptree* def, Ptree* body);
@@ -165,6 +169,9 @@ private:
     // cyclic using-directives or bases end instead of recursing forever.
     bool searching;
     bool instance;
+    // The class's own name and its entry, for a class scope; else null.
+    Ptree* injected_name;
+    Bind* injected;
 
     static PtreeArray* classkeywords;
 };

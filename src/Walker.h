@@ -180,6 +180,7 @@ public:
     void NewScope();
     void NewScope(Environment* e);
     void NewScope(Class* c);
+    void RecordInjectedClassName(Class* c);
     Environment* ExitScope();
     NameScope ChangeScope(Environment* e);
     void RestoreScope(NameScope& s);

@@ -8,41 +8,21 @@
 #include <vector>
 
 #include "Sandbox.h"
+#include "StandardHeaders.h"
 
 using namespace TestKit;
 
 namespace {
-
-// Every C++17 library header that g++ 12 ships.
-const char* const kHeaders[] = {
-    "algorithm", "any", "array", "atomic", "bitset", "cassert", "cctype", "cerrno", "cfenv",
-    "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt",
-    "complex", "condition_variable", "csetjmp", "csignal", "cstdarg", "cstddef", "cstdint",
-    "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype", "deque",
-    "exception", "execution", "filesystem", "forward_list", "fstream", "functional", "future",
-    "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator", "limits",
-    "list", "locale", "map", "memory", "memory_resource", "mutex", "new", "numeric", "optional",
-    "ostream", "queue", "random", "ratio", "regex", "scoped_allocator", "set", "shared_mutex",
-    "sstream", "stack", "stdexcept", "streambuf", "string", "string_view", "system_error",
-    "thread", "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set",
-    "utility", "valarray", "variant", "vector",
-};
-
-// The C++20 library headers of g++ 12.
-const char* const kCxx20Headers[] = {
-    "concepts", "ranges", "span", "compare", "coroutine", "bit", "numbers", "source_location",
-    "version", "syncstream", "stop_token", "semaphore", "latch", "barrier",
-};
 
 // A unit including the C++17 headers, and the C++20 ones first with cxx20.
 std::string UnitIncludingHeaders(bool cxx20 = false)
 {
     std::string unit;
     if (cxx20)
-        for (const char* h : kCxx20Headers)
-            unit += std::string("#include <") + h + ">\n";
-    for (const char* h : kHeaders)
-        unit += std::string("#include <") + h + ">\n";
+        for (const std::string& h : Cxx20Headers())
+            unit += "#include <" + h + ">\n";
+    for (const std::string& h : Cxx17Headers())
+        unit += "#include <" + h + ">\n";
     return unit + "int main() { return 0; }\n";
 }
 
