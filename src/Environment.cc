@@ -359,6 +359,9 @@ Environment* Environment::IsMember(Ptree* member)
             Environment* e = ResolveName(encoded, base, len);
             if (base != 0 && e != 0 && e->IsClassEnvironment())
                 return e;
+            // A name of a namespace (N::x) is no member of a class around.
+            if (base != 0 && e != 0 && e->namespace_name != 0)
+                return 0;
         }
     }
     // A variable or function declared in a block or namespace between here
