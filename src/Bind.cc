@@ -91,7 +91,7 @@ bool SubstituteType(const unsigned char*& p, const std::vector<std::string>& par
                     return false;
             out += '_';
             ++p;
-        } else if (c == 'D' && std::strchr("ansip", p[1]) != 0 && p[1] != 0) {
+        } else if (c == 'D' && std::strchr("ansipu", p[1]) != 0 && p[1] != 0) {
             out.append(reinterpret_cast<const char*>(p), 2);
             p += 2;
             if (p[-1] != 'p')

@@ -209,11 +209,17 @@ Ptree* ClassWalker::TranslateFunctionBody(Ptree* body)
 
     Ptree* body2 = Translate(body);
     if (body2 != 0 && !body2->IsLeaf() && inserted_declarations.Number() > 0) {
+        // A function try block: [try block handlers...], the declarations
+        // open its block.
+        bool try_block = body2->IsA(ntTryStatement);
+        Ptree* block = try_block ? Second(body2) : body2;
         PtreeArray array(8);
         AppendAll(array, inserted_declarations);
-        for (Ptree* rest = Second(body2); rest != 0; rest = rest->Cdr())
+        for (Ptree* rest = Second(block); rest != 0; rest = rest->Cdr())
             array.Append(rest->Car());
-        body2 = new PtreeBlock(First(body2), List(array.All(), Third(body2)));
+        Ptree* block2 = new PtreeBlock(First(block), List(array.All(), Third(block)));
+        body2 = try_block ? new PtreeTryStatement(First(body2), ShallowSubst(block2, block, Rest(body2)))
+                          : block2;
     }
 
     inserted_declarations = outer_declarations;

@@ -132,6 +132,10 @@ Environment* ResolveTypedefName(Environment* env, char* name, int len)
     }
     if (bind->InstanceScope() != 0)
         return bind->InstanceScope();
+    // An enumeration is no scope of classes or members: E::x names an
+    // enumerator, never a name of the scope where it is used.
+    if (bind->What() == Bind::isEnumName)
+        return 0;
     Class* c = bind->ClassMetaobject();
     if (bind->What() == Bind::isClassName && c != 0)
         return c->GetEnvironment();

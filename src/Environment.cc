@@ -173,7 +173,7 @@ void Environment::Array::Append(Environment* e)
 Environment::Environment(Environment* e, HashTable* table, Walker* w)
     : next(e), htable(table), metaobject(0), walker(w), metaclasses(8),
       namespace_name(0), searching(false), instance(false),
-      unresolved_using(false), bases_unknown(false)
+      unresolved_using(false), bases_unknown(false), injected_name(0), injected(0)
 {
 }
 
@@ -250,6 +250,10 @@ bool Environment::LookupType(const char* name, int len, Bind*& t)
                 t = b;
                 return true;
             }
+        }
+        if (p->injected != 0 && PtreeUtil::Eq(p->injected_name, name, len)) {
+            t = p->injected;
+            return true;
         }
         if (SearchBaseOrUsing(p, &Environment::LookupType, name, len, t))
             return true;
@@ -356,6 +360,9 @@ Environment* Environment::IsMember(Ptree* member)
             Environment* e = ResolveName(encoded, base, len);
             if (base != 0 && e != 0 && e->IsClassEnvironment())
                 return e;
+            // A name of a namespace (N::x) is no member of a class around.
+            if (base != 0 && e != 0 && e->namespace_name != 0)
+                return 0;
         }
     }
     // A variable or function declared in a block or namespace between here
@@ -608,6 +615,12 @@ void Environment::RecordClassName(char* encoded_name, Class* metaobject)
         }
     }
     e->AddEntry(base, len, new BindClassName(metaobject));
+}
+
+void Environment::RecordInjectedClassName(Ptree* name, Class* metaobject)
+{
+    injected_name = name;
+    injected = new BindClassName(metaobject);
 }
 
 void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* params)

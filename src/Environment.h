@@ -117,6 +117,10 @@ public:
     void RecordAliasName(Ptree* alias, Ptree* template_params = 0);
     void RecordEnumName(Ptree* spec);
     void RecordClassName(char* encoded_name, Class* metaobject);
+    // The class's own name inside its class scope (name: a leaf): a type for
+    // lookups of types from within, which the class's members (its
+    // constructors) hide from lookups of other names.
+    void RecordInjectedClassName(Ptree* name, Class* metaobject);
     // params: the template's parameter list in this declaration.
     void RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* params = 0);
     // Returns the scope the function template was recorded in, or null.
@@ -178,6 +182,9 @@ private:
     // not found.
     bool unresolved_using;
     bool bases_unknown;
+    // The class's own name and its entry, for a class scope; else null.
+    Ptree* injected_name;
+    Bind* injected;
 
     static PtreeArray* classkeywords;
 };

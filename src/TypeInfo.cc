@@ -65,6 +65,7 @@ char* SkipNewerType(char* ptr)
     case 'n':
     case 's':
     case 'i':
+    case 'u':
     case 'p':
         return ptr + 2;
     case 't': {

@@ -183,6 +183,7 @@ public:
     void NewScope();
     void NewScope(Environment* e);
     void NewScope(Class* c);
+    void RecordInjectedClassName(Class* c);
     Environment* ExitScope();
     NameScope ChangeScope(Environment* e);
     void RestoreScope(NameScope& s);
@@ -251,6 +252,7 @@ private:
     bool DeduceVariableType(char* declared_type, TypeInfo& init_type);
     // The variable of for ( auto& x : range ) over an array: an element.
     void RecordRangeVariable(Ptree* declaration, Ptree* range);
+    Ptree* TranslateRangeHead(Ptree* head, Ptree* range);
     // Lambda captures: the initializers of init-captures are translated;
     // their names are recorded with the types those give.
     Ptree* TranslateCaptures(Ptree* captures);

@@ -44,8 +44,33 @@ Ptree* Walker::SplitUserKeyword(Ptree* spec, Ptree*& userkey)
 void Walker::NewScope(Class* c)
 {
     NewScope();
-    if (c != 0)
-        c->SetEnvironment(env);
+    if (c == 0)
+        return;
+    c->SetEnvironment(env);
+    RecordInjectedClassName(c);
+}
+
+// Inside its body a class's own name names the class as a type, whatever a
+// scope around it declares under that name (class path::iterator inside a
+// namespace that has a template iterator). Templates and their
+// specializations keep the template's entry.
+void Walker::RecordInjectedClassName(Class* c)
+{
+    if (c->AcceptTemplate())
+        return;
+    Ptree* name = c->Name();
+    if (name != 0 && !name->IsLeaf()) {
+        Ptree* last = 0;
+        for (Ptree* rest = name; rest != 0; rest = rest->Cdr()) {
+            Ptree* component = rest->Car();
+            if (component == 0 || !component->IsLeaf())
+                return;   // a template-id
+            last = component;
+        }
+        name = last;
+    }
+    if (name != 0 && name->IsLeaf() && !Eq(name, "::"))
+        env->RecordInjectedClassName(name, c);
 }
 
 // Base clause : spec , spec ...; the class name is the last element of each
@@ -128,6 +153,8 @@ Ptree* Walker::TranslateTemplateDecl(Ptree* def)
     Ptree* class_spec = PtreeTypeUtil::GetClassTemplateSpec(body);
     if (class_spec != 0)
         return TranslateTemplateClass(def, class_spec);
+    if (body != 0 && body->IsA(ntConceptDef))   // constraints are not walked
+        return def;
     if (body != 0 && body->IsA(ntAliasDecl)) {   // template < params > using name = type ;
         env->RecordAliasName(body, Third(def));
         return def;

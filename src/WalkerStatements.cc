@@ -68,16 +68,38 @@ Ptree* Walker::TranslateInitCondition(Ptree* cond)
     return WalkerRebuild::HeadAndParts<PtreeInitCondition>(this, cond, Second(cond));
 }
 
-// for ( declaration : range ) body is one scope, like a for statement: the
-// declared variable is visible in the body. A variable declared auto over
-// an array gets the element type.
+// for ( [init-statement] declaration : range ) body is one scope, like a
+// for statement: the declared variable is visible in the body. A variable
+// declared auto over an array gets the element type.
 Ptree* Walker::TranslateRangeFor(Ptree* s)
 {
     NewScope();
-    RecordRangeVariable(Third(s), Nth(s, 4));
-    Ptree* result = Parts<PtreeRangeForStatement>(this, s, Third(s), Nth(s, 4), Nth(s, 6));
+    Ptree* head = Third(s);
+    Ptree* head2 = TranslateRangeHead(head, Nth(s, 4));
+    Ptree* result = Parts<PtreeRangeForStatement>(this, s, Nth(s, 4), Nth(s, 6));
     ExitScope();
-    return result;
+    if (head == head2)
+        return result;
+    return new PtreeRangeForStatement(First(result), ShallowSubst(head2, head, Rest(result)));
+}
+
+// The declaration of a range-for, or PtreeInitCondition[init-statement
+// declaration]: the init-statement is translated first, as what it declares
+// may be the range.
+Ptree* Walker::TranslateRangeHead(Ptree* head, Ptree* range)
+{
+    if (!head->IsA(ntInitCondition)) {
+        RecordRangeVariable(head, range);
+        return Translate(head);
+    }
+    Ptree* init = First(head);
+    Ptree* declaration = Second(head);
+    Ptree* init2 = Translate(init);
+    RecordRangeVariable(declaration, range);
+    Ptree* declaration2 = Translate(declaration);
+    if (init == init2 && declaration == declaration2)
+        return head;
+    return new PtreeInitCondition(init2, ShallowSubst(declaration2, declaration, Rest(head)));
 }
 
 Ptree* Walker::TranslateWhile(Ptree* s)

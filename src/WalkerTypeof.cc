@@ -44,9 +44,15 @@ void Walker::TypeofCond(Ptree* exp, TypeInfo& t)
     Typeof(Third(exp), t);
 }
 
+// The type of the left operand, unless that is an object of a class: a
+// class's operator, member or not, may give any type, and which one a call
+// chooses depends on the right operand's type and on functions found by
+// the operands' namespaces, so the type is unknown.
 void Walker::TypeofInfix(Ptree* exp, TypeInfo& t)
 {
     Typeof(First(exp), t);
+    if (MemberCall::IsClassObject(t))
+        t.Unknown();
 }
 
 void Walker::TypeofPm(Ptree* exp, TypeInfo& t)

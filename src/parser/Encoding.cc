@@ -424,6 +424,7 @@ void Encoding::PtrOperator(int t) { Insert(t == '*' ? 'P' : 'R'); }
 //   Dn      std::nullptr_t, the type of nullptr
 //   Ds      char16_t
 //   Di      char32_t
+//   Du      char8_t (C++20)
 //   Dp      pack expansion of what follows (T... as a parameter)
 //   Dt<n>   decltype(text), the text of the operand as a length-prefixed
 //           block
@@ -656,6 +657,7 @@ Ptree* Encoding::MakeNewerType(unsigned char kind, unsigned char*& encoded)
     case 'n': return new Leaf(const_cast<char*>("decltype(nullptr)"), 17);
     case 's': return new Leaf(const_cast<char*>("char16_t"), 8);
     case 'i': return new Leaf(const_cast<char*>("char32_t"), 8);
+    case 'u': return new Leaf(const_cast<char*>("char8_t"), 7);
     case 't': {
         Ptree* text = MakeLeaf(encoded);
         if (text == 0)

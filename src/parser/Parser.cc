@@ -22,6 +22,7 @@
 #include "parser/PtreeUtil.h"
 #include "parser/Token.h"
 #include "parser/token-names.h"
+#include "parser/UnsupportedMsg.h"
 
 namespace Kestrum {
 
@@ -162,6 +163,7 @@ Ptree* Parser::KeywordLeaf(int token, char* ptr, int len, const char* where)
     case THREAD_LOCAL: return new LeafTHREAD_LOCAL(ptr, len);
     case CHAR16: return new LeafCHAR16(ptr, len);
     case CHAR32: return new LeafCHAR32(ptr, len);
+    case CHAR8: return new LeafCHAR8(ptr, len);
     default:
         InternalError(where);
         return 0;
@@ -370,6 +372,10 @@ void Parser::SkipNestedInput()
 bool Parser::rProgramLoop(Ptree*& def)
 {
     while (lex->LookAhead(0) != '\0') {
+        if (isModuleDeclarationAhead()) {
+            SkipModuleDeclaration();
+            continue;
+        }
         if (rDefinition(def))
             return true;
         SyntaxError();
@@ -379,6 +385,35 @@ bool Parser::rProgramLoop(Ptree*& def)
         lex->GetToken(tk);
     }
     return false;
+}
+
+// A module declaration or import that no earlier dialect could read as a
+// declaration: `module;', `export module ...', `export import ...'. (module m;
+// and import m; are declarations of C++17 too.)
+bool Parser::isModuleDeclarationAhead()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    if (IsIdentifierText(tk, "module"))
+        return lex->LookAhead(1) == ';';
+    if (!IsIdentifierText(tk, "export"))
+        return false;
+    lex->LookAhead(1, tk);
+    return IsIdentifierText(tk, "module") || IsIdentifierText(tk, "import");
+}
+
+// Reports a module declaration as unsupported and skips it up to its `;'.
+void Parser::SkipModuleDeclaration()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    char* fname;
+    int fname_len;
+    unsigned line = LineNumber(tk.ptr, fname, fname_len);
+    syntaxErrors_ = true;
+    errorLog_.Report(UnsupportedMsg(SourceLocation(std::string(fname, fname_len), line), "modules"));
+    if (SkipTo(';'))
+        lex->GetToken(tk);
 }
 
 bool Parser::rDefinition(Ptree*& def)
@@ -532,7 +567,13 @@ bool Parser::rFunctionBodyOrSemicolon(Ptree*& statement, Ptree* head, Ptree* typ
     Ptree* body;
     if (!rFunctionBody(body) || Length(declarators) != 1)
         return false;
-    statement = new PtreeDeclaration(head, List(type, First(declarators), body));
+    // The handlers of a constructor's function try block, whose `try' the
+    // declarator holds before the member initializers.
+    Ptree* d = First(declarators);
+    int n = Length(d);
+    if (n >= 2 && Eq(Nth(d, n - 2), "try") && !rHandlers(body, 0, body))
+        return false;
+    statement = new PtreeDeclaration(head, List(type, d, body));
     // The one-cell list that rDeclarators built is no longer part of anything.
     Arena::Recycle(declarators, sizeof(NonLeaf));
     return true;
@@ -570,7 +611,7 @@ bool Parser::rOtherDeclaration(Ptree*& statement, Encoding& type_encode, Ptree* 
             decls = List(new PtreeDeclarator(type_name, params, ftype_encode.Get(),
                                              type_encode.Get(), type_name));
             int t = lex->LookAhead(0);
-            if (t == ';' || t == '{')
+            if (t == ';' || t == '{' || t == TRY)
                 return rFunctionBodyOrSemicolon(statement, head, 0, decls);
             rFunctionBodyOrSemicolon(statement, head, 0, decls);
         }
@@ -663,10 +704,19 @@ bool Parser::optMemberSpec(Ptree*& members)
             lex->GetToken(tk);
             spec = KeywordLeaf(t, tk.ptr, tk.len, "optMemberSpec()");
         }
+        else if (isCxx20Keyword("consteval")) {
+            Token tk;
+            lex->GetToken(tk);
+            spec = new LeafReserved(tk);
+        }
         else if (isExplicitBeforeSpecifier()) {
             Token tk;
             lex->GetToken(tk);
             spec = new Leaf(tk);
+        }
+        else if (isExplicitWithCondition()) {
+            if (!rExplicitSpecifier(spec))
+                return false;
         }
         else
             return true;
@@ -687,6 +737,29 @@ bool Parser::isExplicitBeforeSpecifier()
     return t == CONSTEXPR || t == INLINE || t == VIRTUAL || t == FRIEND;
 }
 
+// explicit ( constant-expression ): a conditional explicit of C++20.
+bool Parser::isExplicitWithCondition()
+{
+    Token tk;
+    lex->LookAhead(0, tk);
+    return IsIdentifierText(tk, "explicit") && lex->LookAhead(1) == '(';
+}
+
+// explicit-specifier: explicit ( constant-expression ), as
+// [explicit ( expr )]; the condition is not walked, as the other
+// specifiers are not.
+bool Parser::rExplicitSpecifier(Ptree*& spec)
+{
+    Nesting nesting(this);
+    Token tk;
+    lex->GetToken(tk);
+    Ptree *open, *condition, *close;
+    if (!Expect('(', open) || !rCommaExpression(condition) || !Expect(')', close))
+        return false;
+    spec = List(new Leaf(tk), open, condition, close);
+    return true;
+}
+
 bool Parser::optStorageSpec(Ptree*& storage)
 {
     int t = lex->LookAhead(0);
@@ -695,6 +768,11 @@ bool Parser::optStorageSpec(Ptree*& storage)
         Token tk;
         lex->GetToken(tk);
         storage = KeywordLeaf(t, tk.ptr, tk.len, "optStorageSpec()");
+    }
+    else if (isCxx20Keyword("constinit")) {
+        Token tk;
+        lex->GetToken(tk);
+        storage = new LeafReserved(tk);
     }
     else
         storage = 0;
@@ -715,6 +793,14 @@ bool Parser::optCvAndSpecifiers(Ptree*& cv)
             Token tk;
             lex->GetToken(tk);
             cv = Snoc(cv, KeywordLeaf(t, tk.ptr, tk.len, "optCvAndSpecifiers()"));
+            break;
+        }
+        case Cxx20Keyword: {   // consteval, constinit
+            Token tk;
+            if (!isCxx20Keyword("consteval") && !isCxx20Keyword("constinit"))
+                return true;
+            lex->GetToken(tk);
+            cv = Snoc(cv, new LeafReserved(tk));
             break;
         }
         default:
@@ -792,7 +878,7 @@ char NextTypeLetter(int token, char type)
     case VOID: return 'v';
     case BOOLEAN: return 'b';
     case WCHAR: return 'w';
-    case CHAR16: case CHAR32: return 'D';
+    case CHAR16: case CHAR32: case CHAR8: return 'D';
     case INT:
         return (type == 's' || type == 'l' || type == 'j' || type == 'r') ? type : 'i';
     case LONG:
@@ -819,9 +905,10 @@ bool Parser::IsIdentifierText(const Token& tk, const char* text)
         && std::strncmp(tk.ptr, text, tk.len) == 0;
 }
 
-// Besides the keywords, GNU's builtin type words that the lexer returns as
-// identifiers are taken: the complex modifier (`_Complex float') and the
-// 128-bit integer after a sign keyword (`unsigned __int128').
+// Besides the keywords, the builtin type words that the lexer returns as
+// identifiers are taken: char8_t where it starts the specifier, and GNU's
+// complex modifier (`_Complex float') and 128-bit integer after a sign
+// keyword (`unsigned __int128').
 bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
 {
     spec = 0;
@@ -840,6 +927,11 @@ bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
             else
                 type = NextTypeLetter(t, type);
         }
+        else if (spec == 0 && IsIdentifierText(tk, "char8_t")) {
+            lex->GetToken(tk);
+            spec = Snoc(spec, KeywordLeaf(CHAR8, tk.ptr, tk.len, "optIntegralTypeOrClassSpec()"));
+            type = NextTypeLetter(CHAR8, type);
+        }
         else if ((IsIdentifierText(tk, "_Complex") || IsIdentifierText(tk, "__complex__"))
                  && (spec != 0 || IsBuiltinTypeKeyword(lex->LookAhead(1)))) {
             lex->GetToken(tk);
@@ -856,9 +948,10 @@ bool Parser::optIntegralTypeOrClassSpec(Ptree*& spec, Encoding& encode)
             break;
     }
     if (spec != 0) {
-        if (type == 'D') {   // char16_t or char32_t: no sign, two bytes
+        if (type == 'D') {   // char16_t, char32_t or char8_t: no sign, two bytes
+            Ptree* keyword = PtreeUtil::Last(spec)->Car();
             encode.Append('D');
-            encode.Append(PtreeUtil::Last(spec)->Car()->IsA(CHAR16) ? 's' : 'i');
+            encode.Append(keyword->IsA(CHAR16) ? 's' : keyword->IsA(CHAR8) ? 'u' : 'i');
             return true;
         }
         if (sign == 'S' && type != 'c')

@@ -111,6 +111,8 @@ private:
     // Top level and declarations.
     bool rProgramLoop(Ptree*& def);
     void SkipNestedInput();
+    bool isModuleDeclarationAhead();
+    void SkipModuleDeclaration();
     bool rDefinition(Ptree*& def);
     bool rNullDeclaration(Ptree*& decl);
     bool rTypedef(Ptree*& def);
@@ -127,6 +129,8 @@ private:
     bool isConstructorDecl();
     bool isAutoStorageClass();
     bool isExplicitBeforeSpecifier();
+    bool isExplicitWithCondition();
+    bool rExplicitSpecifier(Ptree*& spec);
     bool optMemberSpec(Ptree*& members);
     bool optStorageSpec(Ptree*& storage);
     bool optCvQualify(Ptree*& cv);
@@ -163,11 +167,24 @@ private:
     bool rNamespaceAlias(Ptree*& exp);
     bool rUsing(Ptree*& decl);
     bool rAliasDeclaration(Ptree*& decl, Ptree* keyword);
+    bool rUsingEnum(Ptree*& decl, Ptree* keyword);
     bool rStaticAssert(Ptree*& decl);
     bool rMetaclassDecl(Ptree*& decl);
     bool rMetaArguments(Ptree*& args);
     // Has the metaclass loader load the metaclass named by name.
     void LoadMetaclass(Ptree* name);
+
+    // C++20 constraints (ParserConcepts.cc).
+    bool isCxx20Keyword(const char* word, int at = 0);
+    bool rConceptDef(Ptree*& def);
+    bool optRequiresClause(Ptree*& clause);
+    bool rRequiresClause(Ptree*& clause);
+    bool rConstraintExpr(Ptree*& exp, int op);
+    bool rConstraintPrimary(Ptree*& exp);
+    bool rRequiresExpr(Ptree*& exp);
+    bool rRequirement(Ptree*& req);
+    bool rCompoundRequirement(ListBuilder& parts);
+    bool optPlaceholder(Ptree*& name, Encoding& encode);
 
     // Statements.
     bool rStatement(Ptree*& st);
@@ -186,12 +203,14 @@ private:
     bool isInitStatementAhead();
     bool FindInParentheses(int token, int stop, int open);
     bool isRangeForAhead();
+    bool isRangeForWithInitAhead();
     bool rRangeForStatement(Ptree*& st, Ptree* keyword);
     bool optDeclarationHead(Ptree*& head);
     bool rDoStatement(Ptree*& st);
     bool rForStatement(Ptree*& st);
     bool rForHeader(Ptree*& header);
     bool rTryStatement(Ptree*& st);
+    bool rHandlers(Ptree*& st, Ptree* keyword, Ptree* body);
     bool rExprStatement(Ptree*& st);
     bool rDeclarationStatement(Ptree*& statement);
     bool rIntegralDeclStatement(Ptree*& statement, Encoding& type_encode, Ptree* integral,
@@ -205,7 +224,7 @@ private:
     // Expressions.
     bool rCommaExpression(Ptree*& exp);
     bool rExpression(Ptree*& exp);
-    bool rConditionalExpr(Ptree*& exp);
+    bool rConditionalExpr(Ptree*& exp, bool temp_args = false);
     bool rLogicalOrExpr(Ptree*& exp, bool temp_args);
     bool rLogicalAndExpr(Ptree*& exp, bool temp_args);
     bool rInclusiveOrExpr(Ptree*& exp, bool temp_args);
@@ -225,7 +244,6 @@ private:
     bool rLabelAddress(Ptree*& exp);
     bool rStatementExpr(Ptree*& exp);
     bool isGnuComplexPart();
-    bool isCoroutineKeyword(const char* word);
     bool rPrefixKeywordExpr(Ptree*& exp, ElementRule rule);
     bool rSizeofExpr(Ptree*& exp);
     bool rTypeidExpr(Ptree*& exp);
@@ -246,6 +264,8 @@ private:
     bool isFoldExpr();
     bool rLambdaExpr(Ptree*& exp);
     bool rLambdaCapture(Ptree*& capture);
+    bool rLambdaTemplateHead(Ptree*& head);
+    bool rParameterClause(Ptree*& clause);
     bool rCallArguments(Ptree*& args);
     bool rArgumentList(Ptree*& args, int reading);
     bool rCallArgument(Ptree*& arg);
@@ -335,6 +355,7 @@ private:
     // The trailing return type's encoding goes to trailing when it is not null.
     bool optThrowAndInitializers(Ptree*& d, Encoding* trailing = 0);
     bool rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template);
+    bool rTemplateParameterDefault(Ptree*& init);
     Ptree* KeywordLeaf(int token, char* ptr, int len, const char* where);
     void InternalError(const char* where);
     static bool Fits(Encoding& e, int more);

@@ -419,7 +419,10 @@ bool Parser::rTemplateDecl2(Ptree*& decl, TemplateDeclKind& kind)
     return true;
 }
 
-// template-decl: a PtreeTemplateDecl [template < params > declaration]; for
+// template-decl: a PtreeTemplateDecl [template < params > declaration]; a
+// requires-clause after the parameters goes first in the declaration's
+// head (before `using' in an alias template: [[clause using] name = type
+// ;]), a concept definition is the declaration; for
 // an explicit instantiation of a class a PtreeTemplateInstantiation
 // [class-spec], of a function, member or variable a PtreeExternTemplate
 // [template declaration], which the walkers leave alone as they do an
@@ -430,10 +433,20 @@ bool Parser::rTemplateDecl(Ptree*& decl)
     Ptree* body;
     Token keyword;
     lex->LookAhead(0, keyword);
-    if (!rTemplateDecl2(decl, kind))
+    Ptree* clause;
+    if (!rTemplateDecl2(decl, kind) || !optRequiresClause(clause))
         return false;
     // An alias template: template<class T> using P = T*;
-    if (lex->LookAhead(0) == USING ? !rUsing(body) : !rDeclaration(body))
+    if (lex->LookAhead(0) == USING ? !rUsing(body)
+        : isCxx20Keyword("concept") ? !rConceptDef(body) : !rDeclaration(body))
+        return false;
+    // The declaration read may be one that the parser remembered: a new
+    // node holds the clause.
+    if (clause != 0 && body->IsA(ntDeclaration))
+        body = new PtreeDeclaration(Cons(clause, First(body)), Rest(body));
+    else if (clause != 0 && body->IsA(ntAliasDecl))
+        body = new PtreeAliasDecl(List(clause, First(body)), Rest(body));
+    else if (clause != 0)
         return false;
     switch (kind) {
     case tdk_decl:
@@ -654,6 +667,8 @@ bool Parser::rUsing(Ptree*& decl)
     Ptree* keyword = new LeafUSING(tk);
     if (lex->LookAhead(0) == Identifier && lex->LookAhead(1) == '=')
         return rAliasDeclaration(decl, keyword);
+    if (lex->LookAhead(0) == ENUM)
+        return rUsingEnum(decl, keyword);
     Ptree* ns = 0;
     if (lex->LookAhead(0) == NAMESPACE) {
         lex->GetToken(tk);
@@ -667,6 +682,18 @@ bool Parser::rUsing(Ptree*& decl)
     if (!rName(name, encode) || !optPackExpansion(name) || !Expect(';', semicolon))
         return false;
     decl = new PtreeUsing(keyword, ns, name, encode.Get(), semicolon);
+    return true;
+}
+
+// using enum name ; as PtreeAsWritten(ntUsingEnum)[using enum name ;],
+// after the keyword: it names no new type or variable, and walkers leave it.
+bool Parser::rUsingEnum(Ptree*& decl, Ptree* keyword)
+{
+    Ptree *enum_keyword, *name, *semicolon;
+    Encoding encode;
+    if (!Expect(ENUM, enum_keyword) || !rName(name, encode) || !Expect(';', semicolon))
+        return false;
+    decl = new PtreeAsWritten(ntUsingEnum, keyword, List(enum_keyword, name, semicolon));
     return true;
 }
 

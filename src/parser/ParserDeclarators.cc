@@ -371,8 +371,10 @@ bool Parser::optFunctionCv(Ptree*& d, Encoding& args_encode)
 // An exception specification: throw ( ... ) read and dropped, noexcept
 // kept as one element [noexcept] or [noexcept ( expr )], so that a
 // declarator written again keeps it (an override must not lose it); a
-// trailing return type [-> type-name] and override/final spliced onto d,
-// then member initializers, appended to d as one element.
+// trailing return type [-> type-name], a requires-clause and
+// override/final spliced onto d,
+// then member initializers (after the `try' of a function try block, kept
+// there), appended to d as one element.
 bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
 {
     if (lex->LookAhead(0) == NOEXCEPT) {
@@ -393,6 +395,12 @@ bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
             trailing->Reset(type_encode);
         d = Nconc(d, List(arrow, type));
     }
+    if (isCxx20Keyword("requires")) {   // a trailing requires-clause
+        Ptree* clause;
+        if (!rRequiresClause(clause))
+            return false;
+        d = Snoc(d, clause);
+    }
     // override and final are identifiers but for their place here.
     for (;;) {
         Token tk;
@@ -401,6 +409,11 @@ bool Parser::optThrowAndInitializers(Ptree*& d, Encoding* trailing)
             break;
         lex->GetToken(tk);
         d = Snoc(d, new Leaf(tk));
+    }
+    if (lex->LookAhead(0) == TRY && lex->LookAhead(1) == ':') {   // S() try : x(0) { } catch
+        Ptree* keyword;
+        Expect(TRY, keyword);
+        d = Snoc(d, keyword);
     }
     if (lex->LookAhead(0) == ':') {
         Ptree* inits;
@@ -637,15 +650,42 @@ bool Parser::rTypedParameter(Ptree*& decl, Encoding& encode, bool in_template)
         return true;
     Ptree *eq, *init;
     Expect('=', eq);
-    if (in_template ? !rLogicalOrExpr(init, true) : !rInitializeExpr(init))
+    if (in_template ? !rTemplateParameterDefault(init) : !rInitializeExpr(init))
         return false;
     decl = Nconc(decl, List(eq, init));
     return true;
 }
 
+// The default of a template parameter read as a value parameter: a value,
+// or a type where the parameter is a constrained type parameter
+// (template<C T = const U>). The outcome is remembered, so that the second
+// reading of a default around this one (as a type) does not read it again.
+bool Parser::rTemplateParameterDefault(Ptree*& init)
+{
+    if (const ParserMemo::Result* known = Recall(ParserMemo::kTemplateDefault)) {
+        init = known->tree;
+        Reuse(*known);
+        return init != 0;
+    }
+    char* pos = lex->Save();
+    ReadingProbe probe(this);
+    std::size_t failedLists = memo_->failedTemplateArgs.size();
+    Backtrack value(lex, memo_);
+    bool ok = rConditionalExpr(init, true);
+    if (!ok || (lex->LookAhead(0) != ',' && lex->LookAhead(0) != '>')) {
+        value.Abandon();
+        ok = rTypeName(init);
+    }
+    // As in rArgumentList, a failure after a template argument list failed
+    // inside it is not remembered.
+    if (ok || memo_->failedTemplateArgs.size() == failedLists)
+        Remember(ParserMemo::kTemplateDefault, pos, ok ? init : 0, probe);
+    return ok;
+}
+
 bool Parser::rName(Ptree*& name, Encoding& encode)
 {
-    return rNameParts(name, encode, false);
+    return rNameParts(name, encode, false) && optPlaceholder(name, encode);
 }
 
 // __typeof__(...), and GNU's spelling of decltype in the library headers.

@@ -118,16 +118,19 @@ bool Parser::rExpression(Ptree*& exp)
     return true;
 }
 
-bool Parser::rConditionalExpr(Ptree*& exp)
+// With temp_args, a `>' ends the expression (a template argument or the
+// default of a template parameter).
+bool Parser::rConditionalExpr(Ptree*& exp, bool temp_args)
 {
-    if (!rLogicalOrExpr(exp, false))
+    if (!rLogicalOrExpr(exp, temp_args))
         return false;
     if (lex->LookAhead(0) != '?')
         return true;
     Nesting nesting(this);
     Ptree *question, *then, *colon, *otherwise;
     Expect('?', question);
-    if (!rCommaExpression(then) || !Expect(':', colon) || !rConditionalExpr(otherwise))
+    if (!rCommaExpression(then) || !Expect(':', colon)
+        || !rConditionalExpr(otherwise, temp_args))
         return false;
     exp = new PtreeCondExpr(exp, List(question, then, colon, otherwise));
     return true;
@@ -306,10 +309,10 @@ bool Parser::rUnaryExpr(Ptree*& exp)
     default:
         if (isAllocateExpr(t))
             return rAllocateExpr(exp);
-        if (isGnuComplexPart() || (t == Cxx20Keyword && isCoroutineKeyword("co_await")))
+        if (isGnuComplexPart() || (t == Cxx20Keyword && isCxx20Keyword("co_await")))
             return rPrefixKeywordExpr(exp, &Parser::rCastExpr);
         // co_yield takes an assignment expression or a brace list.
-        if (t == Cxx20Keyword && isCoroutineKeyword("co_yield"))
+        if (t == Cxx20Keyword && isCxx20Keyword("co_yield"))
             return rPrefixKeywordExpr(exp, &Parser::rInitializeExpr);
         return rPostfixExpr(exp);
     }
@@ -334,15 +337,6 @@ bool Parser::isGnuComplexPart()
     Token tk;
     lex->LookAhead(0, tk);
     return IsIdentifierText(tk, "__real__") || IsIdentifierText(tk, "__imag__");
-}
-
-// Whether the next token is the C++20 keyword word (co_await, co_yield,
-// co_return).
-bool Parser::isCoroutineKeyword(const char* word)
-{
-    Token tk;
-    return lex->LookAhead(0, tk) == Cxx20Keyword && int(std::strlen(word)) == tk.len
-        && std::strncmp(tk.ptr, word, tk.len) == 0;
 }
 
 // keyword operand, the operand read by rule: __real__ z, __imag__ z,
@@ -694,6 +688,8 @@ bool Parser::rPrimaryExpr(Ptree*& exp)
         return true;
     case TYPEID:
         return rTypeidExpr(exp);
+    case Cxx20Keyword:
+        return isCxx20Keyword("requires") && rRequiresExpr(exp);
     case '[':
         return rLambdaExpr(exp);
     case '(': {
@@ -852,18 +848,17 @@ bool Parser::rLambdaExpr(Ptree*& exp)
     }
     if (!Expect(']', close))
         return false;
+    Ptree* intro = List(open, captures, close);
+    if (lex->LookAhead(0) == '<') {   // []<class T> requires C<T> (T x) ...
+        Ptree* head;
+        if (!rLambdaTemplateHead(head))
+            return false;
+        intro = Snoc(intro, head);
+    }
 
     Ptree* declarator = 0;
-    if (lex->LookAhead(0) == '(') {
-        Ptree *popen, *params = 0, *pclose;
-        Encoding encode;
-        Expect('(', popen);
-        if (lex->LookAhead(0) != ')' && !rArgDeclList(params, encode))
-            return false;
-        if (!Expect(')', pclose))
-            return false;
-        declarator = List(popen, params, pclose);
-    }
+    if (lex->LookAhead(0) == '(' && !rParameterClause(declarator))
+        return false;
     for (;;) {   // mutable, constexpr and attributes
         Token tk;
         int t = lex->LookAhead(0, tk);
@@ -879,7 +874,35 @@ bool Parser::rLambdaExpr(Ptree*& exp)
     Ptree* body;
     if (!rCompoundStatement(body))
         return false;
-    exp = new PtreeLambdaExpr(List(open, captures, close), List(declarator, body));
+    exp = new PtreeLambdaExpr(intro, List(declarator, body));
+    return true;
+}
+
+// parameter-clause: ( [parameters] ), as [( params-or-null )], of a lambda
+// or a requires-expression.
+bool Parser::rParameterClause(Ptree*& clause)
+{
+    Ptree *open, *params = 0, *close;
+    Encoding encode;
+    if (!Expect('(', open))
+        return false;
+    if (lex->LookAhead(0) != ')' && !rArgDeclList(params, encode))
+        return false;
+    if (!Expect(')', close))
+        return false;
+    clause = List(open, params, close);
+    return true;
+}
+
+// lambda-template-head: < template-params > [requires-clause], as
+// [< params > clause-or-null]; it follows the captures in the introducer.
+bool Parser::rLambdaTemplateHead(Ptree*& head)
+{
+    Ptree *open, *params, *close, *clause;
+    if (!Expect('<', open) || !rTempArgList(params) || !Expect('>', close)
+        || !optRequiresClause(clause))
+        return false;
+    head = List(open, params, close, clause);
     return true;
 }
 
@@ -1081,6 +1104,10 @@ bool Parser::isTemplateArgs()
             return false;
         }
     default: {
+        // (v<Ts> | ...): an operator and `...' after the list make a fold
+        // over a variable template.
+        if (lex->LookAhead(list->tokens + 1) == OpEllipsis)
+            return true;
         // v<int> + 1, (v<int> > 0): a list whose first argument is a
         // built-in type (not a functional cast to one) holds types,
         // whatever follows it.

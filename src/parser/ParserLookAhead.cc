@@ -185,7 +185,7 @@ const ParserMemo::Group& Parser::ScanGroup(int at)
         ParserMemo::Group group;
     };
     OpenLists<Open> open;
-    ParserMemo::Group fresh = {0, 0, nullptr, false, false, false, tk.kind == '{'};
+    ParserMemo::Group fresh = {0, 0, nullptr, false, false, false, false, tk.kind == '{'};
     open.push_back(Open{tk.ptr, at, 0, fresh});
     TokenScan scan(lex);
     for (int i = at + 1;;) {
@@ -228,6 +228,8 @@ const ParserMemo::Group& Parser::ScanGroup(int at)
                 --top.conditionals;
             else if (!top.group.semicolon)
                 top.group.colon = true;
+            else
+                top.group.colonAfterSemicolon = true;
             break;
         case ';':
             top.group.semicolon = true;

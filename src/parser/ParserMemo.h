@@ -48,6 +48,9 @@ public:
         bool semicolon;
         bool colon;
         bool ellipsis;
+        // At the top level, a `:' that no `?' pairs with after a `;' (the
+        // range-for of C++20 with an init-statement).
+        bool colonAfterSemicolon;
         // Anywhere inside, a `{' or a class key followed by the identifier
         // __attribute: a reading of the group may then step over tokens
         // that are not balanced (error recovery in braces, GNU attributes)
@@ -96,6 +99,7 @@ public:
         kDeclarationStatement,  // rDeclarationStatement in rExprStatement
         kConditionDeclaration,  // rSimpleDeclaration in rCondition
         kTemplateArgs,       // rTemplateArgs, into an empty encoding
+        kTemplateDefault,    // rTemplateParameterDefault
         kReadings
     };
     // The outcome of a reading: the tree a successful one built, or null for

@@ -57,7 +57,7 @@ bool Parser::rStatement(Ptree*& st)
             return rLabelStatement(st);
         return rExprStatement(st);
     case Cxx20Keyword:   // co_return [expr] ;: the tree of a return statement
-        if (isCoroutineKeyword("co_return"))
+        if (isCxx20Keyword("co_return"))
             return rReturnStatement(st);
         return rExprStatement(st);
     default:
@@ -70,8 +70,12 @@ bool Parser::rCompoundStatement(Ptree*& body)
     return rBraced(body, &Parser::rStatement, kBlock);
 }
 
+// function-body: compound-statement, or a function try block as the tree
+// of a try statement.
 bool Parser::rFunctionBody(Ptree*& body)
 {
+    if (lex->LookAhead(0) == TRY)
+        return rTryStatement(body);
     return rCompoundStatement(body);
 }
 
@@ -327,7 +331,7 @@ bool Parser::rForStatement(Ptree*& st)
     Ptree *header, *body;
     if (lex->GetToken(tk) != FOR)
         return false;
-    if (lex->LookAhead(0) == '(' && isRangeForAhead())
+    if (lex->LookAhead(0) == '(' && (isRangeForAhead() || isRangeForWithInitAhead()))
         return rRangeForStatement(st, new LeafReserved(tk));
     if (!rForHeader(header) || !rStatement(body))
         return false;
@@ -343,14 +347,24 @@ bool Parser::isRangeForAhead()
     return FindInParentheses(':', ';', 0);
 }
 
-// for ( declaration : range ) statement, after the keyword:
+// After for, at `(' with a `;' at the top level of the parenthesis: whether
+// a `:' follows the `;' there, as in for (init; declaration : range). The
+// scan of the group is remembered (ScanGroup).
+bool Parser::isRangeForWithInitAhead()
+{
+    return FindInParentheses(';', ';', 0) && ScanGroup(0).colonAfterSemicolon;
+}
+
+// for ( [init-statement] declaration : range ) statement, after the keyword:
 // PtreeRangeForStatement[for ( declaration : range ) statement], where the
-// declaration is PtreeDeclaration[head type [declarator]].
+// declaration is PtreeDeclaration[head type [declarator]], or with an
+// init-statement PtreeInitCondition[init-statement declaration].
 bool Parser::rRangeForStatement(Ptree*& st, Ptree* keyword)
 {
-    Ptree *open, *head = 0, *cv_q, *type, *decl, *colon, *range, *close, *body;
+    Ptree *open, *init = 0, *head = 0, *cv_q, *type, *decl, *colon, *range, *close, *body;
     Encoding type_encode, name_encode;
-    if (!Expect('(', open))
+    bool with_init = !FindInParentheses(':', ';', 0);
+    if (!Expect('(', open) || (with_init && !rExprStatement(init)))
         return false;
     if (!optDeclarationHead(head) || !optCvQualify(cv_q)
         || !optIntegralTypeOrClassSpec(type, type_encode))
@@ -365,6 +379,8 @@ bool Parser::rRangeForStatement(Ptree*& st, Ptree* keyword)
         || !rStatement(body))
         return false;
     Ptree* declaration = new PtreeDeclaration(head, List(type, List(decl)));
+    if (init != 0)
+        declaration = new PtreeInitCondition(init, List(declaration));
     st = new PtreeRangeForStatement(keyword, List(open, declaration, colon, range, close, body));
     return true;
 }
@@ -375,6 +391,14 @@ bool Parser::rTryStatement(Ptree*& st)
     Ptree* body;
     if (lex->GetToken(tk) != TRY || !rCompoundStatement(body))
         return false;
+    return rHandlers(st, new LeafReserved(tk), body);
+}
+
+// handler-seq: catch ( parameter ) block ..., after the block of a try
+// statement: PtreeTryStatement[keyword block handler ...], the keyword null
+// where a constructor's declarator holds it (S() try : x(0) { } catch ...).
+bool Parser::rHandlers(Ptree*& st, Ptree* keyword, Ptree* body)
+{
     ListBuilder handlers;
     do {
         Token catch_tk;
@@ -392,7 +416,7 @@ bool Parser::rTryStatement(Ptree*& st)
             return false;
         handlers.Append(List(new LeafReserved(catch_tk), open, param, close, handler_body));
     } while (lex->LookAhead(0) == CATCH);
-    st = new PtreeTryStatement(new LeafReserved(tk), Cons(body, handlers.Get()));
+    st = new PtreeTryStatement(keyword, Cons(body, handlers.Get()));
     return true;
 }
 

@@ -44,6 +44,10 @@ enum PtreeKind {
     ntRangeForStatement = 434,
     ntStaticAssert = 435,
     ntInitCondition = 436,
+    // C++20 constructs that walkers leave as written (PtreeAsWritten).
+    ntRequiresClause = 437,
+    ntConceptDef = 438,
+    ntUsingEnum = 439,
 
     ntCommaExpr = 450,
     ntAssignExpr = 451,
@@ -66,7 +70,8 @@ enum PtreeKind {
     ntThrowExpr = 468,
     ntTypeidExpr = 469,
     ntTypeofExpr = 470,
-    ntLambdaExpr = 471
+    ntLambdaExpr = 471,
+    ntRequiresExpr = 472
 };
 
 }

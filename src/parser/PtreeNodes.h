@@ -7,6 +7,7 @@
 #include "NonLeaf.h"
 #include "Ptree.h"
 #include "PtreeBrace.h"
+#include "PtreeAsWritten.h"
 #include "PtreeDeclarations.h"
 #include "PtreeDeclarator.h"
 #include "PtreeExpressions.h"

@@ -101,6 +101,11 @@ enum TokenCode {
     // coroutine operators): only the coroutine rules accept them (by their
     // text), so other C++20 code stops with a parse error at the keyword.
     Cxx20Keyword = 353,
+    // The kind of the leaf of char8_t, a built-in type of C++20. The lexer
+    // returns it as an identifier, since C libraries declare it as a typedef
+    // name in earlier dialects; the parser takes it as the type where it
+    // starts a type specifier.
+    CHAR8 = 354,
     SkippedToken = 500
 };
 

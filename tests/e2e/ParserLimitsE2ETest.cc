@@ -254,6 +254,16 @@ const NestedShape nestedShapes[] = {
     {"typeid", "int x = ", "typeid(a(", "0", "))", ";\n", nullptr, false},
     {"noexcept", "int x = ", "noexcept(a(", "0", "))", ";\n", nullptr, false},
     {"new with placements", "int* p = ", "new (a(", "0", ")) T", ";\n", nullptr, false},
+    // C++20: defaults of constrained parameters read as values, then as
+    // types; requires-expressions, requires-clauses and lambda template heads.
+    {"defaults of constrained parameters read as values then types", "template<C X = ",
+     "decltype([]<C T = ", "int", ">(){}) const", "> void f();\n", nullptr, false},
+    {"nested requirements", "template<class T> concept C = ", "requires { requires ", "true",
+     "; }", ";\n", nullptr, false},
+    {"requires-clauses with folds", "template<class... T> requires ", "(", "(C<T> && ...)", ")",
+     " void f();\n", nullptr, false},
+    {"lambda template heads", "auto f = ", "[]<class T = decltype(", "0", ")>(){ return 0; }",
+     ";\n", nullptr, false},
     // Declarators.
     {"parameters of function pointer type", "void f(", "int (*)(", "int", ")", ");\n", nullptr,
      false},

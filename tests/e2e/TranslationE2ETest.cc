@@ -221,6 +221,29 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
     EXPECT_EQ(ReadFixture("mop-modern.out"), run.out);
 }
 
+// C++20 code: the hooks reach member writes in a coroutine body, in an
+// abbreviated function template with a constrained placeholder, in a member
+// function with a trailing requires-clause, in a lambda with a template
+// parameter list and in a range-for with an init-statement; declarations
+// requested in a function try block open its block; the requires-expressions
+// of a concept and of a static assertion, which are never evaluated, are
+// left as written.
+TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx20)
+{
+    Sandbox box;
+    Result r = TranslateWithTestMetaclasses(box, "mop-cxx20.cc", {}, "c++20");
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("mop-cxx20.cc:")) << r.err;
+    const std::string out = WithoutLineMarkers(box.Read("mop-cxx20.ii"));
+    EXPECT_TRUE(HasTokens(out, "concept Countable = requires (T t) { t.count; t.count = 1; };"));
+    EXPECT_TRUE(HasTokens(out, "static_assert(requires (Counter k) { k.count = 1; });"));
+    EXPECT_TRUE(HasTokens(out, "requires std::default_initializable<T> { (kt_log(\"write count\"), c.count = start ); }"));
+    EXPECT_TRUE(HasTokens(out, "int guarded(Marker& m) try { int kt_marks = 0; int kt_second = 1;"));
+    Result run = CompileAndRun(box, "mop-cxx20", "c++20");
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(ReadFixture("mop-cxx20.out"), run.out);
+}
+
 // Member declarations that a metaobject writes again keep their noexcept:
 // the override given a body (it would not compile without it), the member
 // copied under a new name and the out-of-line definition given a new body.

@@ -43,6 +43,32 @@ inline std::vector<std::string> Cxx98Headers()
             "cwchar",    "cwctype"};
 }
 
+// Every header of the C++17 standard library, the C headers included, that
+// g++ 12 ships.
+inline std::vector<std::string> Cxx17Headers()
+{
+    return {"algorithm", "any", "array", "atomic", "bitset", "cassert", "cctype", "cerrno",
+            "cfenv", "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath",
+            "codecvt", "complex", "condition_variable", "csetjmp", "csignal", "cstdarg", "cstddef",
+            "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype",
+            "deque", "exception", "execution", "filesystem", "forward_list", "fstream",
+            "functional", "future", "initializer_list", "iomanip", "ios", "iosfwd", "iostream",
+            "istream", "iterator", "limits", "list", "locale", "map", "memory", "memory_resource",
+            "mutex", "new", "numeric", "optional", "ostream", "queue", "random", "ratio", "regex",
+            "scoped_allocator", "set", "shared_mutex", "sstream", "stack", "stdexcept",
+            "streambuf", "string", "string_view", "system_error", "thread", "tuple", "type_traits",
+            "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility", "valarray",
+            "variant", "vector"};
+}
+
+// The headers that g++ 12 adds in C++20.
+inline std::vector<std::string> Cxx20Headers()
+{
+    return {"concepts", "ranges", "span", "compare", "coroutine", "bit", "numbers",
+            "source_location", "version", "syncstream", "stop_token", "semaphore", "latch",
+            "barrier"};
+}
+
 // The output of g++ -E -std=c++98 on source, or "" when g++ fails.
 inline std::string PreprocessCxx98(const std::string& source)
 {

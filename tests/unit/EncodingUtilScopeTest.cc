@@ -61,7 +61,8 @@ TEST_F(EncodingUtilScopeTest, BaseNameAndTheScopeItBelongsTo)
         {"typedef of a class", Q({N("TK"), N("f")}), "f", k_body},
         {"typedef of int", Q({N("TI"), N("f")}), "f", nullptr},
         {"class without metaobject", Q({N("X"), N("f")}), "f", block},
-        {"enum", Q({N("E"), N("red")}), "red", block},
+        // An enumeration is no scope to look its enumerators up in.
+        {"enum", Q({N("E"), N("red")}), "red", nullptr},
         {"unknown qualifier", Q({N("Unknown"), N("x")}), "x", nullptr},
         {"unknown then known", Q({N("Unknown"), N("K"), N("x")}), "x", nullptr},
         {"template with metaobject", Q({T("V", "i"), N("size")}), "size", v_body},
@@ -110,7 +111,7 @@ TEST_F(EncodingUtilScopeTest, ResolveTypedefNameOfOneComponent)
         {"TK", block, k_body},
         {"TI", block, nullptr},
         {"X", block, block},
-        {"E", block, block},
+        {"E", block, nullptr},
         {"V", block, block},
         {"N", block, n},
         {"M", block, nullptr},

@@ -18,7 +18,7 @@ namespace {
 ParserMemo::Group GroupOf(int tokens)
 {
     ParserMemo::Group group = {tokens, ')', nullptr, tokens % 2 == 0, tokens % 3 == 0, false,
-                               tokens % 5 == 0};
+                               false, tokens % 5 == 0};
     return group;
 }
 

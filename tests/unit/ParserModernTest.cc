@@ -195,21 +195,22 @@ TEST(ParserModern, Statements)
     ExpectKinds(cases, sizeof cases / sizeof cases[0], ParseStatement);
 }
 
-// The C++20 constructs beyond the three-way comparison and the coroutine
-// keywords (ParserRealCode) are not read: each is a parse error, reported
-// and recovered from like any other.
-TEST(ParserModern, Cxx20ConstructsAreParseErrors)
+// Module declarations that no earlier dialect reads as declarations are
+// reported as unsupported at their line and skipped up to their `;'.
+TEST(ParserModern, ModulesAreReportedAsUnsupported)
 {
     const char* sources[] = {
-        "template<class T> concept C = true;",
-        "template<class T> requires C<T> void f(T);",
-        "consteval int f();",
-        "constinit int c = 1;",
+        "export module m;",
+        "module;",
+        "export import x;",
+        "export module m:part;",
     };
     for (const char* source : sources) {
-        ParsedText parsed(std::string(source) + "\nint after;");
+        ParsedText parsed(std::string("int before;\n") + source + "\nint after;");
         EXPECT_TRUE(parsed.SyntaxErrors()) << source;
-        EXPECT_NE(parsed.Errors().find("parse error before"), std::string::npos) << source;
+        EXPECT_NE(parsed.Errors().find(":2: modules are not supported"), std::string::npos)
+            << source << "\n" << parsed.Errors();
+        EXPECT_EQ(parsed.Errors().find("parse error"), std::string::npos) << source;
         ASSERT_FALSE(parsed.Defs().empty()) << source;
         EXPECT_EQ(Bracketed(parsed.Defs().back()), "[0 [int] [[after]] ;]") << source;
     }
@@ -230,6 +231,7 @@ TEST(ParserModern, NewerTypesEncodeAndDecode)
         {"const auto& y = x;", "RCDa", "const auto & y"},
         {"char16_t a;", "Ds", "char16_t a"},
         {"char32_t b;", "Di", "char32_t b"},
+        {"char8_t u;", "Du", "char8_t u"},
         {"decltype(nullptr) n;", "Dn", "decltype(nullptr) n"},
         {"decltype(a + b) d;", "Dt5a + b", "decltype ( a + b ) d"},
         {"void f(Ts&&... args);", "FDpO2Ts_v", "void f ( Ts && ... )"},

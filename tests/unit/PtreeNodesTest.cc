@@ -136,6 +136,24 @@ TEST(PtreeNodes, KindsAndDispatch)
     }
 }
 
+// The constructs left as written answer the kind they were made with, and
+// Translate gives the node itself without calling the walker: nothing in a
+// constraint reaches a metaobject. Typeof asks the walker as for any tree.
+TEST(PtreeAsWritten, KindsAndNoWalkerCall)
+{
+    for (int kind : {ntRequiresClause, ntConceptDef, ntUsingEnum, ntRequiresExpr}) {
+        Ptree* node = new PtreeAsWritten(kind, L("a"), Lst(L("b"), L("c")));
+        EXPECT_EQ(kind, node->What());
+        EXPECT_EQ("a b c", SourceText(node));
+        CallRecordingWalker w;
+        EXPECT_EQ(node, node->Translate(&w)) << kind;
+        EXPECT_EQ("", w.called) << kind;
+        TypeInfo* t = reinterpret_cast<TypeInfo*>(&w);
+        node->Typeof(&w, *t);
+        EXPECT_EQ("TypeofPtree", w.called) << kind;
+    }
+}
+
 TEST(PtreeNodes, ClassBodyMetOnItsOwnHasNoBasesOrMetaobject)
 {
     CallRecordingWalker w;

@@ -3,7 +3,9 @@
 // program with calls of kt_log("..."), which the fixture programs define, so
 // that running the compiled program shows which hooks were called, in
 // which order.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <kestrum/Kestrum.h>
 
@@ -358,6 +360,226 @@ public:
     char* MetaclassName() { return const_cast<char*>("TemplateObserver"); }
 };
 
+// Checks, without changing anything, that every member hook is called on the
+// metaobject of a class that has the member: a hook called with the
+// metaobject of another class is reported on the standard error stream as
+// "probe: <class> has no member <member>: <expression>". Hooks on members the
+// class cannot know (the class has a base that is a template parameter or is
+// not a class ksc knows) are counted as unchecked. The counts are written at
+// the end of the run: "probe: <checked> checked, <unchecked> unchecked,
+// <wrong> wrong".
+struct ProbeCounts {
+    long checked = 0, unchecked = 0, wrong = 0;
+    ~ProbeCounts()
+    {
+        if (checked + unchecked + wrong > 0)
+            std::fprintf(stderr, "probe: %ld checked, %ld unchecked, %ld wrong\n", checked, unchecked,
+                         wrong);
+    }
+};
+
+ProbeCounts probeCounts;
+
+template <class Base>
+class ProbeOf : public Base {
+public:
+    Ptree* TranslateMemberRead(Environment* env, Ptree* object, Ptree* op, Ptree* member)
+    {
+        Check(member, object, op);
+        return Base::TranslateMemberRead(env, object, op, member);
+    }
+    Ptree* TranslateMemberRead(Environment* env, Ptree* member)
+    {
+        Check(member, 0, 0);
+        return Base::TranslateMemberRead(env, member);
+    }
+    Ptree* TranslateMemberWrite(Environment* env, Ptree* object, Ptree* op, Ptree* member,
+                                Ptree* assign_op, Ptree* expr)
+    {
+        Check(member, object, op);
+        return Base::TranslateMemberWrite(env, object, op, member, assign_op, expr);
+    }
+    Ptree* TranslateMemberWrite(Environment* env, Ptree* member, Ptree* assign_op, Ptree* expr)
+    {
+        Check(member, 0, 0);
+        return Base::TranslateMemberWrite(env, member, assign_op, expr);
+    }
+    Ptree* TranslateMemberCall(Environment* env, Ptree* object, Ptree* op, Ptree* member,
+                               Ptree* arglist)
+    {
+        Check(member, object, op);
+        return Base::TranslateMemberCall(env, object, op, member, arglist);
+    }
+    Ptree* TranslateMemberCall(Environment* env, Ptree* member, Ptree* arglist)
+    {
+        Check(member, 0, 0);
+        return Base::TranslateMemberCall(env, member, arglist);
+    }
+    Ptree* TranslateUnaryOnMember(Environment* env, Ptree* op, Ptree* object, Ptree* access,
+                                  Ptree* member)
+    {
+        Check(member, object, access);
+        return Base::TranslateUnaryOnMember(env, op, object, access, member);
+    }
+    Ptree* TranslateUnaryOnMember(Environment* env, Ptree* op, Ptree* member)
+    {
+        Check(member, 0, 0);
+        return Base::TranslateUnaryOnMember(env, op, member);
+    }
+    Ptree* TranslatePostfixOnMember(Environment* env, Ptree* object, Ptree* access, Ptree* member,
+                                    Ptree* op)
+    {
+        Check(member, object, access);
+        return Base::TranslatePostfixOnMember(env, object, access, member, op);
+    }
+    Ptree* TranslatePostfixOnMember(Environment* env, Ptree* member, Ptree* op)
+    {
+        Check(member, 0, 0);
+        return Base::TranslatePostfixOnMember(env, member, op);
+    }
+
+private:
+    void Check(Ptree* member, Ptree* object, Ptree* op)
+    {
+        Ptree* name = SimpleName(member);
+        if (name != 0 && HasMember(name)) {
+            ++probeCounts.checked;
+        } else if (name == 0 || !AllBasesKnown(this, 0)) {
+            ++probeCounts.unchecked;
+        } else {
+            ++probeCounts.wrong;
+            std::fprintf(stderr, "probe: %s has no member %s: %s%s%s\n", Text(this->Name()).c_str(),
+                         Text(member).c_str(), Text(object).c_str(), Text(op).c_str(),
+                         Text(member).c_str());
+        }
+    }
+
+    // A data or function member, a member template, a nested type or an
+    // enumerator of the class or of its bases.
+    bool HasMember(Ptree* name)
+    {
+        if (this->LookupMember(name))
+            return true;
+        Environment* scope = this->GetEnvironment();
+        Bind* bind;
+        Environment* where;
+        if (scope != 0 && scope->LookupMember(name->GetPosition(), name->GetLength(), bind, where))
+            return true;
+        return DeclaredIn(this, name, 0);
+    }
+
+    // Whether the body of c or of one of its bases declares name: the
+    // lookups above miss enumerators of unnamed enumerations, members of
+    // anonymous unions and members declared after the expression.
+    static bool DeclaredIn(Class* c, Ptree* name, int depth)
+    {
+        if (c == 0 || depth > 64)
+            return false;
+        Ptree* body = PtreeUtil::Nth(c->Definition(), 3);
+        if (body != 0 && !body->IsLeaf() && DeclaresIn(PtreeUtil::Second(body), name))
+            return true;
+        for (int i = 0; c->NthBaseClassName(i) != 0; ++i)
+            if (DeclaredIn(c->NthBaseClass(i), name, depth + 1))
+                return true;
+        return false;
+    }
+
+    // members: the member declarations of a class body.
+    static bool DeclaresIn(Ptree* members, Ptree* name)
+    {
+        for (Ptree* rest = members; rest != 0 && !rest->IsLeaf(); rest = rest->Cdr())
+            if (Declares(rest->Car(), name))
+                return true;
+        return false;
+    }
+
+    static bool Declares(Ptree* member, Ptree* name)
+    {
+        if (member == 0 || member->IsLeaf())
+            return false;
+        if (member->IsA(ntTemplateDecl))
+            return Declares(PtreeUtil::Nth(member, 4), name);
+        if (!member->IsA(ntDeclaration))
+            return false;
+        Ptree* tspec = PtreeUtil::Second(member);
+        if (tspec != 0 && tspec->IsA(ntEnumSpec) && EnumeratorIn(PtreeUtil::Third(tspec), name))
+            return true;
+        if (tspec != 0 && tspec->IsA(ntClassSpec) && !IsNamed(PtreeUtil::Second(tspec))) {
+            Ptree* body = PtreeUtil::Last(tspec)->Car();   // [union [0 0] body]
+            if (body != 0 && !body->IsLeaf() && DeclaresIn(PtreeUtil::Second(body), name))
+                return true;
+        }
+        for (int n = 0;; ++n) {
+            int nth = n;
+            Ptree* d = PtreeUtil::NthDeclarator(member, nth);
+            if (d == 0)
+                return false;
+            if (d->IsA(ntDeclarator) && NamedAs(static_cast<PtreeDeclarator*>(d)->Name(), name))
+                return true;
+        }
+    }
+
+    // body: [{ [e1 , [e2 = v] ...] }]
+    static bool EnumeratorIn(Ptree* body, Ptree* name)
+    {
+        Ptree* list = body != 0 && !body->IsLeaf() ? PtreeUtil::Second(body) : 0;
+        for (; list != 0 && !list->IsLeaf(); list = list->Cdr()) {
+            Ptree* e = list->Car();
+            if (e != 0 && !e->IsLeaf())
+                e = e->Car();
+            if (PtreeUtil::Eq(e, name))
+                return true;
+        }
+        return false;
+    }
+
+    static bool IsNamed(Ptree* tag) { return tag != 0 && tag->IsLeaf(); }
+
+    static bool NamedAs(Ptree* declared, Ptree* name)
+    {
+        return PtreeUtil::Eq(SimpleName(declared), name);
+    }
+
+    // The name a member expression names: `m', `B::m' gives m; a template
+    // name, a destructor or an operator gives null (checked no further).
+    static Ptree* SimpleName(Ptree* member)
+    {
+        if (member == 0 || member->IsLeaf())
+            return member;
+        if (member->Cdr() == 0 || !PtreeUtil::Eq(member->Cdr()->Car(), "::"))
+            return 0;
+        while (member->Cdr() != 0)
+            member = member->Cdr();
+        Ptree* last = member->Car();
+        return last != 0 && last->IsLeaf() ? last : 0;
+    }
+
+    // True when every base class, and theirs, has a metaobject.
+    static bool AllBasesKnown(Class* c, int depth)
+    {
+        if (depth > 64)
+            return false;
+        for (int i = 0; c->NthBaseClassName(i) != 0; ++i) {
+            Class* base = c->NthBaseClass(i);
+            if (base == 0 || !AllBasesKnown(base, depth + 1))
+                return false;
+        }
+        return true;
+    }
+
+    static std::string Text(Ptree* p) { return p == 0 ? std::string() : std::string(p->ToString()); }
+};
+
+class Probe : public ProbeOf<Class> {
+public:
+    char* MetaclassName() { return const_cast<char*>("Probe"); }
+};
+
+class TemplateProbe : public ProbeOf<TemplateClass> {
+public:
+    char* MetaclassName() { return const_cast<char*>("TemplateProbe"); }
+};
+
 // Its finalisation code is made from an invalid Ptree::Make format: a fatal
 // error while the translated file is being written, after the program text.
 class BadFinalizer : public Class {
@@ -392,6 +614,8 @@ MetaclassRegistration settings("Settings", Create<Settings>, NoInitialization, 0
 MetaclassRegistration observer("Observer", Create<Observer>, NoInitialization, 0);
 MetaclassRegistration templateObserver("TemplateObserver", Create<TemplateObserver>,
                                        NoInitialization, 0);
+MetaclassRegistration probe("Probe", Create<Probe>, NoInitialization, 0);
+MetaclassRegistration templateProbe("TemplateProbe", Create<TemplateProbe>, NoInitialization, 0);
 MetaclassRegistration badFinalizer("BadFinalizer", Create<BadFinalizer>, NoInitialization, 0);
 
 }  // namespace
