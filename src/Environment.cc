@@ -9,6 +9,7 @@
 
 #include "Bind.h"
 #include "EncodingUtil.h"
+#include "PtreeTypeUtil.h"
 #include "Class.h"
 #include "TypeInfo.h"
 #include "Walker.h"
@@ -173,7 +174,8 @@ void Environment::Array::Append(Environment* e)
 Environment::Environment(Environment* e, HashTable* table, Walker* w)
     : next(e), htable(table), metaobject(0), walker(w), metaclasses(8),
       namespace_name(0), searching(false), instance(false),
-      unresolved_using(false), bases_unknown(false), injected_name(0), injected(0)
+      unresolved_using(false), bases_unknown(false), injected_name(0), injected(0),
+      template_params(0), template_param(0)
 {
 }
 
@@ -251,10 +253,8 @@ bool Environment::LookupType(const char* name, int len, Bind*& t)
                 return true;
             }
         }
-        if (p->injected != 0 && PtreeUtil::Eq(p->injected_name, name, len)) {
-            t = p->injected;
+        if (p->LookupInjected(name, len, t) || p->LookupTemplateParameter(name, len, t))
             return true;
-        }
         if (SearchBaseOrUsing(p, &Environment::LookupType, name, len, t))
             return true;
     }
@@ -264,7 +264,8 @@ bool Environment::LookupType(const char* name, int len, Bind*& t)
 bool Environment::LookupAll(const char* name, int len, Bind*& t)
 {
     for (Environment* p = this; p != 0; p = p->next)
-        if (p->LookupOwn(name, len, t) || SearchBaseOrUsing(p, &Environment::LookupAll, name, len, t))
+        if (p->LookupOwn(name, len, t) || p->LookupTemplateParameter(name, len, t)
+            || SearchBaseOrUsing(p, &Environment::LookupAll, name, len, t))
             return true;
     return false;
 }
@@ -621,6 +622,33 @@ void Environment::RecordInjectedClassName(Ptree* name, Class* metaobject)
 {
     injected_name = name;
     injected = new BindClassName(metaobject);
+}
+
+void Environment::RecordTemplateParameters(Ptree* params)
+{
+    template_params = params;
+    // A type (or value) of unknown type: its uses get no class.
+    template_param = new BindTypedefName(0);
+}
+
+bool Environment::LookupInjected(const char* name, int len, Bind*& t)
+{
+    if (injected == 0 || !PtreeUtil::Eq(injected_name, name, len))
+        return false;
+    t = injected;
+    return true;
+}
+
+bool Environment::LookupTemplateParameter(const char* name, int len, Bind*& t)
+{
+    for (Ptree* rest = template_params; rest != 0 && !rest->IsLeaf(); rest = rest->Cdr()) {
+        Ptree* param = PtreeTypeUtil::TemplateParameterName(rest->Car());
+        if (param != 0 && PtreeUtil::Eq(param, name, len)) {
+            t = template_param;
+            return true;
+        }
+    }
+    return false;
 }
 
 void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* params)

@@ -121,6 +121,10 @@ public:
     // lookups of types from within, which the class's members (its
     // constructors) hide from lookups of other names.
     void RecordInjectedClassName(Ptree* name, Class* metaobject);
+    // The parameters of the template whose class or function scope this is:
+    // inside, each names a type or value of unknown type, hiding the names
+    // of the scopes around (a class T outside template<class T>).
+    void RecordTemplateParameters(Ptree* params);
     // params: the template's parameter list in this declaration.
     void RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* params = 0);
     // Returns the scope the function template was recorded in, or null.
@@ -151,6 +155,10 @@ private:
     // The table of this scope, made on first use.
     HashTable* Table();
     bool LookupOwn(const char* name, int len, Bind*& t);
+    // The entry of the class's own name, for lookups of types.
+    bool LookupInjected(const char* name, int len, Bind*& t);
+    // The entry of a template parameter of this scope's template.
+    bool LookupTemplateParameter(const char* name, int len, Bind*& t);
     static bool SearchBaseOrUsing(Environment* this_env, LookupFunction func,
                                   const char* name, int len, Bind*& t);
     Environment* SearchNamespaceInBaseOrUsing(const char* name, int len);
@@ -185,6 +193,10 @@ private:
     // The class's own name and its entry, for a class scope; else null.
     Ptree* injected_name;
     Bind* injected;
+    // The template's parameter list, for the scope of a template, and the
+    // entry its parameters answer; else null.
+    Ptree* template_params;
+    Bind* template_param;
 
     static PtreeArray* classkeywords;
 };

@@ -120,5 +120,40 @@ Ptree* GetClassTemplateSpec(Ptree* body)
     return IsClassSpec(spec) ? spec : nullptr;
 }
 
+namespace {
+
+// The first leaf of list after its key that is a name: [class ... T = x]
+// gives T; null when an `=' or nothing comes first.
+Ptree* NameAfterKey(Ptree* list)
+{
+    for (Ptree* rest = PtreeUtil::Rest(list); rest != 0 && !rest->IsLeaf(); rest = rest->Cdr()) {
+        Ptree* p = rest->Car();
+        if (p == 0 || PtreeUtil::Eq(p, "..."))
+            continue;
+        return p->IsLeaf() && !PtreeUtil::Eq(p, '=') ? p : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Ptree* TemplateParameterName(Ptree* param)
+{
+    if (param == 0 || param->IsLeaf())
+        return 0;
+    Ptree* key = PtreeUtil::First(param);
+    if (PtreeUtil::Eq(key, "template")) {
+        Ptree* named = PtreeUtil::Nth(param, 4);
+        return named != 0 && !named->IsLeaf() ? NameAfterKey(named) : 0;
+    }
+    if (PtreeUtil::Eq(key, "class") || PtreeUtil::Eq(key, "typename"))
+        return NameAfterKey(param);
+    Ptree* declarator = PtreeUtil::Second(param);
+    if (declarator == 0 || !declarator->IsA(ntDeclarator))
+        return 0;
+    Ptree* name = static_cast<PtreeDeclarator*>(declarator)->Name();
+    return name != 0 && name->IsLeaf() ? name : 0;
+}
+
 }
 }

@@ -24,6 +24,10 @@ Ptree* StripCvFromIntegralType(Ptree* integral);
 Ptree* GetClassOrEnumSpec(Ptree* typespec);
 // The class specifier of a template body "tspec ;", or null.
 Ptree* GetClassTemplateSpec(Ptree* body);
+// The name a template parameter declares ([class T], [typename ... Ts],
+// [class T = type], [[int] [N]], [C [T]], [template < ... > [class C]]), or
+// null for one without a name.
+Ptree* TemplateParameterName(Ptree* param);
 
 }
 

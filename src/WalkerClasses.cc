@@ -48,6 +48,10 @@ void Walker::NewScope(Class* c)
         return;
     c->SetEnvironment(env);
     RecordInjectedClassName(c);
+    // Inside a class template the parameters hide the names around it.
+    TemplateClass* t = c->AcceptTemplate() ? dynamic_cast<TemplateClass*>(c) : 0;
+    if (t != 0 && t->TemplateDefinition() != 0)
+        env->RecordTemplateParameters(t->TemplateArguments());
 }
 
 // Inside its body a class's own name names the class as a type, whatever a

@@ -93,9 +93,10 @@ TEST(LibraryProbeE2E, EveryHeaderWalkedWithAProbeOnEveryClass)
 // scoped enumeration at namespace scope in a default member initializer;
 // the class's own name inside a nested class defined outside its class,
 // when a namespace around it has a template of that name; a namespace's
-// variable named with its namespace in a member function; and the result
-// of a class's operator. Every hook is checked, none is on the wrong class,
-// and the program runs.
+// variable named with its namespace in a member function; the result of a
+// class's operator; and a class template's parameter named as a class
+// outside it. Every hook is checked, none is on the wrong class, and the
+// program runs.
 TEST(LibraryProbeE2E, NamesFromOtherScopesAreNotTakenForMembers)
 {
     Sandbox box;
@@ -104,7 +105,7 @@ TEST(LibraryProbeE2E, NamesFromOtherScopesAreNotTakenForMembers)
     args.push_back("probe-scopes.cc");
     Result r = box.KscTest(args);
     ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_EQ(std::vector<std::string>{"probe: 15 checked, 0 unchecked, 0 wrong"}, ProbeLines(r.err));
+    EXPECT_EQ(std::vector<std::string>{"probe: 19 checked, 0 unchecked, 0 wrong"}, ProbeLines(r.err));
     Result run = box.Run(box.Path("a.out"), {});
     EXPECT_EQ(0, run.status);
 }
