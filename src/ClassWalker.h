@@ -147,6 +147,9 @@ private:
     Ptree* TranslateUnaryOrPostfix(Ptree* exp, bool postfix);
     Ptree* TranslateUserStatementBody(Class* metaobject, Ptree* exp, Ptree* object, Ptree* op,
                                       Ptree* keyword, Ptree* rest, bool is_static);
+    // A function template that is no member, with a constraint: its body
+    // is walked.
+    Ptree* TranslateConstrainedTemplateFunction(Ptree* temp_def, Ptree* fun);
     // The Walker translation of a function definition's declarator and body.
     void TranslatePlainFunction(PtreeDeclarator* decl, Ptree* body, Ptree*& decl2,
                                 Ptree*& body2);

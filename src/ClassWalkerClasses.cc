@@ -4,6 +4,8 @@
 // their metaobjects.
 #include "ClassWalker.h"
 
+#include <cctype>
+
 #include <string>
 
 #include "ChangedMemberList.h"
@@ -36,6 +38,43 @@ bool IsDeclarator(Ptree* p)
 ChangedMemberList::Cmem* AsRecord(void* ptr)
 {
     return static_cast<ChangedMemberList::Cmem*>(ptr);
+}
+
+bool HoldsRequiresClause(Ptree* list)
+{
+    for (Ptree* rest = list; rest != 0 && !rest->IsLeaf(); rest = rest->Cdr())
+        if (rest->Car() != 0 && rest->Car()->IsA(ntRequiresClause))
+            return true;
+    return false;
+}
+
+// Whether a template parameter's type names no type ksc knows of: the
+// parameter is constrained by a concept (template<std::integral T>).
+bool IsConstrainedParameter(Ptree* param, Environment* env)
+{
+    if (param == 0 || param->IsLeaf() || Eq(First(param), "class") || Eq(First(param), "typename")
+        || Eq(First(param), "template"))
+        return false;
+    Ptree* type = First(param);
+    if (type != 0 && !type->IsLeaf())
+        type = Last(type)->Car();   // [std :: integral] gives integral
+    if (type == 0 || !type->IsLeaf() || !(std::isalpha(static_cast<unsigned char>(*type->GetPosition()))
+                                          || *type->GetPosition() == '_'))
+        return false;
+    Bind* bind;
+    return !env->LookupType(type->GetPosition(), type->GetLength(), bind);
+}
+
+// A function template with a requires-clause (before the declaration or
+// after its declarator) or a parameter constrained by a concept.
+bool IsConstrainedTemplate(Ptree* temp_def, Ptree* fun, Environment* env)
+{
+    if (HoldsRequiresClause(First(fun)) || HoldsRequiresClause(Third(fun)))
+        return true;
+    for (Ptree* rest = Third(temp_def); rest != 0 && !rest->IsLeaf(); rest = ListTail(rest, 2))
+        if (IsConstrainedParameter(rest->Car(), env))
+            return true;
+    return false;
 }
 
 // The scope owned by the metaobject of a class scope: the scope's own
@@ -355,6 +394,8 @@ Ptree* ClassWalker::TranslateTemplateFunction(Ptree* temp_def, Ptree* fun)
     Environment* scope = env->RecordTemplateFunction(temp_def, fun);
     Class* metaobject = MetaobjectOf(scope);
     Ptree* decl = Third(fun);
+    if (metaobject == 0 && scope == env && IsConstrainedTemplate(temp_def, fun, env))
+        return TranslateConstrainedTemplateFunction(temp_def, fun);
     if (metaobject == 0 || !IsDeclarator(decl))
         return temp_def;
 
@@ -375,6 +416,29 @@ Ptree* ClassWalker::TranslateTemplateFunction(Ptree* temp_def, Ptree* fun)
     if (decl2 == 0)
         return EmptyDeclaration();
     Ptree* fun2 = new PtreeDeclaration(First(fun), List(Second(fun), decl2, Nth(fun, 3)));
+    return new PtreeTemplateDecl(First(temp_def),
+                                 List(Second(temp_def), Third(temp_def), Nth(temp_def, 3), fun2));
+}
+
+// template < parameters > [requires ...] definition of a function that is
+// no member: with a constraint its body is walked as a function's, the
+// parameters naming types of unknown type, so that hooks reach objects of
+// known classes inside it.
+Ptree* ClassWalker::TranslateConstrainedTemplateFunction(Ptree* temp_def, Ptree* fun)
+{
+    Ptree* decl = Third(fun);
+    Ptree* body = Nth(fun, 3);
+    if (!IsDeclarator(decl) || body == 0 || body->IsLeaf() || Length(fun) != 4)
+        return temp_def;
+    NewScope();
+    env->RecordTemplateParameters(Third(temp_def));
+    Ptree* decl2;
+    Ptree* body2;
+    TranslatePlainFunction(static_cast<PtreeDeclarator*>(decl), body, decl2, body2);
+    ExitScope();
+    if (decl2 == decl && body2 == body)
+        return temp_def;
+    Ptree* fun2 = new PtreeDeclaration(First(fun), List(Second(fun), decl2, body2));
     return new PtreeTemplateDecl(First(temp_def),
                                  List(Second(temp_def), Third(temp_def), Nth(temp_def, 3), fun2));
 }

@@ -221,10 +221,12 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx17)
     EXPECT_EQ(ReadFixture("mop-modern.out"), run.out);
 }
 
-// C++20 code: the hooks reach member writes in a coroutine body, in an
-// abbreviated function template with a constrained placeholder, in a member
-// function with a trailing requires-clause, in a lambda with a template
-// parameter list and in a range-for with an init-statement; declarations
+// C++20 code: the hooks reach member writes in a coroutine body, in
+// function templates constrained by a concept on a parameter or by a
+// requires-clause (not in an unconstrained one, whose body is written as it
+// is), in an abbreviated function template with a constrained placeholder,
+// in a member function with a trailing requires-clause, in a lambda with a
+// template parameter list and in a range-for with an init-statement; declarations
 // requested in a function try block open its block; the requires-expressions
 // of a concept and of a static assertion, which are never evaluated, are
 // left as written.
@@ -239,6 +241,8 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx20)
     EXPECT_TRUE(HasTokens(out, "static_assert(requires (Counter k) { k.count = 1; });"));
     EXPECT_TRUE(HasTokens(out, "requires std::default_initializable<T> { (kt_log(\"write count\"), c.count = start ); }"));
     EXPECT_TRUE(HasTokens(out, "int guarded(Marker& m) try { int kt_marks = 0; int kt_second = 1;"));
+    EXPECT_TRUE(HasTokens(out, "void shift(Counter n, ::Counter& c) { (kt_log(\"write count\"), c.count = n ); }"));
+    EXPECT_TRUE(HasTokens(out, "void plain(T n, Counter& c) { c.count = n; }"));
     Result run = CompileAndRun(box, "mop-cxx20", "c++20");
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ(ReadFixture("mop-cxx20.out"), run.out);
