@@ -15,7 +15,10 @@ void Bind::SetClassMetaobject(Class*) {}
 Environment* Bind::InstanceScope() { return 0; }
 Environment* Bind::TypeScope() { return 0; }
 
-BindVarName::BindVarName(char* t, Ptree* declarator) : type(t), declarator_(declarator) {}
+BindVarName::BindVarName(char* t, Ptree* declarator, Ptree* body)
+    : type(t), declarator_(declarator), body_(body)
+{
+}
 Bind::Kind BindVarName::What() { return isVarName; }
 void BindVarName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }
 char* BindVarName::GetEncodedType() { return type; }

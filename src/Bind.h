@@ -47,17 +47,20 @@ public:
 class BindVarName : public Bind {
 public:
     // declarator, when given, is the declarator tree the entry was recorded
-    // from (a function's default arguments are read from it).
-    BindVarName(char* type, Ptree* declarator = 0);
+    // from (a function's default arguments are read from it); body, the
+    // body of a function defined there.
+    BindVarName(char* type, Ptree* declarator = 0, Ptree* body = 0);
     Kind What();
     void GetType(TypeInfo& t, Environment* e);
     char* GetEncodedType();
     bool IsType();
     Ptree* Declarator() { return declarator_; }
+    Ptree* Body() { return body_; }
 
 private:
     char* type;
     Ptree* declarator_;
+    Ptree* body_;
 };
 
 // A variable declared auto whose type was deduced from its initializer:

@@ -171,13 +171,18 @@ PtreeArray* ClassWalker::RecordMembers(Ptree* class_def, Ptree* bases, Class* me
     return new PtreeArray(changed_tspecs);
 }
 
-// storage-specifiers type-specifier declarator(s) [; | body]
+// storage-specifiers type-specifier declarator(s) [; | body]; a function
+// defined in the class keeps its body, from which an auto return type is
+// deduced.
 void ClassWalker::RecordMemberDeclaration(Ptree* mem, PtreeArray* tspec_list)
 {
     Ptree* tspec = Second(mem);
     Ptree* tspec2 = TranslateTypespecifier(tspec);
     Ptree* decls = Third(mem);
-    if (IsDeclarator(decls)) {
+    Ptree* body = Nth(mem, 3);
+    if (IsDeclarator(decls) && body != 0 && !body->IsLeaf()) {
+        env->RecordFunctionDefinition(decls, body);
+    } else if (IsDeclarator(decls)) {
         env->RecordDeclarator(decls);
     } else if (decls != 0 && !decls->IsLeaf()) {
         for (Ptree* rest = decls; rest != 0; rest = rest->Cdr())

@@ -497,15 +497,21 @@ void Environment::AddDupEntry(char* key, int len, Bind* b)
 
 Environment* Environment::RecordDeclarator(Ptree* decl)
 {
-    return RecordVariableDeclarator(decl, 0);
+    return RecordVariableDeclarator(decl, 0, 0);
 }
 
 Environment* Environment::RecordDeclarator(Ptree* decl, const TypeInfo& deduced)
 {
-    return RecordVariableDeclarator(decl, &deduced);
+    return RecordVariableDeclarator(decl, &deduced, 0);
 }
 
-Environment* Environment::RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced)
+Environment* Environment::RecordFunctionDefinition(Ptree* decl, Ptree* body)
+{
+    return RecordVariableDeclarator(decl, 0, body);
+}
+
+Environment* Environment::RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced,
+                                                   Ptree* body)
 {
     if (!IsDeclarator(decl))
         return this;
@@ -518,7 +524,7 @@ Environment* Environment::RecordVariableDeclarator(Ptree* decl, const TypeInfo* 
     Environment* e = ResolveName(name, base, len);
     if (base != 0 && e != 0)
         e->AddDupEntry(base, len, deduced != 0 ? new BindDeducedVarName(type, *deduced)
-                                               : new BindVarName(type, decl));
+                                               : new BindVarName(type, decl, body));
     return e;
 }
 

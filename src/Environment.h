@@ -104,6 +104,8 @@ public:
     Environment* RecordDeclarator(Ptree* decl);
     // The same for a variable declared auto whose type was deduced.
     Environment* RecordDeclarator(Ptree* decl, const TypeInfo& deduced);
+    // The declarator of a function defined with body, which the entry keeps.
+    Environment* RecordFunctionDefinition(Ptree* decl, Ptree* body);
     // A name declared auto with the type deduced for it: a lambda's
     // init-capture, or a name of a structured binding.
     void RecordCapture(Ptree* name, const TypeInfo& deduced);
@@ -169,8 +171,8 @@ private:
     void RecordVariableOfType(char* name, bool pointer, Class* c);
     void RecordSpecialization(unsigned char* name, Class* metaobject);
     // Records a declarator with its encoded type, or with the deduced type
-    // when deduced is not null.
-    Environment* RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced);
+    // when deduced is not null; body is a function's body or null.
+    Environment* RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced, Ptree* body);
 
     Environment* next;
     // Null until the scope declares its first name: most block scopes never

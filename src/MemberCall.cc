@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AutoReturn.h"
 #include "Bind.h"
 #include "Environment.h"
 #include "parser/Ptree.h"
@@ -199,6 +200,11 @@ bool MemberCall::Call(TypeInfo object, const char* name, int nargs, TypeInfo& re
             return false;
         returned = type;
     }
+    // An auto return type is deduced from the definition of the one
+    // function called.
+    bool pointer;
+    if (TypeInfo::DeclaresAuto(returned, pointer))
+        return viable.size() == 1 && AutoReturn::Deduce(viable[0], where, returned, result);
     if (returned[0] == 'D' && (returned[1] == 'a' || returned[1] == 't'))
         return false;
     result.Set(returned, where);

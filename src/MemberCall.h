@@ -1,8 +1,9 @@
 // The type of a call of a member function (operators included) on an object
 // of a class type: the declared return type of the overload that the number
 // of arguments and the const-ness of the object choose, read in the scope
-// the function was found in (so that an instance's parameters are bound).
-// Where the choice is not certain the type is unknown.
+// the function was found in (so that an instance's parameters are bound),
+// or deduced from its body when it is declared auto (AutoReturn). Where the
+// choice is not certain the type is unknown.
 #ifndef KESTRUM_MEMBERCALL_H
 #define KESTRUM_MEMBERCALL_H
 

@@ -292,6 +292,38 @@ void TypeInfo::DecayForAuto()
         Unknown();
 }
 
+bool TypeInfo::DeclaresAuto(const char* type, bool& pointer)
+{
+    pointer = false;
+    if (type == 0)
+        return false;
+    while (*type == 'C' || *type == 'V')
+        ++type;
+    if (*type == 'P' || *type == 'R' || *type == 'O') {
+        pointer = *type == 'P';
+        ++type;
+        while (*type == 'C' || *type == 'V')
+            ++type;
+    }
+    return std::strcmp(type, "Da") == 0;
+}
+
+void TypeInfo::AddConst()
+{
+    if (IsConst())
+        return;
+    Normalize();
+    if (refcount != 0 || encode == 0) {
+        Unknown();
+        return;
+    }
+    std::size_t len = std::strlen(encode);
+    char* qualified = new char[len + 2];
+    qualified[0] = 'C';
+    std::memcpy(qualified + 1, encode, len + 1);
+    encode = qualified;
+}
+
 void TypeInfo::Dereference(TypeInfo& t)
 {
     t = *this;

@@ -71,6 +71,13 @@ public:
     // Arrays and functions, which would decay, and types that are deduced
     // themselves become unknown.
     void DecayForAuto();
+    // Whether the encoded type is auto, possibly const or volatile, behind
+    // at most one pointer, reference or rvalue reference (auto, const auto&,
+    // auto&&, auto*); pointer tells whether it was a pointer.
+    static bool DeclaresAuto(const char* type, bool& pointer);
+    // Becomes the const-qualified type (a const auto result); unknown when
+    // it has no encoding to qualify.
+    void AddConst();
 
     // Remove or add one pointer level (dereference, address-of).
     void Dereference() { --refcount; }

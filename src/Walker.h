@@ -178,6 +178,9 @@ public:
     static bool NamesObject(Ptree* exp, int depth = 0);
     // The number of arguments in ( arguments ).
     static int ArgumentCount(Ptree* args);
+    // Turns the type of an initializer into the type of a variable declared
+    // declared_type (auto, auto&, auto*, ...); false when it is not known.
+    static bool DeduceVariableType(char* declared_type, TypeInfo& init_type);
 
     // Scopes.
     void NewScope();
@@ -247,9 +250,6 @@ private:
     // The type of a variable declared with decltype (declared_type being its
     // encoded type); false when it is not known.
     bool DecltypeVariableType(char* declared_type, TypeInfo& t);
-    // Turns the type of an initializer into the type of a variable declared
-    // declared_type (auto, auto&, auto*, ...); false when it is not known.
-    bool DeduceVariableType(char* declared_type, TypeInfo& init_type);
     // The variable of for ( auto& x : range ) over an array: an element.
     void RecordRangeVariable(Ptree* declaration, Ptree* range);
     Ptree* TranslateRangeHead(Ptree* head, Ptree* range);

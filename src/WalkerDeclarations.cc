@@ -64,22 +64,6 @@ const char* SkipCvCodes(const char* p)
     return p;
 }
 
-// Whether the encoded type is auto, possibly const or volatile, behind at
-// most one pointer, reference or rvalue reference (auto, const auto&,
-// auto&&, auto*); pointer tells whether it was a pointer.
-bool DeclaresAuto(const char* type, bool& pointer)
-{
-    pointer = false;
-    if (type == 0)
-        return false;
-    const char* p = SkipCvCodes(type);
-    if (*p == 'P' || *p == 'R' || *p == 'O') {
-        pointer = *p == 'P';
-        p = SkipCvCodes(p + 1);
-    }
-    return std::strcmp(p, "Da") == 0;
-}
-
 // The one expression that initializes the declarator: = e, ( e ) or { e };
 // null for none or several.
 Ptree* SingleInitializer(PtreeDeclarator* d)
@@ -349,7 +333,7 @@ void Walker::RecordVariable(PtreeDeclarator* d)
     if (RecordStructuredBinding(d))
         return;
     bool pointer;
-    Ptree* init = DeclaresAuto(d->GetEncodedType(), pointer) ? SingleInitializer(d) : 0;
+    Ptree* init = TypeInfo::DeclaresAuto(d->GetEncodedType(), pointer) ? SingleInitializer(d) : 0;
     TypeInfo t;
     if (init != 0) {
         Typeof(init, t);
@@ -406,7 +390,7 @@ bool Walker::DecltypeVariableType(char* declared_type, TypeInfo& t)
 bool Walker::DeduceVariableType(char* declared_type, TypeInfo& init_type)
 {
     bool pointer;
-    if (!DeclaresAuto(declared_type, pointer))
+    if (!TypeInfo::DeclaresAuto(declared_type, pointer))
         return false;
     init_type.DecayForAuto();
     if (pointer && !init_type.IsPointerType())
@@ -593,7 +577,7 @@ Ptree* Walker::TranslateFunctionImplementation(Ptree* impl)
     Ptree* decl = Third(impl);
     Ptree* body = Nth(impl, 3);
 
-    Environment* fenv = env->RecordDeclarator(decl);
+    Environment* fenv = env->RecordFunctionDefinition(decl, body);
     NameScope saved;
     if (fenv != 0)
         saved = ChangeScope(fenv);

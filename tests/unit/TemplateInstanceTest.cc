@@ -87,7 +87,35 @@ const char* const kTemplates =
     "template <class T, Mode M = fast> struct Moded;\n"
     "template <class T, Mode M> struct Moded { T mode; };\n"
     "Moded<S> moded;\n"
-    "Tri<S, int> tri_second; Tri<int, int> tri_both; Tri<S**, S**> tri_twice;\n";
+    "Tri<S, int> tri_second; Tri<int, int> tri_both; Tri<S**, S**> tri_twice;\n"
+    "template <class T> struct Auto {\n"
+    "    T items[4]; T one; Box<T> box;\n"
+    "    auto& first() { return items[0]; }\n"
+    "    auto get() const { return one; }\n"
+    "    auto at(int i) { return items[i]; }\n"
+    "    auto own(K& k) { return k; }\n"
+    "    auto* where() { return &one; }\n"
+    "    const auto& cbox() { return box; }\n"
+    "    auto& mbox() { return box; }\n"
+    "    auto nested() { return box.get(); }\n"
+    "    auto guarded() { auto f = [] { return 1; }; if (f()) { return one; } return one; }\n"
+    "    auto lambda() { [] { return 1; }(); return one; }\n"
+    "    auto shadow() { K one; return one; }\n"
+    "    auto shadow_if() { if (K* one = 0) return one; }\n"
+    "    auto shadow_for() { for (K one : {K()}) return one; }\n"
+    "    auto local() { struct K { S s; }; return K(); }\n"
+    "    auto bare() { return; }\n"
+    "    auto declared();\n"
+    "    template <class U> struct Inner { U u; auto& inner() { return u; } };\n"
+    "};\n"
+    "struct Plain { S s; auto& get() { return s; } auto same(); };\n"
+    "struct Loop {\n"
+    "    Loop* next; S s;\n"
+    "    auto self() { return next->self(); }\n"
+    "    auto& ping() { return next->pong(); } auto& pong() { return next->ping(); }\n"
+    "    auto& deep() { return next->deeper().s; } auto deeper() { return *next; }\n"
+    "};\n"
+    "Auto<S> au; Auto<S>::Inner<K> inner; Plain plain; Loop loop; K kk;\n";
 
 // The class of the expression's type (its name as written), int or long;
 // unknown for any other type, a template name without class among them.
@@ -276,6 +304,45 @@ TEST(TemplateInstance, OwnMembersAreFoundPastAnUnknownDependentBase)
         {"*make_opt()", "unknown"},
         {"fixed2.own", "unknown"},
         {"moded.mode", "S"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A member function declared auto (auto&, const auto&, auto*) returns the
+// type of the expression of its one return statement (returns of lambdas in
+// the body are theirs), typed in the function's scope with the instance's
+// parameters and the function's own bound; with several returns, none, no
+// body known, a body that declares a name the return may mean (which the
+// scope around would take for another entity), or a return that calls
+// itself, the type is unknown.
+TEST(TemplateInstance, AutoReturnTypesAreDeducedFromTheOneReturn)
+{
+    const Case cases[] = {
+        {"au.first()", "S"},
+        {"au.first().s", "int"},
+        {"au.get()", "S"},
+        {"au.at(1)", "S"},
+        {"au.own(kk)", "K"},
+        {"*au.where()", "S"},
+        {"au.where()->s", "int"},
+        {"au.cbox().get()", "K"},
+        {"au.mbox().get()", "S"},
+        {"au.nested()", "S"},
+        {"au.lambda()", "S"},
+        {"au.guarded()", "unknown"},
+        {"au.shadow()", "unknown"},
+        {"au.shadow_if()", "unknown"},
+        {"au.shadow_for()", "unknown"},
+        {"au.local()", "unknown"},
+        {"au.bare()", "unknown"},
+        {"au.declared()", "unknown"},
+        {"inner.inner()", "K"},
+        {"plain.get()", "S"},
+        {"plain.get().s", "int"},
+        {"plain.same()", "unknown"},
+        {"loop.self()", "unknown"},
+        {"loop.ping()", "unknown"},
+        {"loop.deep()", "S"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
