@@ -99,11 +99,26 @@ bool AutoReturn::Deduce(Bind* bind, Environment* where, char* returned, TypeInfo
     Walker::TranslateArgDeclList2(true, walker->env, false, false, 0, params);
     walker->Typeof(expression, result);
     active_.pop_back();
+    bool const_object = RefersToConst(result);
     if (!Walker::DeduceVariableType(returned, result))
         return false;
-    if (DeclaredConst(returned))
+    bool reference = *returned == 'R' || *returned == 'O';
+    if (DeclaredConst(returned) || (reference && const_object))
         result.AddConst();
+    // In a const member function the members named are const, which their
+    // types as typed here do not show: a reference or pointer result that
+    // does not show it either may have lost it.
+    char* function_type = bind->GetEncodedType();
+    if ((reference || pointer) && *function_type == 'C' && !RefersToConst(result))
+        result.Unknown();
     return result.WhatIs() != UndefType;
+}
+
+bool AutoReturn::RefersToConst(TypeInfo t)
+{
+    if (t.IsReferenceType() || t.IsPointerType())
+        t.Dereference();
+    return t.IsConst();
 }
 
 }

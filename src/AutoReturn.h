@@ -45,6 +45,9 @@ private:
     static Ptree* SingleReturn(Ptree* body);
     // Whether the deduced type is const: const auto or const auto&.
     static bool DeclaredConst(const char* returned);
+    // Whether the object of type t (that a reference or pointer refers to)
+    // is const.
+    static bool RefersToConst(TypeInfo t);
     // Starts a deduction; false past the limits or when it is under way.
     static bool Enter(const Active& function);
 

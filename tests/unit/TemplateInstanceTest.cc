@@ -89,7 +89,10 @@ const char* const kTemplates =
     "Moded<S> moded;\n"
     "Tri<S, int> tri_second; Tri<int, int> tri_both; Tri<S**, S**> tri_twice;\n"
     "template <class T> struct Auto {\n"
-    "    T items[4]; T one; Box<T> box;\n"
+    "    T items[4]; T one; Box<T> box; const Box<T> fixed_box;\n"
+    "    auto& cmbox() const { return box; }\n"
+    "    const auto* cpbox() const { return &box; }\n"
+    "    auto& fixed() { return fixed_box; }\n"
     "    auto& first() { return items[0]; }\n"
     "    auto get() const { return one; }\n"
     "    auto at(int i) { return items[i]; }\n"
@@ -327,6 +330,9 @@ TEST(TemplateInstance, AutoReturnTypesAreDeducedFromTheOneReturn)
         {"au.where()->s", "int"},
         {"au.cbox().get()", "K"},
         {"au.mbox().get()", "S"},
+        {"au.cmbox().get()", "unknown"},
+        {"au.cpbox()->get()", "unknown"},
+        {"au.fixed().get()", "K"},
         {"au.nested()", "S"},
         {"au.lambda()", "S"},
         {"au.guarded()", "unknown"},
