@@ -632,9 +632,15 @@ void Environment::RecordInjectedClassName(Ptree* name, Class* metaobject)
 
 void Environment::RecordTemplateParameters(Ptree* params)
 {
-    template_params = params;
+    // The names are read once here: lookups from inside the template pass
+    // this scope often.
+    Ptree* names = 0;
+    for (Ptree* rest = params; rest != 0 && !rest->IsLeaf(); rest = rest->Cdr())
+        if (Ptree* name = PtreeTypeUtil::TemplateParameterName(rest->Car()))
+            names = PtreeUtil::Cons(name, names);
+    template_params = names;
     // A type (or value) of unknown type: its uses get no class.
-    template_param = new BindTypedefName(0);
+    template_param = names != 0 ? new BindTypedefName(0) : 0;
 }
 
 bool Environment::LookupInjected(const char* name, int len, Bind*& t)
@@ -647,9 +653,9 @@ bool Environment::LookupInjected(const char* name, int len, Bind*& t)
 
 bool Environment::LookupTemplateParameter(const char* name, int len, Bind*& t)
 {
-    for (Ptree* rest = template_params; rest != 0 && !rest->IsLeaf(); rest = rest->Cdr()) {
-        Ptree* param = PtreeTypeUtil::TemplateParameterName(rest->Car());
-        if (param != 0 && PtreeUtil::Eq(param, name, len)) {
+    for (Ptree* rest = template_params; rest != 0; rest = rest->Cdr()) {
+        Ptree* param = rest->Car();
+        if (param->GetLength() == len && std::memcmp(param->GetPosition(), name, len) == 0) {
             t = template_param;
             return true;
         }

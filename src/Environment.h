@@ -195,8 +195,8 @@ private:
     // The class's own name and its entry, for a class scope; else null.
     Ptree* injected_name;
     Bind* injected;
-    // The template's parameter list, for the scope of a template, and the
-    // entry its parameters answer; else null.
+    // The names of the template's parameters (leaves), for the scope of a
+    // template, and the entry they answer; else null.
     Ptree* template_params;
     Bind* template_param;
 
