@@ -4,8 +4,6 @@
 // their metaobjects.
 #include "ClassWalker.h"
 
-#include <cctype>
-
 #include <string>
 
 #include "ChangedMemberList.h"
@@ -13,6 +11,7 @@
 #include "ClassBodyWalker.h"
 #include "Environment.h"
 #include "MemberFunction.h"
+#include "PtreeTypeUtil.h"
 #include "TemplateClass.h"
 #include "TheMetaclassRegistry.h"
 #include "parser/Encoding.h"
@@ -55,11 +54,8 @@ bool IsConstrainedParameter(Ptree* param, Environment* env)
     if (param == 0 || param->IsLeaf() || Eq(First(param), "class") || Eq(First(param), "typename")
         || Eq(First(param), "template"))
         return false;
-    Ptree* type = First(param);
-    if (type != 0 && !type->IsLeaf())
-        type = Last(type)->Car();   // [std :: integral] gives integral
-    if (type == 0 || !type->IsLeaf() || !(std::isalpha(static_cast<unsigned char>(*type->GetPosition()))
-                                          || *type->GetPosition() == '_'))
+    Ptree* type = PtreeTypeUtil::UnqualifiedName(First(param));   // [std :: integral]: integral
+    if (!PtreeTypeUtil::IsIdentifierLeaf(type))
         return false;
     Bind* bind;
     return !env->LookupType(type->GetPosition(), type->GetLength(), bind);

@@ -1,7 +1,6 @@
 #include "Environment.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -42,14 +41,6 @@ bool IsNullScope(const Environment* e)
 // The declared type of an init-capture: auto.
 const char AutoEncoding[] = "Da";
 
-bool IsIdentifierLeaf(Ptree* p)
-{
-    if (p == 0 || !p->IsLeaf() || p->GetLength() == 0)
-        return false;
-    unsigned char c = static_cast<unsigned char>(p->GetPosition()[0]);
-    return std::isalpha(c) || c == '_';
-}
-
 // Whether params holds word as a plain (non-keyword) word.
 bool HoldsWord(Ptree* params, Ptree* word)
 {
@@ -68,7 +59,7 @@ bool HoldsWordOf(Ptree* tree, Ptree* params)
     if (tree == 0)
         return false;
     if (tree->IsLeaf())
-        return IsIdentifierLeaf(tree) && HoldsWord(params, tree);
+        return PtreeTypeUtil::IsIdentifierLeaf(tree) && HoldsWord(params, tree);
     return HoldsWordOf(tree->Car(), params) || HoldsWordOf(tree->Cdr(), params);
 }
 
@@ -83,7 +74,7 @@ bool TypeParameterNames(Ptree* params, std::vector<std::string>& names)
         Ptree* key = PtreeUtil::First(p);
         Ptree* name = PtreeUtil::Second(p);
         if (!(PtreeUtil::Eq(key, "class") || PtreeUtil::Eq(key, "typename"))
-            || !IsIdentifierLeaf(name)
+            || !PtreeTypeUtil::IsIdentifierLeaf(name)
             || (PtreeUtil::Length(p) != 2 && !PtreeUtil::Eq(PtreeUtil::Third(p), '='))
             || name->GetLength() > Encoding::MaxBlockLength)
             return false;

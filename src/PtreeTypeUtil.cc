@@ -1,5 +1,7 @@
 #include "PtreeTypeUtil.h"
 
+#include <cctype>
+
 #include "parser/Encoding.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeDeclarator.h"
@@ -136,6 +138,28 @@ Ptree* NameAfterKey(Ptree* list)
 }
 
 }  // namespace
+
+bool IsIdentifierLeaf(Ptree* p)
+{
+    if (p == 0 || !p->IsLeaf() || p->GetLength() == 0)
+        return false;
+    unsigned char c = static_cast<unsigned char>(p->GetPosition()[0]);
+    return std::isalpha(c) || c == '_';
+}
+
+Ptree* UnqualifiedName(Ptree* name)
+{
+    if (name == 0 || name->IsLeaf())
+        return name;
+    Ptree* last = 0;
+    for (Ptree* rest = name; rest != 0; rest = rest->Cdr()) {
+        Ptree* component = rest->Car();
+        if (component == 0 || !component->IsLeaf())
+            return 0;   // a template-id
+        last = component;
+    }
+    return PtreeUtil::Eq(last, "::") ? 0 : last;
+}
 
 Ptree* TemplateParameterName(Ptree* param)
 {

@@ -24,6 +24,11 @@ Ptree* StripCvFromIntegralType(Ptree* integral);
 Ptree* GetClassOrEnumSpec(Ptree* typespec);
 // The class specifier of a template body "tspec ;", or null.
 Ptree* GetClassTemplateSpec(Ptree* body);
+// An identifier leaf: text that starts with a letter or an underscore.
+bool IsIdentifierLeaf(Ptree* p);
+// The name a qualified name ends with ([a :: b] gives b), or the name
+// itself when it is a leaf; null for a template-id or another tree.
+Ptree* UnqualifiedName(Ptree* name);
 // The name a template parameter declares ([class T], [typename ... Ts],
 // [class T = type], [[int] [N]], [C [T]], [template < ... > [class C]]), or
 // null for one without a name.

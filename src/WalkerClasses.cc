@@ -62,18 +62,8 @@ void Walker::RecordInjectedClassName(Class* c)
 {
     if (c->AcceptTemplate())
         return;
-    Ptree* name = c->Name();
-    if (name != 0 && !name->IsLeaf()) {
-        Ptree* last = 0;
-        for (Ptree* rest = name; rest != 0; rest = rest->Cdr()) {
-            Ptree* component = rest->Car();
-            if (component == 0 || !component->IsLeaf())
-                return;   // a template-id
-            last = component;
-        }
-        name = last;
-    }
-    if (name != 0 && name->IsLeaf() && !Eq(name, "::"))
+    Ptree* name = PtreeTypeUtil::UnqualifiedName(c->Name());
+    if (name != 0)
         env->RecordInjectedClassName(name, c);
 }
 

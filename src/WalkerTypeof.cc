@@ -2,11 +2,11 @@
 #include "Walker.h"
 
 #include "EncodingUtil.h"
-#include <cctype>
 #include <string>
 
 #include "Environment.h"
 #include "MemberCall.h"
+#include "PtreeTypeUtil.h"
 #include "TypeInfo.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeKinds.h"
@@ -257,11 +257,8 @@ bool Walker::NamesObject(Ptree* exp, int depth)
         exp = Second(exp);
     if (exp == 0 || depth > MaxNamesObjectDepth)
         return false;
-    if (exp->IsLeaf()) {
-        const char* text = exp->GetPosition();
-        return exp->GetLength() > 0 && !exp->IsA(THIS)
-            && (std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_');
-    }
+    if (exp->IsLeaf())
+        return !exp->IsA(THIS) && PtreeTypeUtil::IsIdentifierLeaf(exp);
     if (exp->IsA(ntArrowMemberExpr))
         return true;
     return exp->IsA(ntDotMemberExpr) && NamesObject(First(exp), depth + 1);
