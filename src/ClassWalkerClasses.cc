@@ -55,7 +55,8 @@ bool IsConstrainedParameter(Ptree* param, Environment* env)
         || Eq(First(param), "template"))
         return false;
     Ptree* type = PtreeTypeUtil::UnqualifiedName(First(param));   // [std :: integral]: integral
-    if (!PtreeTypeUtil::IsIdentifierLeaf(type))
+    // A keyword (template<int N>) names a built-in type, not a concept.
+    if (!PtreeTypeUtil::IsIdentifierLeaf(type) || dynamic_cast<LeafReserved*>(type) != 0)
         return false;
     Bind* bind;
     return !env->LookupType(type->GetPosition(), type->GetLength(), bind);

@@ -243,6 +243,7 @@ TEST(TranslationTextE2E, HooksReachTheConstructsOfCxx20)
     EXPECT_TRUE(HasTokens(out, "int guarded(Marker& m) try { int kt_marks = 0; int kt_second = 1;"));
     EXPECT_TRUE(HasTokens(out, "void shift(Counter n, ::Counter& c) { (kt_log(\"write count\"), c.count = n ); }"));
     EXPECT_TRUE(HasTokens(out, "void plain(T n, Counter& c) { c.count = n; }"));
+    EXPECT_TRUE(HasTokens(out, "void fixed(Counter& c) { c.count = N; }"));
     Result run = CompileAndRun(box, "mop-cxx20", "c++20");
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ(ReadFixture("mop-cxx20.out"), run.out);
