@@ -4,6 +4,7 @@
 
 #include "Environment.h"
 #include "SpecializationMatch.h"
+#include "TemplateInstance.h"
 #include "TypeInfo.h"
 
 namespace Kestrum {
@@ -23,6 +24,8 @@ Bind::Kind BindVarName::What() { return isVarName; }
 void BindVarName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }
 char* BindVarName::GetEncodedType() { return type; }
 bool BindVarName::IsType() { return false; }
+
+BindValueName::BindValueName(char* type, long value) : BindVarName(type), value_(value) {}
 
 BindDeducedVarName::BindDeducedVarName(char* declared_type, const TypeInfo& deduced)
     : BindVarName(declared_type), deduced_(deduced)
@@ -120,8 +123,9 @@ bool SubstituteType(const unsigned char*& p, const std::vector<std::string>& par
 
 }
 
-BindAliasTemplate::BindAliasTemplate(const std::vector<std::string>& params, char* type)
-    : BindTemplateClass(0), params_(params), type_(type)
+BindAliasTemplate::BindAliasTemplate(const std::vector<std::string>& params, char* type,
+                                     Environment* scope, Ptree* list)
+    : BindTemplateClass(0), params_(params), type_(type), scope_(scope), list_(list)
 {
 }
 
@@ -163,7 +167,13 @@ Bind* BindAliasTemplate::InstantiateIn(char* args, int len, Environment* use, En
         return known->second;
     std::vector<SpecializationMatch::Argument> values;
     Bind* result = 0;
-    if (SpecializationMatch::Split(args, len, use, values) && values.size() == params_.size()) {
+    if (list_ != 0) {
+        // Value parameters and defaults are bound as a class template's are.
+        Environment* params = SpecializationMatch::Split(args, len, use, values)
+                                  ? TemplateInstance::BindParameterList(list_, values, true, scope)
+                                  : 0;
+        result = params != 0 ? new BindTypedefName(type_, params) : 0;
+    } else if (SpecializationMatch::Split(args, len, use, values) && values.size() == params_.size()) {
         Environment* params = new Environment(scope);
         for (std::size_t i = 0; i < values.size(); ++i) {
             char* name = new char[params_[i].size()];

@@ -65,6 +65,16 @@ private:
 
 // A variable declared auto whose type was deduced from its initializer:
 // the entry keeps the declared encoding and answers the deduced type.
+// A value template parameter bound to a known value.
+class BindValueName : public BindVarName {
+public:
+    BindValueName(char* type, long value);
+    long Value() { return value_; }
+
+private:
+    long value_;
+};
+
 class BindDeducedVarName : public BindVarName {
 public:
     BindDeducedVarName(char* declared_type, const TypeInfo& deduced);
@@ -159,7 +169,12 @@ private:
 class BindAliasTemplate : public BindTemplateClass {
 public:
     // params: the encoded simple names of the parameters, in order.
-    BindAliasTemplate(const std::vector<std::string>& params, char* type);
+    // scope: where the alias is defined (its type's names are looked up
+    // there when it is named without qualifiers), or null.
+    // list: the template parameter list, by which instances bind value
+    // parameters and fill in defaults (null to bind params by name only).
+    BindAliasTemplate(const std::vector<std::string>& params, char* type, Environment* scope = 0,
+                      Ptree* list = 0);
     // A typedef of the aliased type with the parameters replaced by the
     // encoded template arguments args (len bytes, their names looked up in
     // e); null when it cannot be worked out. Each instance is made once.
@@ -169,10 +184,13 @@ public:
     // instance whose member the alias template is; null when the arguments
     // cannot be read.
     Bind* InstantiateIn(char* args, int len, Environment* use, Environment* scope);
+    Environment* DefinedIn() { return scope_; }
 
 private:
     std::vector<std::string> params_;
     char* type_;
+    Environment* scope_;
+    Ptree* list_;
     std::map<std::string, Bind*> instances_;
 };
 

@@ -151,7 +151,7 @@ PtreeArray* ClassWalker::RecordMembers(Ptree* class_def, Ptree* bases, Class* me
             // typedef type-specifier declarators ;
             Ptree* tspec = Second(mem);
             Ptree* tspec2 = TranslateTypespecifier(tspec);
-            env->RecordTypedefName(Third(mem));
+            env->RecordTypedefName(Third(mem), tspec);
             if (tspec != tspec2) {
                 changed_tspecs.Append(tspec);
                 changed_tspecs.Append(tspec2);

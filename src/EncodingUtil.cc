@@ -54,10 +54,17 @@ int ScopeOfTemplateComponent(unsigned char* name, Environment*& e, Environment* 
         // An instance's scope binds the template's parameters.
         BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
         Environment* outer = e->IsInstanceScope() ? e : 0;
+        // Inside an instance, the template's own name with arguments names
+        // another instance of the template.
+        if (primary == 0 && bind->InstanceScope() != 0) {
+            primary = static_cast<BindTemplateInstance*>(bind)->Primary();
+            outer = TemplateInstance::EnclosingInstance(bind->InstanceScope());
+        }
         BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
         Bind* instance = 0;
-        if (alias != 0 && outer != 0 && use != 0)
-            instance = alias->InstantiateIn(reinterpret_cast<char*>(args), args_len, use, outer);
+        Environment* in = alias != 0 && outer == 0 ? alias->DefinedIn() : outer;
+        if (alias != 0 && in != 0 && use != 0)
+            instance = alias->InstantiateIn(reinterpret_cast<char*>(args), args_len, use, in);
         else if (alias == 0 && primary != 0 && use != 0)
             instance = TemplateInstance::Instantiate(primary, reinterpret_cast<char*>(args),
                                                      args_len, use, outer);

@@ -11,6 +11,7 @@
 #include "PtreeTypeUtil.h"
 #include "Class.h"
 #include "TypeInfo.h"
+#include "ValueArgument.h"
 #include "Walker.h"
 #include "parser/BigHashTable.h"
 #include "parser/ErrorLog.h"
@@ -538,6 +539,11 @@ Environment* Environment::DontRecordDeclarator(Ptree* decl)
 
 void Environment::RecordTypedefName(Ptree* decls)
 {
+    RecordTypedefName(decls, 0);
+}
+
+void Environment::RecordTypedefName(Ptree* decls, Ptree* type_specifier)
+{
     // A lone declarator is taken as a one-element list.
     if (IsDeclarator(decls))
         decls = PtreeUtil::List(decls);
@@ -549,7 +555,8 @@ void Environment::RecordTypedefName(Ptree* decls)
         int len;
         char* base = EncodingUtil::GetBaseName(d->GetEncodedName(), len, e);
         if (base != 0)
-            AddEntry(base, len, new BindTypedefName(d->GetEncodedType()));
+            AddEntry(base, len,
+                     new BindTypedefName(ValueArgument::Mark(d->GetEncodedType(), type_specifier, d)));
     }
 }
 
@@ -559,13 +566,17 @@ void Environment::RecordAliasName(Ptree* alias, Ptree* template_params)
     Ptree* declarator = PtreeUtil::Second(PtreeUtil::Nth(alias, 3));
     if (name == 0 || !name->IsLeaf() || declarator == 0)
         return;
-    char* type = declarator->GetEncodedType();
+    char* type = ValueArgument::Mark(declarator->GetEncodedType(), PtreeUtil::Nth(alias, 3));
     Bind* bind;
     std::vector<std::string> params;
     if (template_params != 0 && HoldsWordOf(PtreeUtil::Nth(alias, 3), template_params))
-        bind = type != 0 && TypeParameterNames(template_params, params)
-                   ? new BindAliasTemplate(params, type)
-                   : new BindTemplateClass(0);
+        // An alias with value parameters has no names to put in its type
+        // directly; its instances bind the parameters in a scope.
+        bind = type != 0 ? new BindAliasTemplate(TypeParameterNames(template_params, params)
+                                                     ? params
+                                                     : std::vector<std::string>(),
+                                                 type, this, template_params)
+                         : new BindTemplateClass(0);
     else if (type != 0)
         bind = new BindTypedefName(type);
     else
@@ -594,8 +605,15 @@ void Environment::RecordClassName(char* encoded_name, Class* metaobject)
 {
     char* base;
     int len;
+    // A qualified name without a body (typename A<T>::type, struct N::X)
+    // names a class declared elsewhere: recording it would hide what that
+    // scope really has under the name, and an instance's scope shares its
+    // template's table, so the entry would hide the member in every
+    // instance.
+    if (encoded_name != 0 && *encoded_name == 'Q' && metaobject == 0)
+        return;
     Environment* e = ResolveName(encoded_name, base, len);
-    if (base == 0 || e == 0)
+    if (base == 0 || e == 0 || e->IsInstanceScope())
         return;
     Bind* bind;
     if (e->LookupAll(base, len, bind) && bind != 0 && bind->What() == Bind::isClassName) {

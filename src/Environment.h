@@ -111,6 +111,9 @@ public:
     void RecordCapture(Ptree* name, const TypeInfo& deduced);
     Environment* DontRecordDeclarator(Ptree* decl);
     void RecordTypedefName(Ptree* decls);
+    // The same, given the type specifier that the declarators share, so
+    // that values among its template arguments are kept.
+    void RecordTypedefName(Ptree* decls, Ptree* type_specifier);
     // using name = type-name ; is recorded as a typedef. For an alias
     // template, template_params is its parameter list: when the type names
     // one of the parameters, the alias stands for a family of types that is

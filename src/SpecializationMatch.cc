@@ -6,6 +6,7 @@
 #include "EncodingUtil.h"
 #include "Environment.h"
 #include "TypeInfo.h"
+#include "ValueArgument.h"
 #include "parser/Encoding.h"
 
 namespace Kestrum {
@@ -254,6 +255,8 @@ SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Envir
             return Deduce(static_cast<std::size_t>(param), p, a, aenv);
         if (opaque)
             return No;
+        if (ValueArgument::IsValueCode(p) || ValueArgument::IsValueCode(a))
+            return MatchValues(p, a);
         NoteAliasCheck(p, penv);
         p = TypeInfo::ResolveTypedefs(const_cast<char*>(p), penv);
         if (p == 0 || a == 0)
@@ -279,6 +282,21 @@ SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Envir
         ++p;
         ++a;
     }
+}
+
+SpecializationMatch::Result SpecializationMatch::MatchValues(const char*& p, const char*& a)
+{
+    // Only two values both known are compared; "*" and expressions not
+    // worked out could be any value.
+    bool known = p[0] == 'D' && p[1] == 'v' && a[0] == 'D' && a[1] == 'v';
+    const char* pend = known ? TypeInfo::SkipType(const_cast<char*>(p), 0) : 0;
+    const char* aend = known ? TypeInfo::SkipType(const_cast<char*>(a), 0) : 0;
+    if (pend == 0 || aend == 0)
+        return Unsure;
+    bool same = pend - p == aend - a && std::memcmp(p, a, pend - p) == 0;
+    p = pend;
+    a = aend;
+    return same ? Yes : No;
 }
 
 SpecializationMatch::Result SpecializationMatch::MatchNames(const char*& p, Environment* penv,
@@ -346,6 +364,12 @@ SpecializationMatch::Result SpecializationMatch::MatchTemplateNames(
         return Unsure;
     if (pattern.size() != actual.size())
         return Unsure;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (ValueArgument::IsWrittenValue(pattern[i].type.c_str()))
+            ValueArgument::Canonical(pattern[i].type, penv);
+        if (ValueArgument::IsWrittenValue(actual[i].type.c_str()))
+            ValueArgument::Canonical(actual[i].type, aenv);
+    }
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char* pp = pattern[i].type.c_str();
         const char* aa = actual[i].type.c_str();

@@ -55,6 +55,9 @@ public:
 private:
     Result MatchType(const char*& p, Environment* penv, const char*& a, Environment* aenv,
                      int depth);
+    // Two value arguments: Yes when both are known and equal, No when both
+    // are known and differ.
+    Result MatchValues(const char*& p, const char*& a);
     Result MatchNames(const char*& p, Environment* penv, const char*& a, Environment* aenv,
                       int depth);
     Result MatchTemplateNames(const char* p, Environment* ptemplates, Environment* penv,

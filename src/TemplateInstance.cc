@@ -1,12 +1,16 @@
 #include "TemplateInstance.h"
 
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Bind.h"
 #include "EncodingUtil.h"
 #include "Environment.h"
 #include "TemplateClass.h"
 #include "TypeInfo.h"
+#include "ValueArgument.h"
+#include "ConstantExpression.h"
 #include "parser/Encoding.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeUtil.h"
@@ -195,25 +199,23 @@ char* TypeIdEncoding(Ptree* type_id)
     return decl != 0 ? decl->GetEncodedType() : 0;
 }
 
-// The encoded argument bytes of the template name of a specialization.
+// The encoded argument bytes of the template name of a specialization,
+// its values marked.
 unsigned char* PatternArguments(Class* s, int& len)
 {
     len = 0;
     Ptree* spec = s->Definition();
-    char* encoded = spec != 0 ? spec->GetEncodedName() : 0;
+    char* encoded = spec != 0 ? ValueArgument::Mark(spec->GetEncodedName(), s->Name()) : 0;
     if (encoded == 0 || *encoded != 'T')
         return 0;
     return EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(encoded + 1), len);
 }
 
-// The encoding of a value template argument: its value is not encoded.
-const char ValueArgument[] = "*";
-
 // Whether the argument is a value: a value written in the use, or the name
 // of a variable or constant (a value parameter of an enclosing template).
 bool IsValue(const SpecializationMatch::Argument& arg)
 {
-    if (arg.type == ValueArgument)
+    if (ValueArgument::IsWrittenValue(arg.type.c_str()))
         return true;
     char* p = const_cast<char*>(arg.type.c_str());
     Environment* scope = arg.scope;
@@ -228,18 +230,45 @@ bool IsValue(const SpecializationMatch::Argument& arg)
 
 // Whether every argument is known where it is read: one that names an
 // unknown type (a parameter of a template being defined) makes no instance.
-bool Known(const std::vector<SpecializationMatch::Argument>& args)
+// Values are worked out on the way: a value argument becomes its value
+// (or "*" when that is not known).
+bool Known(std::vector<SpecializationMatch::Argument>& args)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const char* p = args[i].type.c_str();
+        std::string& type = args[i].type;
+        if (ValueArgument::IsWrittenValue(type.c_str())) {
+            ValueArgument::Canonical(type, args[i].scope);
+            continue;
+        }
+        const char* p = type.c_str();
         while (EncodingUtil::IsPrefixCode(*p))
             ++p;
         if (EncodingUtil::IsNameCode(p)
             && TypeInfo::LookupTypeBind(const_cast<char*>(p), args[i].scope) == 0
-            && !IsValue(args[i]))
+            && (p != type.c_str() || !ValueArgument::Canonical(type, args[i].scope)))
             return false;
     }
     return true;
+}
+
+// The values written in a specialization's pattern, worked out where the
+// specialization is defined.
+void WorkOutValues(std::vector<SpecializationMatch::Argument>& pattern)
+{
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (ValueArgument::IsWrittenValue(pattern[i].type.c_str()))
+            ValueArgument::Canonical(pattern[i].type, pattern[i].scope);
+}
+
+// The entry of a value parameter of the given encoded type: a constant
+// when its value is known.
+Bind* ValueParameter(char* type, bool known, long value)
+{
+    if (!known)
+        return new BindVarName(type);
+    if (type != 0 && type[0] == 'b' && type[1] == '\0')
+        value = value != 0;
+    return new BindValueName(type, value);
 }
 
 // The scope that encloses the definition of the class template c.
@@ -282,6 +311,13 @@ Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int 
     Bind* made = Make(primary, split, outer);
     made_[key] = made;
     return made;
+}
+
+Environment* TemplateInstance::EnclosingInstance(Environment* instance)
+{
+    Environment* params = instance->GetOuterEnvironment();
+    Environment* made_in = params != 0 ? params->GetOuterEnvironment() : 0;
+    return made_in != 0 && made_in->IsInstanceScope() ? made_in : 0;
 }
 
 Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argument>& args,
@@ -338,7 +374,8 @@ bool TemplateInstance::FillDefaults(Class* c, Ptree* declared, Environment* para
         Argument a;
         a.scope = params;
         if (kind == ValueKind) {
-            a.type = ValueArgument;
+            a.type = ValueArgument::Expression(default_arg);
+            ValueArgument::Canonical(a.type, params);
         } else {
             char* type = TypeIdEncoding(default_arg);
             if (type == 0)
@@ -420,9 +457,11 @@ bool TemplateInstance::ReadPattern(Class* s, std::vector<std::string>& names,
     int len;
     unsigned char* pattern_args = PatternArguments(s, len);
     Environment* outer = OuterScope(s);
-    return t != 0 && pattern_args != 0 && outer != 0
-        && ParameterNames(t->TemplateArguments(), names)
-        && SpecializationMatch::Split(reinterpret_cast<char*>(pattern_args), len, outer, pattern);
+    if (t == 0 || pattern_args == 0 || outer == 0 || !ParameterNames(t->TemplateArguments(), names)
+        || !SpecializationMatch::Split(reinterpret_cast<char*>(pattern_args), len, outer, pattern))
+        return false;
+    WorkOutValues(pattern);
+    return true;
 }
 
 SpecializationMatch::Result TemplateInstance::MatchSpecialization(
@@ -458,9 +497,15 @@ Environment* TemplateInstance::BindParameters(Class* c, const std::vector<Argume
         outer = OuterScope(c);
     if (t == 0 || outer == 0)
         return 0;
+    return BindParameterList(t->TemplateArguments(), args, primary, outer, declared);
+}
+
+Environment* TemplateInstance::BindParameterList(Ptree* list, const std::vector<Argument>& args,
+                                                 bool primary, Environment* outer, Ptree* declared)
+{
     Environment* params = new Environment(outer);
     std::size_t n = 0;
-    for (Ptree* rest = t->TemplateArguments(); rest != 0 && !rest->IsLeaf();
+    for (Ptree* rest = list; rest != 0 && !rest->IsLeaf();
          rest = ListTail(rest, 2), declared = ListTail(declared, 2), ++n) {
         Ptree* name;
         Ptree* default_arg;
@@ -486,10 +531,21 @@ Bind* TemplateInstance::ParameterValue(int kind, const Argument* arg, Ptree* def
                                        Ptree* declarator, Environment* params)
 {
     switch (kind) {
-    case ValueKind:
-        // A value: the name stands for a variable of the declared type, so
-        // that it hides whatever the scopes around have of that name.
-        return arg == 0 || IsValue(*arg) ? new BindVarName(declarator->GetEncodedType()) : 0;
+    case ValueKind: {
+        // A value: the name stands for a constant of the declared type (a
+        // variable when its value is not known), so that it hides whatever
+        // the scopes around have of that name.
+        long value = 0;
+        char* type = declarator->GetEncodedType();
+        bool known;
+        if (arg == 0)
+            known = ConstantExpression::Evaluate(default_arg, params, value);
+        else if (IsValue(*arg))
+            known = ValueArgument::ValueOf(arg->type.c_str(), arg->scope, value);
+        else
+            return 0;
+        return ValueParameter(type, known, value);
+    }
     case TemplateKind: {
         // A template: the name stands for the template the argument names.
         Bind* named = arg != 0 ? TypeInfo::LookupTypeBind(const_cast<char*>(arg->type.c_str()),
@@ -538,7 +594,7 @@ Environment* TemplateInstance::BaseScope(Ptree* spec, Environment* params, bool&
         leaf_name = EncodedName(name);
         encoded = leaf_name.empty() ? 0 : const_cast<char*>(leaf_name.c_str());
     } else if (name != 0) {
-        encoded = name->GetEncodedName();
+        encoded = ValueArgument::Mark(name->GetEncodedName(), name);
     }
     unencoded = encoded == 0;
     if (encoded == 0)

@@ -40,6 +40,17 @@ public:
     // it is a member template.
     static Bind* Instantiate(BindTemplateClass* primary, char* args, int len, Environment* scope,
                              Environment* outer = 0);
+    // The instance in which the instance whose scope is given was made (it
+    // is then a member template's), or null.
+    static Environment* EnclosingInstance(Environment* instance);
+    // The scope, inside outer, that binds the template parameters of the
+    // parameter list to args; when primary, defaults (of the list, or of
+    // declared, the parameters of an earlier declaration) fill the missing
+    // ones. Null when a parameter is of a kind not followed (packs) or has
+    // no argument of its kind.
+    static Environment* BindParameterList(Ptree* list,
+                                          const std::vector<SpecializationMatch::Argument>& args,
+                                          bool primary, Environment* outer, Ptree* declared = 0);
 
 private:
     typedef SpecializationMatch::Argument Argument;

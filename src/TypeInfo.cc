@@ -57,7 +57,8 @@ bool IsBuiltInCode(char code)
 }
 
 // Past a two-byte code D<kind>, and past the text block of decltype
-// (Dt<n>text); null for a damaged code.
+// (Dt<n>text) and of the class walker's value arguments (Dv<n>value,
+// Dx<n>expression); null for a damaged code.
 char* SkipNewerType(char* ptr)
 {
     switch (ptr[1]) {
@@ -68,7 +69,9 @@ char* SkipNewerType(char* ptr)
     case 'u':
     case 'p':
         return ptr + 2;
-    case 't': {
+    case 't':
+    case 'v':
+    case 'x': {
         unsigned char n = Code(ptr + 2);
         if (n < 0x80 || std::memchr(ptr + 3, '\0', n - 0x80) != 0)
             return 0;
@@ -88,13 +91,18 @@ bool IsTemplateInstance(const char* last, const char* end)
 }
 
 // Looks a type name up in scope; a member of an instance (member) is looked
-// up in the class and its bases only, never in the scopes around it.
-bool FindType(Environment* scope, char* name, int len, bool member, Bind*& bind)
+// up in the class and its bases only, never in the scopes around it, and
+// scope then moves to the class or base it is found in, where the names of
+// a member typedef are read.
+bool FindType(Environment*& scope, char* name, int len, bool member, Bind*& bind)
 {
     if (!member)
         return scope->LookupType(name, len, bind);
     Environment* where;
-    return scope->LookupMember(name, len, bind, where) && bind->IsType();
+    if (!scope->LookupMember(name, len, bind, where) || !bind->IsType())
+        return false;
+    scope = where;
+    return true;
 }
 
 // Looks the name at ptr up as a type, starting from scope, which moves to
@@ -136,19 +144,25 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     // A member template of an instance is read inside that instance.
     Environment* outer = scope->IsInstanceScope() ? scope : 0;
     BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
-    if (alias != 0 && last == ptr)
-        return alias->Instantiate(args, args_len, scope);
-    if (alias != 0)
-        return outer != 0 ? alias->InstantiateIn(args, args_len, use, outer) : 0;
+    if (alias != 0 && last == ptr) {
+        // A type made of the parameters alone is put together at once; any
+        // other is read where the alias is defined, its parameters bound.
+        Bind* made = alias->Instantiate(args, args_len, scope);
+        if (made == 0 && alias->DefinedIn() != 0)
+            made = alias->InstantiateIn(args, args_len, use, alias->DefinedIn());
+        return made;
+    }
+    if (alias != 0) {
+        Environment* in = outer != 0 ? outer : alias->DefinedIn();
+        return in != 0 ? alias->InstantiateIn(args, args_len, use, in) : 0;
+    }
     // An instance of a class template: its arguments are read where the
     // name is used. Inside an instance, the template's own name with
     // arguments names another instance of the template.
     BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
     if (primary == 0 && bind->InstanceScope() != 0) {
         primary = static_cast<BindTemplateInstance*>(bind)->Primary();
-        Environment* params = bind->InstanceScope()->GetOuterEnvironment();
-        Environment* made_in = params != 0 ? params->GetOuterEnvironment() : 0;
-        outer = made_in != 0 && made_in->IsInstanceScope() ? made_in : 0;
+        outer = TemplateInstance::EnclosingInstance(bind->InstanceScope());
     }
     return primary != 0 ? TemplateInstance::Instantiate(primary, args, args_len, use, outer) : 0;
 }

@@ -124,7 +124,7 @@ Ptree* Walker::TranslateTypedef(Ptree* def)
 {
     Ptree* tspec = Second(def);
     Ptree* tspec2 = TranslateTypespecifier(tspec);
-    env->RecordTypedefName(Third(def));
+    env->RecordTypedefName(Third(def), tspec);
     if (tspec == tspec2)
         return def;
     return new PtreeTypedef(First(def), Cons(tspec2, ListTail(def, 2)));

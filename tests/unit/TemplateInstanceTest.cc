@@ -81,7 +81,7 @@ const char* const kTemplates =
     "    T* operator->(); T& operator*() &; const T& operator*() const &; K&& operator*() &&;\n"
     "    T& value() &; K&& value() &&;\n"
     "};\n"
-    "template <class T> struct Fixed2 : Choice<int, true> { T own; };\n"
+    "template <class T> struct Fixed2 : Choice<int, sizeof(int) == 4> { T own; };\n"
     "Opt<S> opt; const Opt<S> copt; Opt<S> make_opt(); Fixed2<S> fixed2;\n"
     "enum Mode { fast };\n"
     "template <class T, Mode M = fast> struct Moded;\n"
@@ -118,7 +118,31 @@ const char* const kTemplates =
     "    auto& ping() { return next->pong(); } auto& pong() { return next->ping(); }\n"
     "    auto& deep() { return next->deeper().s; } auto deeper() { return *next; }\n"
     "};\n"
-    "Auto<S> au; Auto<S>::Inner<K> inner; Plain plain; Loop loop; K kk;\n";
+    "Auto<S> au; Auto<S>::Inner<K> inner; Plain plain; Loop loop; K kk;\n"
+    "template <class T, T v> struct IC { static const T value = v; typedef IC<T, v> type; };\n"
+    "typedef IC<bool, true> Yes; typedef IC<bool, false> No;\n"
+    "template <class T> struct IsS : No { }; template <> struct IsS<S> : Yes { };\n"
+    "template <bool B> using Boolean = IC<bool, B>;\n"
+    "template <class T, bool = IsS<T>::value> struct Pick { int general; };\n"
+    "template <class T> struct Pick<T, true> { K chosen; };\n"
+    "template <class T> struct Via : Pick<T> { };\n"
+    "template <class T> struct Forced : Pick<T, Boolean<!false>::value> { };\n"
+    "template <class T, int N = (2 * 3 + 1) % 8> struct Num { int general; };\n"
+    "template <class T> struct Num<T, 7> { K seven; };\n"
+    "template <class T, bool = !IsS<T>::value && sizeof(T) == 1> struct Short { int general; };\n"
+    "template <class T> struct Short<T, false> { K no; };\n"
+    "template <class T> struct Depth { static const int value = 0; };\n"
+    "template <class T> struct Depth<T*> { static const int value = Depth<T>::value + 1; };\n"
+    "template <class T, int = Depth<T***>::value> struct ByCount { int general; };\n"
+    "template <class T> struct ByCount<T, 3> { K three; };\n"
+    "template <class T> struct Endless { static const int value = Endless<T*>::value; };\n"
+    "template <class T, int = Endless<T>::value> struct ByEndless { int general; };\n"
+    "template <class T> struct ByEndless<T, 0> { K zero; };\n"
+    "template <class T, bool = (sizeof(T) > 1)> struct BySize { int general; };\n"
+    "template <class T> struct BySize<T, true> { K big; };\n"
+    "Pick<S> pick_s; Pick<K> pick_k; Via<S> via; Forced<K> forced; Num<S> num;\n"
+    "Short<K> short_k; ByCount<S> by_count; ByEndless<S> by_endless; BySize<S> by_size;\n"
+    "IsS<S>::type is_s; Pick<S, IsS<K>::value> pick_named;\n";
 
 // The class of the expression's type (its name as written), int or long;
 // unknown for any other type, a template name without class among them.
@@ -238,10 +262,12 @@ TEST(TemplateInstance, DefaultArgumentsDecideWhichOverloadsAreViable)
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
 
-// Value and template parameters are bound too: a value argument is taken as
-// an unknown value, which a value parameter of a specialization deduces but
-// a value written in a pattern cannot be compared with; a template argument
-// names the template that the parameter then stands for.
+// Value and template parameters are bound too: a value parameter of a
+// specialization deduces any value; a value written in a pattern is compared
+// with the argument's value where that is known (a default, a constant) and
+// makes the choice unsure where it is not (a number written in a variable's
+// type); a template argument names the template that the parameter then
+// stands for.
 TEST(TemplateInstance, ValueAndTemplateParametersMakeInstances)
 {
     const Case cases[] = {
@@ -249,12 +275,39 @@ TEST(TemplateInstance, ValueAndTemplateParametersMakeInstances)
         {"arr[0].s", "int"},
         {"arrp.pointers", "K"},
         {"arrp[0]", "unknown"},
-        {"fixed.v", "unknown"},
+        {"fixed.v", "S"},
         {"fixed0.zero", "unknown"},
         {"hold.c", "Box"},
         {"hold.c.v", "S"},
         {"held.c.one", "K"},
         {"*vec_it.at", "S"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Values decide between specializations: literals, defaults computed from
+// constants of other instances (X<T>::value, through bases and typedefs
+// and alias templates with value parameters), arithmetic, logical and
+// conditional operators, and constants whose initializers name other
+// instances (recursively, within a limit). What cannot be worked out
+// (sizeof, a recursion without end) leaves the choice unknown.
+TEST(TemplateInstance, ValuesChooseSpecializations)
+{
+    const Case cases[] = {
+        {"pick_s.chosen", "K"},
+        {"pick_s.general", "unknown"},
+        {"pick_k.general", "int"},
+        {"pick_k.chosen", "unknown"},
+        {"via.chosen", "K"},
+        {"forced.chosen", "K"},
+        {"num.seven", "K"},
+        {"short_k.no", "unknown"},
+        {"by_count.three", "K"},
+        {"by_endless.zero", "unknown"},
+        {"by_endless.general", "unknown"},
+        {"by_size.big", "unknown"},
+        {"is_s", "IC"},
+        {"pick_named.general", "int"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }

@@ -165,8 +165,8 @@ TEST(WalkerTypeof, NullLeavesTheTypeAsItWas)
 // reached through the alias as a qualifier, and alias templates whose type
 // does not depend on their parameters. An alias template whose type is made
 // of its parameters, built-in types and type operators is worked out for
-// each instance; one whose type names anything else is a type name of
-// unknown type.
+// each instance; one whose type names anything else is read where the alias
+// is defined, its parameters bound and its defaults filled in.
 TEST(WalkerTypeof, AliasDeclarationsNameTheirTypes)
 {
     const std::string aliases =
@@ -192,15 +192,15 @@ TEST(WalkerTypeof, AliasDeclarationsNameTheirTypes)
     EXPECT_EQ(ReferenceType, TypeOf("second", aliases).WhatIs());
     EXPECT_EQ(PointerType, TypeOf("fn", aliases).WhatIs());
     EXPECT_EQ(FunctionType, TypeOf("*fn", aliases).WhatIs());
-    // Instances with more or fewer arguments than parameters (defaults are
-    // not filled in) are not worked out: they stay template instances.
+    // An instance with more arguments than parameters is not worked out: it
+    // stays a template instance. Missing ones take their defaults.
     EXPECT_EQ(TemplateType, TypeOf("wrong", aliases).WhatIs());
-    EXPECT_EQ(TemplateType, TypeOf("defaulted", aliases).WhatIs());
-    EXPECT_EQ(TemplateType, TypeOf("vec", aliases).WhatIs());
-    TypeInfo dependent = TypeOf("vec", aliases);
-    EXPECT_EQ(nullptr, dependent.ClassMetaobject());
-    EXPECT_FALSE(dependent.IsPointerType());
-    EXPECT_EQ(0u, dependent.IsBuiltInType());
+    TypeInfo defaulted = TypeOf("defaulted", aliases);
+    EXPECT_EQ(ReferenceType, defaulted.WhatIs());
+    defaulted.Dereference();
+    EXPECT_EQ(static_cast<unsigned>(IntType), defaulted.IsBuiltInType());
+    EXPECT_EQ("V", Name(TypeOf("vec", aliases)));
+    EXPECT_EQ("K", Name(TypeOf("vec.v", aliases)));
 }
 
 // A variable declared auto gets the type of its initializer where that is

@@ -1,0 +1,233 @@
+#include "ConstantExpression.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Bind.h"
+#include "EncodingUtil.h"
+#include "Environment.h"
+#include "TypeInfo.h"
+#include "ValueArgument.h"
+#include "parser/Encoding.h"
+#include "parser/Ptree.h"
+#include "parser/PtreeKinds.h"
+#include "parser/PtreeUtil.h"
+
+namespace Kestrum {
+
+using namespace PtreeUtil;
+
+int ConstantExpression::depth_ = 0;
+
+namespace {
+
+// The depth of nested evaluation, kept while one is under way.
+class Deeper {
+public:
+    explicit Deeper(int& depth) : depth_(depth) { ++depth_; }
+    ~Deeper() { --depth_; }
+
+private:
+    int& depth_;
+};
+
+// The encoded simple name of a leaf, or empty.
+std::string SimpleName(Ptree* leaf)
+{
+    if (leaf->GetLength() > Encoding::MaxBlockLength)
+        return std::string();
+    return std::string(1, static_cast<char>(0x80 + leaf->GetLength()))
+        + std::string(leaf->GetPosition(), leaf->GetLength());
+}
+
+}
+
+bool ConstantExpression::Evaluate(Ptree* e, Environment* scope, long& value)
+{
+    if (e == 0 || scope == 0 || depth_ >= MaxDepth)
+        return false;
+    Deeper deeper(depth_);
+    if (e->IsLeaf()) {
+        if (Literal(e, value))
+            return true;
+        std::string name = SimpleName(e);
+        return !name.empty() && EvaluateName(name.c_str(), scope, value);
+    }
+    long left;
+    long right;
+    switch (e->What()) {
+    case ntName: {
+        // Values among the name's own template arguments (X<N - 1>::value)
+        // are worked out too.
+        char* name = ValueArgument::Mark(e->GetEncodedName(), e);
+        return name != 0 && EvaluateName(name, scope, value);
+    }
+    case ntParenExpr:
+        return Evaluate(Second(e), scope, value);
+    case ntUnaryExpr:
+        return Evaluate(Second(e), scope, left) && Unary(First(e), left, value);
+    case ntInfixExpr:
+        if (!Evaluate(First(e), scope, left))
+            return false;
+        // The right operand of && and || is not needed when the left one
+        // decides.
+        if ((Eq(Second(e), "&&") && left == 0) || (Eq(Second(e), "||") && left != 0)) {
+            value = left != 0;
+            return true;
+        }
+        return Evaluate(Third(e), scope, right) && Infix(Second(e), left, right, value);
+    case ntCondExpr:
+        return Length(e) == 5 && Evaluate(First(e), scope, left)
+            && Evaluate(left != 0 ? Third(e) : Nth(e, 4), scope, value);
+    default:
+        return false;
+    }
+}
+
+bool ConstantExpression::EvaluateName(const char* p, Environment* scope, long& value)
+{
+    if (scope == 0 || !EncodingUtil::IsNameCode(p) || depth_ >= MaxDepth)
+        return false;
+    Deeper deeper(depth_);
+    Environment* where = scope;
+    int len;
+    char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, where);
+    if (last == 0 || where == 0 || *last == 'T')
+        return false;
+    bool qualified = *p == 'Q';
+    Bind* bind = 0;
+    if (qualified ? !where->LookupMember(last, len, bind, where) : !scope->LookupAll(last, len, bind))
+        return false;
+    if (BindValueName* known = dynamic_cast<BindValueName*>(bind)) {
+        value = known->Value();
+        return true;
+    }
+    if (bind != 0 && bind->What() == Bind::isTypedefName) {
+        char* type = bind->GetEncodedType();
+        Environment* in = bind->TypeScope() != 0 ? bind->TypeScope() : scope;
+        return type != 0 && ValueArgument::IsValueCode(type)
+            && ValueArgument::ValueOf(type, in, value);
+    }
+    // A constant named through its class is worked out from its
+    // initializer, read in the scope of the class (or instance) it was
+    // found in.
+    BindVarName* var = dynamic_cast<BindVarName*>(bind);
+    return qualified && var != 0 && Evaluate(Initializer(var->Declarator()), where, value);
+}
+
+bool ConstantExpression::NamesConstant(const char* p, Environment* scope)
+{
+    if (scope == 0 || !EncodingUtil::IsNameCode(p))
+        return false;
+    if (Bind* type = TypeInfo::LookupTypeBind(const_cast<char*>(p), scope)) {
+        char* encoded = type->What() == Bind::isTypedefName ? type->GetEncodedType() : 0;
+        return encoded != 0 && ValueArgument::IsValueCode(encoded);
+    }
+    Environment* where = scope;
+    int len;
+    char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, where);
+    if (last == 0 || where == 0 || *last == 'T')
+        return false;
+    Bind* bind = 0;
+    bool found = *p == 'Q' ? where->LookupMember(last, len, bind, where)
+                           : scope->LookupAll(last, len, bind);
+    return found && bind != 0 && bind->What() == Bind::isVarName;
+}
+
+bool ConstantExpression::Literal(Ptree* leaf, long& value)
+{
+    if (Eq(leaf, "true") || Eq(leaf, "false")) {
+        value = Eq(leaf, "true");
+        return true;
+    }
+    const char* text = leaf->GetPosition();
+    int len = leaf->GetLength();
+    if (len <= 0 || text[0] < '0' || text[0] > '9' || len > 40)
+        return false;
+    std::string digits;
+    for (int i = 0; i < len; ++i)
+        if (text[i] != '\'')
+            digits += text[i];
+    // Suffixes (u, l, ll, z) do not change the value.
+    while (!digits.empty() && std::strchr("uUlLzZ", digits[digits.size() - 1]) != 0)
+        digits.erase(digits.size() - 1);
+    int base = 10;
+    std::size_t start = 0;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'b' || digits[1] == 'B')) {
+        base = 2;
+        start = 2;
+    } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        start = 2;
+    } else if (digits.size() > 1 && digits[0] == '0') {
+        base = 8;
+    }
+    char* end;
+    unsigned long v = std::strtoul(digits.c_str() + start, &end, base);
+    if (*end != '\0' || digits.size() == start)
+        return false;
+    value = static_cast<long>(v);
+    return true;
+}
+
+bool ConstantExpression::Unary(Ptree* op, long operand, long& value)
+{
+    if (Eq(op, '!'))
+        value = operand == 0;
+    else if (Eq(op, '-'))
+        value = static_cast<long>(0UL - static_cast<unsigned long>(operand));
+    else if (Eq(op, '+'))
+        value = operand;
+    else if (Eq(op, '~'))
+        value = ~operand;
+    else
+        return false;
+    return true;
+}
+
+bool ConstantExpression::Infix(Ptree* op, long l, long r, long& value)
+{
+    typedef unsigned long U;
+    if (op == 0 || !op->IsLeaf())
+        return false;
+    std::string o(op->GetPosition(), op->GetLength());
+    if (o == "&&") value = l != 0 && r != 0;
+    else if (o == "||") value = l != 0 || r != 0;
+    else if (o == "==") value = l == r;
+    else if (o == "!=") value = l != r;
+    else if (o == "<") value = l < r;
+    else if (o == ">") value = l > r;
+    else if (o == "<=") value = l <= r;
+    else if (o == ">=") value = l >= r;
+    else if (o == "+") value = static_cast<long>(U(l) + U(r));
+    else if (o == "-") value = static_cast<long>(U(l) - U(r));
+    else if (o == "*") value = static_cast<long>(U(l) * U(r));
+    else if (o == "&") value = l & r;
+    else if (o == "|") value = l | r;
+    else if (o == "^") value = l ^ r;
+    // A division by zero or one that overflows, and shifts out of range,
+    // are no constants.
+    else if ((o == "/" || o == "%") && (r == 0 || (r == -1 && l == LONG_MIN)))
+        return false;
+    else if (o == "/") value = l / r;
+    else if (o == "%") value = l % r;
+    else if ((o == "<<" || o == ">>") && (r < 0 || r > 62))
+        return false;
+    else if (o == "<<") value = static_cast<long>(U(l) << r);
+    else if (o == ">>") value = l >> r;
+    else
+        return false;
+    return true;
+}
+
+Ptree* ConstantExpression::Initializer(Ptree* declarator)
+{
+    for (Ptree* rest = declarator; rest != 0 && !rest->IsLeaf(); rest = rest->Cdr())
+        if (Eq(rest->Car(), '=') && rest->Cdr() != 0 && !rest->Cdr()->IsLeaf())
+            return Second(rest);
+    return 0;
+}
+
+}

@@ -1,0 +1,41 @@
+// Works out the value of a constant expression of a template argument:
+// integer and boolean literals, value parameters bound to known values,
+// constants named through classes and instances (X<T>::value) with their
+// initializers, and the arithmetic, comparison, logical and conditional
+// operators on them. Anything else, or past the depth limit, is not known.
+#ifndef KESTRUM_CONSTANTEXPRESSION_H
+#define KESTRUM_CONSTANTEXPRESSION_H
+
+namespace Kestrum {
+
+class Environment;
+class Ptree;
+
+class ConstantExpression {
+public:
+    // Constants whose initializers name other constants are followed at
+    // most this deep.
+    static const int MaxDepth = 32;
+
+    // The value of the expression, its names looked up in scope; false when
+    // it is not known.
+    static bool Evaluate(Ptree* expression, Environment* scope, long& value);
+    // The value of the constant named by the encoded name at p.
+    static bool EvaluateName(const char* p, Environment* scope, long& value);
+    // Whether the encoded name at p names a constant or a variable rather
+    // than a type (so that it is a value argument).
+    static bool NamesConstant(const char* p, Environment* scope);
+
+private:
+    static bool Literal(Ptree* leaf, long& value);
+    static bool Unary(Ptree* op, long operand, long& value);
+    static bool Infix(Ptree* op, long left, long right, long& value);
+    // The initializer of a declarator [name = expression], or null.
+    static Ptree* Initializer(Ptree* declarator);
+
+    static int depth_;
+};
+
+}
+
+#endif
