@@ -96,9 +96,9 @@ bool ConstantExpression::EvaluateName(const char* p, Environment* scope, long& v
     char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, where);
     if (last == 0 || where == 0 || *last == 'T')
         return false;
-    bool qualified = *p == 'Q';
     Bind* bind = 0;
-    if (qualified ? !where->LookupMember(last, len, bind, where) : !scope->LookupAll(last, len, bind))
+    bool member = where->LookupMember(last, len, bind, where);
+    if (!member && (*p == 'Q' || !scope->LookupAll(last, len, bind)))
         return false;
     if (BindValueName* known = dynamic_cast<BindValueName*>(bind)) {
         value = known->Value();
@@ -110,11 +110,13 @@ bool ConstantExpression::EvaluateName(const char* p, Environment* scope, long& v
         return type != 0 && ValueArgument::IsValueCode(type)
             && ValueArgument::ValueOf(type, in, value);
     }
-    // A constant named through its class is worked out from its
-    // initializer, read in the scope of the class (or instance) it was
-    // found in.
+    // A constant named through its class, or a member of the scope itself
+    // (another constant of the class whose initializer is being worked
+    // out), is worked out from its initializer, read in the class (or
+    // instance) it was found in. Variables found further out are not
+    // followed: their initializers would be read in the wrong scope.
     BindVarName* var = dynamic_cast<BindVarName*>(bind);
-    return qualified && var != 0 && Evaluate(Initializer(var->Declarator()), where, value);
+    return member && var != 0 && Evaluate(Initializer(var->Declarator()), where, value);
 }
 
 bool ConstantExpression::NamesConstant(const char* p, Environment* scope)

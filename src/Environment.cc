@@ -497,18 +497,25 @@ Environment* Environment::RecordDeclarator(Ptree* decl, const TypeInfo& deduced)
     return RecordVariableDeclarator(decl, &deduced, 0);
 }
 
+Environment* Environment::RecordDeclarator(Ptree* decl, Ptree* type_specifier)
+{
+    return RecordVariableDeclarator(decl, 0, 0, type_specifier);
+}
+
 Environment* Environment::RecordFunctionDefinition(Ptree* decl, Ptree* body)
 {
     return RecordVariableDeclarator(decl, 0, body);
 }
 
 Environment* Environment::RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced,
-                                                   Ptree* body)
+                                                   Ptree* body, Ptree* type_specifier)
 {
     if (!IsDeclarator(decl))
         return this;
     char* name = decl->GetEncodedName();
-    char* type = decl->GetEncodedType();
+    char* type = type_specifier != 0
+                     ? ValueArgument::Mark(decl->GetEncodedType(), type_specifier, decl)
+                     : decl->GetEncodedType();
     if (name == 0 || type == 0)
         return this;
     char* base;

@@ -104,6 +104,9 @@ public:
     Environment* RecordDeclarator(Ptree* decl);
     // The same for a variable declared auto whose type was deduced.
     Environment* RecordDeclarator(Ptree* decl, const TypeInfo& deduced);
+    // The same given the declaration's type specifier, so that values among
+    // the template arguments of the declared type are kept.
+    Environment* RecordDeclarator(Ptree* decl, Ptree* type_specifier);
     // The declarator of a function defined with body, which the entry keeps.
     Environment* RecordFunctionDefinition(Ptree* decl, Ptree* body);
     // A name declared auto with the type deduced for it: a lambda's
@@ -174,8 +177,11 @@ private:
     void RecordVariableOfType(char* name, bool pointer, Class* c);
     void RecordSpecialization(unsigned char* name, Class* metaobject);
     // Records a declarator with its encoded type, or with the deduced type
-    // when deduced is not null; body is a function's body or null.
-    Environment* RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced, Ptree* body);
+    // when deduced is not null; body is a function's body or null;
+    // type_specifier, when not null, the declaration's type specifier, by
+    // which the values among the type's template arguments are marked.
+    Environment* RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced, Ptree* body,
+                                          Ptree* type_specifier = 0);
 
     Environment* next;
     // Null until the scope declares its first name: most block scopes never

@@ -24,21 +24,21 @@ char* Walker::default_metaclass = 0;
 char* Walker::default_template_metaclass = 0;
 
 Walker::Walker(Parser* p)
-    : env(new Environment(this)), parser(p), declared_decltype_(0)
+    : env(new Environment(this)), parser(p), declared_decltype_(0), declared_type_spec_(0)
 {
     if (default_parser == 0)
         default_parser = p;
 }
 
 Walker::Walker(Parser* p, Environment* e)
-    : env(new Environment(e, this)), parser(p), declared_decltype_(0)
+    : env(new Environment(e, this)), parser(p), declared_decltype_(0), declared_type_spec_(0)
 {
     if (default_parser == 0)
         default_parser = p;
 }
 
 Walker::Walker(Environment* e)
-    : env(0), parser(default_parser), declared_decltype_(0)
+    : env(0), parser(default_parser), declared_decltype_(0), declared_type_spec_(0)
 {
     if (parser == 0)
         ReportNoDefaultParser("Walker::Walker()");
@@ -46,7 +46,7 @@ Walker::Walker(Environment* e)
 }
 
 Walker::Walker(Walker* w)
-    : env(w->env), parser(w->parser), declared_decltype_(0)
+    : env(w->env), parser(w->parser), declared_decltype_(0), declared_type_spec_(0)
 {
 }
 

@@ -269,6 +269,9 @@ private:
     // The operand of the decltype that is the type specifier of the
     // declaration whose declarators are being walked, or null.
     Ptree* declared_decltype_;
+    // The type specifier of the declaration whose declarators are being
+    // recorded: values among its template arguments are kept.
+    Ptree* declared_type_spec_;
 };
 
 }

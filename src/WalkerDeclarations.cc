@@ -270,9 +270,12 @@ Ptree* Walker::TranslateDeclaration(Ptree* decl)
     Ptree* decls2 = decls;
     if (decls != 0 && !decls->IsLeaf()) {
         Ptree* outer = declared_decltype_;
+        Ptree* outer_spec = declared_type_spec_;
         declared_decltype_ = DecltypeOperand(tspec);
+        declared_type_spec_ = tspec;
         decls2 = TranslateDeclarators(decls);
         declared_decltype_ = outer;
+        declared_type_spec_ = outer_spec;
     }
 
     if (sspec == sspec2 && tspec == tspec2 && decls == decls2)
@@ -345,7 +348,7 @@ void Walker::RecordVariable(PtreeDeclarator* d)
     if (DecltypeVariableType(d->GetEncodedType(), t))
         env->RecordDeclarator(d, t);
     else
-        env->RecordDeclarator(d);
+        env->RecordDeclarator(d, declared_type_spec_);
 }
 
 // auto [ a , b ] = init: each name gets the type of its element or member.

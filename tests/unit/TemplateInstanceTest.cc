@@ -264,10 +264,9 @@ TEST(TemplateInstance, DefaultArgumentsDecideWhichOverloadsAreViable)
 
 // Value and template parameters are bound too: a value parameter of a
 // specialization deduces any value; a value written in a pattern is compared
-// with the argument's value where that is known (a default, a constant) and
-// makes the choice unsure where it is not (a number written in a variable's
-// type); a template argument names the template that the parameter then
-// stands for.
+// with the argument's value where that is known and makes the choice unsure
+// where it is not; a template argument names the template that the
+// parameter then stands for.
 TEST(TemplateInstance, ValueAndTemplateParametersMakeInstances)
 {
     const Case cases[] = {
@@ -276,7 +275,8 @@ TEST(TemplateInstance, ValueAndTemplateParametersMakeInstances)
         {"arrp.pointers", "K"},
         {"arrp[0]", "unknown"},
         {"fixed.v", "S"},
-        {"fixed0.zero", "unknown"},
+        {"fixed0.zero", "K"},
+        {"fixed0.v", "unknown"},
         {"hold.c", "Box"},
         {"hold.c.v", "S"},
         {"held.c.one", "K"},
