@@ -20,6 +20,7 @@ namespace Kestrum {
 using namespace PtreeUtil;
 
 int ConstantExpression::depth_ = 0;
+int ConstantExpression::steps_ = 0;
 
 namespace {
 
@@ -44,9 +45,16 @@ std::string SimpleName(Ptree* leaf)
 
 }
 
+bool ConstantExpression::Step()
+{
+    if (depth_ == 0)
+        steps_ = 0;
+    return depth_ < MaxDepth && ++steps_ <= MaxSteps;
+}
+
 bool ConstantExpression::Evaluate(Ptree* e, Environment* scope, long& value)
 {
-    if (e == 0 || scope == 0 || depth_ >= MaxDepth)
+    if (e == 0 || scope == 0 || !Step())
         return false;
     Deeper deeper(depth_);
     if (e->IsLeaf()) {
@@ -88,7 +96,7 @@ bool ConstantExpression::Evaluate(Ptree* e, Environment* scope, long& value)
 
 bool ConstantExpression::EvaluateName(const char* p, Environment* scope, long& value)
 {
-    if (scope == 0 || !EncodingUtil::IsNameCode(p) || depth_ >= MaxDepth)
+    if (scope == 0 || !EncodingUtil::IsNameCode(p) || !Step())
         return false;
     Deeper deeper(depth_);
     Environment* where = scope;

@@ -16,6 +16,9 @@ public:
     // Constants whose initializers name other constants are followed at
     // most this deep.
     static const int MaxDepth = 32;
+    // One expression, with all it names, takes at most this many steps
+    // (names and operators worked out).
+    static const int MaxSteps = 4096;
 
     // The value of the expression, its names looked up in scope; false when
     // it is not known.
@@ -33,7 +36,12 @@ private:
     // The initializer of a declarator [name = expression], or null.
     static Ptree* Initializer(Ptree* declarator);
 
+    // Whether another step may be taken: counts the steps of the outermost
+    // evaluation under way.
+    static bool Step();
+
     static int depth_;
+    static int steps_;
 };
 
 }

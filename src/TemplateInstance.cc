@@ -251,6 +251,27 @@ bool Known(std::vector<SpecializationMatch::Argument>& args)
     return true;
 }
 
+// A known value given for a bool parameter of the parameter list is
+// converted as C++ converts it (2 is true), so that it compares equal with
+// the true written in a pattern.
+void ConvertToBool(Ptree* list, std::vector<SpecializationMatch::Argument>& args)
+{
+    std::size_t n = 0;
+    for (Ptree* rest = list; rest != 0 && !rest->IsLeaf() && n < args.size();
+         rest = ListTail(rest, 2), ++n) {
+        Ptree* name;
+        Ptree* default_arg;
+        Ptree* declarator;
+        long value;
+        if (ReadParameter(rest->Car(), name, default_arg, declarator) == ValueKind
+            && std::strcmp(declarator->GetEncodedType(), "b") == 0
+            && args[n].type.compare(0, 2, "Dv") == 0
+            && ValueArgument::ValueOf(args[n].type.c_str(), args[n].scope, value) && value != 0
+            && value != 1)
+            args[n].type = ValueArgument::Known(1);
+    }
+}
+
 // The values written in a specialization's pattern, worked out where the
 // specialization is defined.
 void WorkOutValues(std::vector<SpecializationMatch::Argument>& pattern)
@@ -333,6 +354,7 @@ Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argum
         general_params = BindParameters(general, args, true, outer, declared);
         if (general_params == 0 || !FillDefaults(general, declared, general_params, full))
             return 0;
+        ConvertToBool(dynamic_cast<TemplateClass*>(general)->TemplateArguments(), full);
     }
     std::vector<Argument> deduced;
     Class* chosen = Choose(primary, full, args.size(), deduced);

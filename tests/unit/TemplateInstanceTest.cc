@@ -136,13 +136,20 @@ const char* const kTemplates =
     "template <class T, int = Depth<T***>::value> struct ByCount { int general; };\n"
     "template <class T> struct ByCount<T, 3> { K three; };\n"
     "template <class T> struct Endless { static const int value = Endless<T*>::value; };\n"
+    "template <class T> struct Twice {\n"
+    "    static const int value = Twice<T*>::value + Twice<T**>::value;\n"
+    "};\n"
+    "template <class T, int = Twice<T>::value> struct ByTwice { int general; };\n"
+    "template <class T> struct ByTwice<T, 0> { K zero; };\n"
+    "template <class T, bool B = 2> struct Truth { int general; };\n"
+    "template <class T> struct Truth<T, true> { K converted; };\n"
     "template <class T, int = Endless<T>::value> struct ByEndless { int general; };\n"
     "template <class T> struct ByEndless<T, 0> { K zero; };\n"
     "template <class T, bool = (sizeof(T) > 1)> struct BySize { int general; };\n"
     "template <class T> struct BySize<T, true> { K big; };\n"
     "Pick<S> pick_s; Pick<K> pick_k; Via<S> via; Forced<K> forced; Num<S> num;\n"
     "Short<K> short_k; ByCount<S> by_count; ByEndless<S> by_endless; BySize<S> by_size;\n"
-    "IsS<S>::type is_s; Pick<S, IsS<K>::value> pick_named;\n";
+    "IsS<S>::type is_s; Pick<S, IsS<K>::value> pick_named; ByTwice<S> by_twice; Truth<S> truth;\n";
 
 // The class of the expression's type (its name as written), int or long;
 // unknown for any other type, a template name without class among them.
@@ -289,8 +296,10 @@ TEST(TemplateInstance, ValueAndTemplateParametersMakeInstances)
 // constants of other instances (X<T>::value, through bases and typedefs
 // and alias templates with value parameters), arithmetic, logical and
 // conditional operators, and constants whose initializers name other
-// instances (recursively, within a limit). What cannot be worked out
-// (sizeof, a recursion without end) leaves the choice unknown.
+// instances (recursively, within a limit of depth and of work). A value for
+// a bool parameter is converted to bool. What cannot be worked out (sizeof,
+// a recursion without end, one that doubles at each step) leaves the choice
+// unknown.
 TEST(TemplateInstance, ValuesChooseSpecializations)
 {
     const Case cases[] = {
@@ -308,6 +317,8 @@ TEST(TemplateInstance, ValuesChooseSpecializations)
         {"by_size.big", "unknown"},
         {"is_s", "IC"},
         {"pick_named.general", "int"},
+        {"by_twice.general", "unknown"},
+        {"truth.converted", "K"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
