@@ -7,6 +7,7 @@
 
 #include "Bind.h"
 #include "EncodingUtil.h"
+#include "ScopedCount.h"
 #include "Environment.h"
 #include "TypeInfo.h"
 #include "ValueArgument.h"
@@ -23,16 +24,6 @@ int ConstantExpression::depth_ = 0;
 int ConstantExpression::steps_ = 0;
 
 namespace {
-
-// The depth of nested evaluation, kept while one is under way.
-class Deeper {
-public:
-    explicit Deeper(int& depth) : depth_(depth) { ++depth_; }
-    ~Deeper() { --depth_; }
-
-private:
-    int& depth_;
-};
 
 // The encoded simple name of a leaf, or empty.
 std::string SimpleName(Ptree* leaf)
@@ -56,7 +47,7 @@ bool ConstantExpression::Evaluate(Ptree* e, Environment* scope, long& value)
 {
     if (e == 0 || scope == 0 || !Step())
         return false;
-    Deeper deeper(depth_);
+    ScopedCount deeper(depth_);
     if (e->IsLeaf()) {
         if (Literal(e, value))
             return true;
@@ -98,15 +89,11 @@ bool ConstantExpression::EvaluateName(const char* p, Environment* scope, long& v
 {
     if (scope == 0 || !EncodingUtil::IsNameCode(p) || !Step())
         return false;
-    Deeper deeper(depth_);
-    Environment* where = scope;
-    int len;
-    char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, where);
-    if (last == 0 || where == 0 || *last == 'T')
-        return false;
-    Bind* bind = 0;
-    bool member = where->LookupMember(last, len, bind, where);
-    if (!member && (*p == 'Q' || !scope->LookupAll(last, len, bind)))
+    ScopedCount deeper(depth_);
+    Bind* bind;
+    Environment* where;
+    bool member;
+    if (!LookupName(p, scope, bind, where, member))
         return false;
     if (BindValueName* known = dynamic_cast<BindValueName*>(bind)) {
         value = known->Value();
@@ -135,15 +122,24 @@ bool ConstantExpression::NamesConstant(const char* p, Environment* scope)
         char* encoded = type->What() == Bind::isTypedefName ? type->GetEncodedType() : 0;
         return encoded != 0 && ValueArgument::IsValueCode(encoded);
     }
-    Environment* where = scope;
+    Bind* bind;
+    Environment* where;
+    bool member;
+    return LookupName(p, scope, bind, where, member) && bind != 0
+        && bind->What() == Bind::isVarName;
+}
+
+bool ConstantExpression::LookupName(const char* p, Environment* scope, Bind*& bind,
+                                    Environment*& where, bool& member)
+{
+    bind = 0;
+    where = scope;
     int len;
     char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, where);
     if (last == 0 || where == 0 || *last == 'T')
         return false;
-    Bind* bind = 0;
-    bool found = *p == 'Q' ? where->LookupMember(last, len, bind, where)
-                           : scope->LookupAll(last, len, bind);
-    return found && bind != 0 && bind->What() == Bind::isVarName;
+    member = where->LookupMember(last, len, bind, where);
+    return member || (*p != 'Q' && scope->LookupAll(last, len, bind));
 }
 
 bool ConstantExpression::Literal(Ptree* leaf, long& value)

@@ -8,6 +8,7 @@
 
 namespace Kestrum {
 
+class Bind;
 class Environment;
 class Ptree;
 
@@ -30,6 +31,12 @@ public:
     static bool NamesConstant(const char* p, Environment* scope);
 
 private:
+    // Looks the name at p up from scope: a qualified name in the class or
+    // namespace its qualifiers name, a simple one in scope and the scopes
+    // around it. member tells whether it was found as a member of the scope
+    // (where, the class or base it is found in) rather than further out.
+    static bool LookupName(const char* p, Environment* scope, Bind*& bind, Environment*& where,
+                           bool& member);
     static bool Literal(Ptree* leaf, long& value);
     static bool Unary(Ptree* op, long operand, long& value);
     static bool Infix(Ptree* op, long left, long right, long& value);

@@ -6,6 +6,7 @@
 
 #include "Bind.h"
 #include "EncodingUtil.h"
+#include "ScopedCount.h"
 #include "Environment.h"
 #include "TemplateClass.h"
 #include "TypeInfo.h"
@@ -26,16 +27,6 @@ int TemplateInstance::refusals_ = 0;
 int TemplateInstance::uncertain_ = 0;
 
 namespace {
-
-// The depth of nested instance making, kept while one is made.
-class Nesting {
-public:
-    explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
-    ~Nesting() { --depth_; }
-
-private:
-    int& depth_;
-};
 
 void AppendPointer(std::string& key, const void* p)
 {
@@ -325,7 +316,7 @@ Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int 
     // arguments cannot be read, every time it is asked for.
     made_[key] = 0;
     // Reading the arguments may make instances of their own.
-    Nesting nesting(depth_);
+    ScopedCount nesting(depth_);
     std::vector<Argument> split;
     if (!SpecializationMatch::Split(args, len, scope, split) || !Known(split))
         return 0;
