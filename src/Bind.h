@@ -162,10 +162,12 @@ private:
 };
 
 // An alias template whose type depends on its parameters. It answers as a
-// class template without metaobject; an instance can be worked out when the
-// aliased type is made of the parameters, built-in types and type operators
-// only (template <class T> using Ptr = const T*), so that no name in it
-// could mean something else where the instance is used.
+// class template without metaobject. An instance whose aliased type is made
+// of the parameters, built-in types and type operators only (template
+// <class T> using Ptr = const T*) is put together at once (Instantiate);
+// any other is read in a scope that binds the parameters (InstantiateIn),
+// inside the alias's own scope or the instance it is a member of, so that
+// no name in it means something else where the instance is used.
 class BindAliasTemplate : public BindTemplateClass {
 public:
     // params: the encoded simple names of the parameters, in order.
