@@ -88,13 +88,104 @@ bool SpecializationMatch::Split(const char* args, int len, Environment* scope,
         const char* next = TypeInfo::SkipType(const_cast<char*>(p), scope);
         if (next == 0 || next > end || next == p)
             return false;
-        Argument a;
-        a.type.assign(p, next - p);
-        a.scope = scope;
-        out.push_back(a);
+        if (!ExpandPack(p, next, scope, out)) {
+            Argument a;
+            a.type.assign(p, next - p);
+            a.scope = scope;
+            out.push_back(a);
+        }
         p = next;
     }
     return true;
+}
+
+bool SpecializationMatch::ExpandPack(const char* p, const char* next, Environment* scope,
+                                     std::vector<Argument>& out)
+{
+    unsigned char n = static_cast<unsigned char>(p[2]);
+    if (p[0] != 'D' || p[1] != 'p' || n <= 0x80 || p + 3 + (n - 0x80) != next)
+        return false;
+    Bind* bound = TypeInfo::LookupTypeBind(const_cast<char*>(p + 2), scope);
+    const char* pack = bound != 0 && bound->What() == Bind::isTypedefName
+                           ? bound->GetEncodedType()
+                           : 0;
+    if (pack == 0 || pack[0] != 'D' || pack[1] != 'k')
+        return false;
+    Environment* in = bound->TypeScope() != 0 ? bound->TypeScope() : scope;
+    const char* end = pack + 3 + (static_cast<unsigned char>(pack[2]) - 0x80);
+    std::vector<Argument> elements;
+    for (const char* e = pack + 3; e < end;) {
+        const char* e_next = TypeInfo::SkipType(const_cast<char*>(e), in);
+        if (e_next == 0 || e_next > end || e_next == e)
+            return false;
+        Argument a;
+        a.type.assign(e, e_next - e);
+        a.scope = in;
+        elements.push_back(a);
+        e = e_next;
+    }
+    out.insert(out.end(), elements.begin(), elements.end());
+    return true;
+}
+
+bool SpecializationMatch::Pack(const std::vector<Argument>& args, std::size_t first,
+                               Argument& pack)
+{
+    if (args.size() == first + 1 && args[first].type.compare(0, 2, "Dk") == 0) {
+        pack = args[first];
+        return true;
+    }
+    std::string body;
+    Environment* scope = first < args.size() ? args[first].scope : 0;
+    for (std::size_t i = first; i < args.size(); ++i) {
+        if (args[i].scope != scope || args[i].type.compare(0, 2, "Dk") == 0)
+            return false;
+        body += args[i].type;
+    }
+    if (body.size() > static_cast<std::size_t>(Encoding::MaxBlockLength))
+        return false;
+    pack.type = std::string("Dk") + static_cast<char>(0x80 + body.size()) + body;
+    pack.scope = scope;
+    return true;
+}
+
+int SpecializationMatch::PackParameterAt(const char* p) const
+{
+    if (p[0] != 'D' || p[1] != 'p')
+        return -1;
+    int param = ParameterAt(p + 2);
+    return param >= 0 && p[2 + params_[param].size()] == '\0' ? param : -1;
+}
+
+SpecializationMatch::Result SpecializationMatch::MatchList(const std::vector<Argument>& pattern,
+                                                           const std::vector<Argument>& actual,
+                                                           int depth)
+{
+    int pack = pattern.empty() ? -1 : PackParameterAt(pattern.back().type.c_str());
+    std::size_t fixed = pack >= 0 ? pattern.size() - 1 : pattern.size();
+    if (actual.size() < fixed)
+        return pack >= 0 ? No : Unsure;
+    Result result = Yes;
+    for (std::size_t i = 0; i < fixed && result != No; ++i) {
+        const char* p = pattern[i].type.c_str();
+        const char* a = actual[i].type.c_str();
+        Result r = MatchType(p, pattern[i].scope, a, actual[i].scope, depth);
+        if (r == Yes && (*p != '\0' || *a != '\0'))
+            r = Unsure;
+        if (r != Yes)
+            result = r;
+    }
+    if (pack < 0 || result == No)
+        return result;
+    Argument packed;
+    if (!Pack(actual, fixed, packed))
+        return Unsure;
+    std::size_t param = static_cast<std::size_t>(pack);
+    if (bound_[param] && (deduced_[param].type != packed.type || deduced_[param].scope != packed.scope))
+        return Unsure;
+    bound_[param] = true;
+    deduced_[param] = packed;
+    return result;
 }
 
 int SpecializationMatch::ParameterAt(const char* p) const
@@ -220,18 +311,11 @@ SpecializationMatch::Result SpecializationMatch::Match(const std::vector<Argumen
     // A pattern that leaves defaulted arguments out has the defaults there,
     // worked out from the arguments before them: when those match, so do
     // the defaults, unless the use gave arguments of its own in their place.
-    if (pattern.size() > actual.size() || (pattern.size() < actual.size() && given > pattern.size()))
+    bool pack = !pattern.empty() && PackParameterAt(pattern.back().type.c_str()) >= 0;
+    if (!pack
+        && (pattern.size() > actual.size() || (pattern.size() < actual.size() && given > pattern.size())))
         return Unsure;
-    Result result = Yes;
-    for (std::size_t i = 0; i < pattern.size() && result != No; ++i) {
-        const char* p = pattern[i].type.c_str();
-        const char* a = actual[i].type.c_str();
-        Result r = MatchType(p, pattern[i].scope, a, actual[i].scope, 0);
-        if (r == Yes && (*p != '\0' || *a != '\0'))
-            r = Unsure;
-        if (r != Yes)
-            result = r;
-    }
+    Result result = MatchList(pattern, actual, 0);
     for (std::size_t i = 0; result == Yes && i < bound_.size(); ++i)
         if (!bound_[i])
             result = Unsure;
@@ -245,6 +329,11 @@ SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Envir
     if (depth > MaxMatchDepth)
         return Unsure;
     for (;;) {
+        // A pack expansion is no single type: when ordering two patterns, a
+        // parameter does not match the other's pack; otherwise the pack was
+        // not known.
+        if (a[0] == 'D' && a[1] == 'p')
+            return opaque_.empty() ? Unsure : No;
         // A parameter of the other pattern is a type of its own, which no
         // type written in this pattern is; only a parameter matches it.
         bool opaque = IsOpaque(a);
@@ -362,24 +451,16 @@ SpecializationMatch::Result SpecializationMatch::MatchTemplateNames(
         || !Split(reinterpret_cast<char*>(pargs), plen, penv, pattern)
         || !Split(reinterpret_cast<char*>(aargs), alen, aenv, actual))
         return Unsure;
-    if (pattern.size() != actual.size())
-        return Unsure;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
+    for (std::size_t i = 0; i < pattern.size(); ++i)
         if (ValueArgument::IsWrittenValue(pattern[i].type.c_str()))
             ValueArgument::Canonical(pattern[i].type, penv);
+    for (std::size_t i = 0; i < actual.size(); ++i)
         if (ValueArgument::IsWrittenValue(actual[i].type.c_str()))
             ValueArgument::Canonical(actual[i].type, aenv);
-    }
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char* pp = pattern[i].type.c_str();
-        const char* aa = actual[i].type.c_str();
-        Result r = MatchType(pp, penv, aa, aenv, depth + 1);
-        if (r == Yes && (*pp != '\0' || *aa != '\0'))
-            r = Unsure;
-        if (r != Yes)
-            return r;
-    }
-    return Yes;
+    bool pack = !pattern.empty() && PackParameterAt(pattern.back().type.c_str()) >= 0;
+    if (!pack && pattern.size() != actual.size())
+        return Unsure;
+    return MatchList(pattern, actual, depth + 1);
 }
 
 }

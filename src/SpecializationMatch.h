@@ -48,9 +48,14 @@ public:
     static Result WellFormed(const std::string& alias, Environment* scope);
 
     // Splits encoded template arguments (len bytes, names in scope) into
-    // their types; false when they cannot be read.
+    // their types, a pack expansion (Ts...) of a pack bound in scope into
+    // the pack's arguments; false when they cannot be read.
     static bool Split(const char* args, int len, Environment* scope,
                       std::vector<Argument>& out);
+    // The arguments from first on as one pack: a Dk code holding their
+    // encodings one after the other (read in one scope); false when they
+    // are read in different scopes or do not fit.
+    static bool Pack(const std::vector<Argument>& args, std::size_t first, Argument& pack);
 
 private:
     Result MatchType(const char*& p, Environment* penv, const char*& a, Environment* aenv,
@@ -58,6 +63,16 @@ private:
     // Two value arguments: Yes when both are known and equal, No when both
     // are known and differ.
     Result MatchValues(const char*& p, const char*& a);
+    // Matches argument lists; a pattern that ends in a pack expansion of a
+    // parameter (Ts...) deduces the pack from the arguments left.
+    Result MatchList(const std::vector<Argument>& pattern, const std::vector<Argument>& actual,
+                     int depth);
+    // When the argument from p to next is a pack expansion (Ts...) of a
+    // pack bound in scope, appends the pack's arguments to out.
+    static bool ExpandPack(const char* p, const char* next, Environment* scope,
+                           std::vector<Argument>& out);
+    // The parameter whose pack expansion the argument is, or -1.
+    int PackParameterAt(const char* p) const;
     Result MatchNames(const char*& p, Environment* penv, const char*& a, Environment* aenv,
                       int depth);
     Result MatchTemplateNames(const char* p, Environment* ptemplates, Environment* penv,

@@ -50,7 +50,7 @@ std::string EncodedName(Ptree* leaf)
 }
 
 // The kinds of template parameters that instances bind.
-enum ParameterKind { NoKind, TypeKind, ValueKind, TemplateKind };
+enum ParameterKind { NoKind, TypeKind, ValueKind, TemplateKind, PackKind };
 
 // A template parameter: a type parameter [class T], [typename T],
 // [class T = type] or one without a name ([class], [class 0 = type]); a
@@ -97,6 +97,11 @@ ParameterKind ReadParameter(Ptree* param, Ptree*& name, Ptree*& default_arg, Ptr
         return len == 2 || default_arg != 0 ? ValueKind : NoKind;
     }
     name = Second(named);
+    if (kind == TypeKind && len == 3 && Eq(name, "...")) {
+        // A pack of types [class ... Ts].
+        name = Third(named);
+        return name != 0 && name->IsLeaf() ? PackKind : NoKind;
+    }
     if (name != 0 && (!name->IsLeaf() || Eq(name, "...")))
         return NoKind;
     if (kind == TypeKind && len == 4 && Eq(Third(named), '='))
@@ -223,7 +228,33 @@ bool IsValue(const SpecializationMatch::Argument& arg)
 // unknown type (a parameter of a template being defined) makes no instance.
 // Values are worked out on the way: a value argument becomes its value
 // (or "*" when that is not known).
-bool Known(std::vector<SpecializationMatch::Argument>& args)
+bool Known(std::vector<SpecializationMatch::Argument>& args, int depth = 0);
+
+// Whether the name at p (in scope) is a class template instance whose
+// template is known and whose arguments are known, though the instance
+// itself could not be made: it is still a type of its own, which
+// specializations can be matched against.
+bool NamesKnownInstance(const char* p, Environment* scope, int depth)
+{
+    Environment* templates = scope;
+    int len;
+    char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, templates);
+    unsigned char* name = last != 0 && *last == 'T' ? reinterpret_cast<unsigned char*>(last + 1) : 0;
+    Bind* bind;
+    if (name == 0 || templates == 0 || depth >= TemplateInstance::MaxDepth
+        || !templates->LookupType(reinterpret_cast<char*>(name + 1), *name - 0x80, bind)
+        || dynamic_cast<BindTemplateClass*>(bind) == 0 || dynamic_cast<BindAliasTemplate*>(bind) != 0
+        || bind->ClassMetaobject() == 0)
+        return false;
+    int args_len;
+    unsigned char* args = EncodingUtil::GetTemplateArguments(name, args_len);
+    std::vector<SpecializationMatch::Argument> split;
+    return args != 0
+        && SpecializationMatch::Split(reinterpret_cast<char*>(args), args_len, scope, split)
+        && Known(split, depth + 1);
+}
+
+bool Known(std::vector<SpecializationMatch::Argument>& args, int depth)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string& type = args[i].type;
@@ -236,7 +267,8 @@ bool Known(std::vector<SpecializationMatch::Argument>& args)
             ++p;
         if (EncodingUtil::IsNameCode(p)
             && TypeInfo::LookupTypeBind(const_cast<char*>(p), args[i].scope) == 0
-            && (p != type.c_str() || !ValueArgument::Canonical(type, args[i].scope)))
+            && (p != type.c_str() || !ValueArgument::Canonical(type, args[i].scope))
+            && !NamesKnownInstance(p, args[i].scope, depth))
             return false;
     }
     return true;
@@ -529,13 +561,26 @@ Environment* TemplateInstance::BindParameterList(Ptree* list, const std::vector<
         if (name == 0 && (n < args.size() || default_arg != 0))
             continue;
         std::string encoded = EncodedName(name);
-        if (encoded.empty() || (n >= args.size() && !(primary && default_arg != 0)))
+        if (encoded.empty()
+            || (n >= args.size() && kind != PackKind && !(primary && default_arg != 0)))
             return 0;
-        Bind* value = ParameterValue(kind, n < args.size() ? &args[n] : 0, default_arg,
-                                     declarator, params);
+        Bind* value;
+        if (kind == PackKind) {
+            // The last parameter, a pack, takes the arguments left.
+            Argument pack;
+            if (ListTail(rest, 2) != 0 || !SpecializationMatch::Pack(args, n, pack))
+                return 0;
+            value = new BindTypedefName(Copy(pack.type), pack.scope);
+            n = args.size();
+        } else {
+            value = ParameterValue(kind, n < args.size() ? &args[n] : 0, default_arg, declarator,
+                                   params);
+        }
         if (value == 0)
             return 0;
         params->AddEntry(Copy(encoded.substr(1)), static_cast<int>(encoded.size() - 1), value);
+        if (kind == PackKind)
+            return params;
     }
     return n >= args.size() ? params : 0;
 }

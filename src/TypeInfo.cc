@@ -58,7 +58,7 @@ bool IsBuiltInCode(char code)
 
 // Past a two-byte code D<kind>, and past the text block of decltype
 // (Dt<n>text) and of the class walker's value arguments (Dv<n>value,
-// Dx<n>expression); null for a damaged code.
+// Dx<n>expression) and packs (Dk<n>types); null for a damaged code.
 char* SkipNewerType(char* ptr)
 {
     switch (ptr[1]) {
@@ -71,7 +71,8 @@ char* SkipNewerType(char* ptr)
         return ptr + 2;
     case 't':
     case 'v':
-    case 'x': {
+    case 'x':
+    case 'k': {
         unsigned char n = Code(ptr + 2);
         if (n < 0x80 || std::memchr(ptr + 3, '\0', n - 0x80) != 0)
             return 0;
@@ -300,7 +301,7 @@ void TypeInfo::DecayForAuto()
     }
     if (refcount != 0 || encode == 0)
         return;
-    bool deduced = encode[0] == 'D' && (encode[1] == 'a' || encode[1] == 't' || encode[1] == 'p');
+    bool deduced = encode[0] == 'D' && std::strchr("atpvxk", encode[1]) != 0 && encode[1] != 0;
     if (deduced || *encode == 'A' || *encode == 'F' || *encode == 'e' || *encode == '?'
         || *encode == '\0')
         Unknown();

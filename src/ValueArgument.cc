@@ -29,7 +29,7 @@ bool IsBuiltInCode(unsigned char c)
 // expression.
 bool IsBlockKind(char kind)
 {
-    return kind == 't' || kind == 'v' || kind == 'x';
+    return kind == 't' || kind == 'v' || kind == 'x' || kind == 'k';
 }
 
 std::string WithLength(char kind, const std::string& text)

@@ -7,6 +7,8 @@
 //   Dv<n>   a value known: its decimal text ("1" for true)
 //   Dx<n>   an expression not yet worked out: the decimal number of the
 //           expression among those Mark has kept
+// (A third code of the family, Dk<n>, holds the arguments bound to a
+// template parameter pack one after the other.)
 // The codes are the class walker's own: the parser never writes them, and
 // types holding them cannot be rebuilt as trees (as those with "*" cannot).
 #ifndef KESTRUM_VALUEARGUMENT_H

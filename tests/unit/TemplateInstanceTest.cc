@@ -149,7 +149,16 @@ const char* const kTemplates =
     "template <class T> struct BySize<T, true> { K big; };\n"
     "Pick<S> pick_s; Pick<K> pick_k; Via<S> via; Forced<K> forced; Num<S> num;\n"
     "Short<K> short_k; ByCount<S> by_count; ByEndless<S> by_endless; BySize<S> by_size;\n"
-    "IsS<S>::type is_s; Pick<S, IsS<K>::value> pick_named; ByTwice<S> by_twice; Truth<S> truth;\n";
+    "IsS<S>::type is_s; Pick<S, IsS<K>::value> pick_named; ByTwice<S> by_twice; Truth<S> truth;\n"
+    "template <int N, class... Ts> struct At { };\n"
+    "template <class T0, class... Rest> struct At<0, T0, Rest...> { typedef T0 type; };\n"
+    "template <class T0, class T1, class... Rest> struct At<1, T0, T1, Rest...> { typedef T1 type; };\n"
+    "template <class T0, class T1, class... Rest> struct At<0, T0, T1, Rest...> { typedef T0 type; };\n"
+    "template <class... Ts> struct Row { typedef typename At<1, Ts...>::type second; };\n"
+    "template <class... Ts> struct Some { K none; };\n"
+    "template <class T, class... Ts> struct Some<T, Ts...> { S some; };\n"
+    "At<1, K, S>::type at1; At<0, S, K>::type at0; At<0, K>::type at_one; At<2, K, S>::type at2;\n"
+    "Row<K, S, K>::second row2; Some<K, S, S> some_three; Some<K> some_one;\n";
 
 // The class of the expression's type (its name as written), int or long;
 // unknown for any other type, a template name without class among them.
@@ -319,6 +328,26 @@ TEST(TemplateInstance, ValuesChooseSpecializations)
         {"pick_named.general", "int"},
         {"by_twice.general", "unknown"},
         {"truth.converted", "K"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Parameter packs: the arguments left bind to a pack; a pack expansion in
+// an argument list gives the pack's arguments; a pattern ending in a pack
+// deduces it from the arguments left (none too), and of two such patterns
+// that match, the one with more parameters before its pack is the more
+// specialized.
+TEST(TemplateInstance, PacksBindExpandAndMatch)
+{
+    const Case cases[] = {
+        {"at1", "S"},
+        {"at0", "S"},
+        {"at_one", "K"},
+        {"at2", "unknown"},
+        {"row2", "S"},
+        {"some_three.some", "S"},
+        {"some_one.some", "S"},
+        {"some_one.none", "unknown"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
