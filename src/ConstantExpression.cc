@@ -77,6 +77,9 @@ bool ConstantExpression::Evaluate(Ptree* e, Environment* scope, long& value)
             return true;
         }
         return Evaluate(Third(e), scope, right) && Infix(Second(e), left, right, value);
+    case ntSizeofExpr:
+        // sizeof...(Ts): the number of arguments of a pack bound in scope.
+        return Eq(Second(e), "...") && PackSize(Nth(e, 3), scope, value);
     case ntCondExpr:
         return Length(e) == 5 && Evaluate(First(e), scope, left)
             && Evaluate(left != 0 ? Third(e) : Nth(e, 4), scope, value);
@@ -140,6 +143,24 @@ bool ConstantExpression::LookupName(const char* p, Environment* scope, Bind*& bi
         return false;
     member = where->LookupMember(last, len, bind, where);
     return member || (*p != 'Q' && scope->LookupAll(last, len, bind));
+}
+
+bool ConstantExpression::PackSize(Ptree* name, Environment* scope, long& value)
+{
+    std::string encoded = name != 0 && name->IsLeaf() ? SimpleName(name) : std::string();
+    Bind* pack = encoded.empty() ? 0 : TypeInfo::LookupTypeBind(&encoded[0], scope);
+    char* p = pack != 0 && pack->What() == Bind::isTypedefName ? pack->GetEncodedType() : 0;
+    if (p == 0 || p[0] != 'D' || p[1] != 'k')
+        return false;
+    Environment* in = pack->TypeScope() != 0 ? pack->TypeScope() : scope;
+    char* end = p + 3 + (static_cast<unsigned char>(p[2]) - 0x80);
+    value = 0;
+    for (char* e = p + 3; e < end; ++value) {
+        e = TypeInfo::SkipType(e, in);
+        if (e == 0 || e > end)
+            return false;
+    }
+    return true;
 }
 
 bool ConstantExpression::Literal(Ptree* leaf, long& value)

@@ -1,8 +1,9 @@
 // Works out the value of a constant expression of a template argument:
 // integer and boolean literals, value parameters bound to known values,
 // constants named through classes and instances (X<T>::value) with their
-// initializers, and the arithmetic, comparison, logical and conditional
-// operators on them. Anything else, or past the depth limit, is not known.
+// initializers, the sizes of parameter packs (sizeof...(Ts)), and the
+// arithmetic, comparison, logical and conditional operators on them.
+// Anything else, or past the depth limit, is not known.
 #ifndef KESTRUM_CONSTANTEXPRESSION_H
 #define KESTRUM_CONSTANTEXPRESSION_H
 
@@ -38,6 +39,8 @@ private:
     static bool LookupName(const char* p, Environment* scope, Bind*& bind, Environment*& where,
                            bool& member);
     static bool Literal(Ptree* leaf, long& value);
+    // The number of arguments of the pack named by the leaf name.
+    static bool PackSize(Ptree* name, Environment* scope, long& value);
     static bool Unary(Ptree* op, long operand, long& value);
     static bool Infix(Ptree* op, long left, long right, long& value);
     // The initializer of a declarator [name = expression], or null.

@@ -690,10 +690,19 @@ void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* par
         return;
     Bind* bind;
     if (e->LookupAll(base, len, bind) && bind != 0 && bind->What() == Bind::isTemplateClass) {
+        Class* known = bind->ClassMetaobject();
+        // Values are not encoded, so specializations that differ only in a
+        // value (X<0, T> and X<1, T>) share one name: each definition is a
+        // specialization of its own.
+        if (metaobject != 0 && known != 0 && known->Definition() != metaobject->Definition()
+            && *base == 'T' && std::memchr(base, '*', len) != 0) {
+            e->RecordSpecialization(reinterpret_cast<unsigned char*>(base + 1), metaobject);
+            return;
+        }
         if (metaobject != 0)
             bind->SetClassMetaobject(metaobject);
-        else if (BindTemplateClass* known = dynamic_cast<BindTemplateClass*>(bind))
-            known->SetDeclaredParameters(params);
+        else if (BindTemplateClass* declared = dynamic_cast<BindTemplateClass*>(bind))
+            declared->SetDeclaredParameters(params);
         return;
     }
     BindTemplateClass* added = new BindTemplateClass(metaobject);

@@ -1,6 +1,13 @@
 #include "StructuredBinding.h"
 
+#include <cstring>
+#include <string>
+
 #include "Class.h"
+#include "ConstantExpression.h"
+#include "EncodingUtil.h"
+#include "ValueArgument.h"
+#include "parser/Encoding.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
@@ -62,6 +69,63 @@ bool StructuredBinding::DataMemberTypes(Ptree* members, std::vector<char*>& type
     return true;
 }
 
+namespace {
+
+// The encoding of ::std::<name><args>, followed by ::member when member is
+// not empty; empty when a block would not fit.
+std::string StdMember(const char* name, const std::string& args, const char* member)
+{
+    std::size_t name_len = std::strlen(name);
+    std::size_t member_len = std::strlen(member);
+    if (args.size() > static_cast<std::size_t>(Encoding::MaxBlockLength))
+        return std::string();
+    std::string code = "Q";
+    code += static_cast<char>(0x80 + (member_len != 0 ? 4 : 3));
+    code += static_cast<char>(0x80);
+    code += "\x83std";
+    code += 'T';
+    code += static_cast<char>(0x80 + name_len);
+    code += name;
+    code += static_cast<char>(0x80 + args.size());
+    code += args;
+    if (member_len != 0) {
+        code += static_cast<char>(0x80 + member_len);
+        code += member;
+    }
+    return code;
+}
+
+}
+
+bool StructuredBinding::TupleTypes(TypeInfo init, std::vector<TypeInfo>& types) const
+{
+    Environment* scope;
+    char* e = init.EncodedType(scope);
+    if (e == 0 || scope == 0 || !EncodingUtil::IsNameCode(e))
+        return false;
+    std::string size = StdMember("tuple_size", e, "value");
+    long count;
+    if (size.empty() || !ConstantExpression::EvaluateName(size.c_str(), scope, count)
+        || count != static_cast<long>(names_.size()))
+        return false;
+    std::vector<TypeInfo> elements;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        std::string element =
+            StdMember("tuple_element", ValueArgument::Known(static_cast<long>(i)) + e, "type");
+        if (element.empty())
+            return false;
+        char* copy = new char[element.size() + 1];
+        std::memcpy(copy, element.c_str(), element.size() + 1);
+        TypeInfo t;
+        t.Set(copy, scope);
+        if (t.WhatIs() == UndefType)
+            return false;
+        elements.push_back(t);
+    }
+    types = elements;
+    return true;
+}
+
 bool StructuredBinding::Types(TypeInfo init, std::vector<TypeInfo>& types) const
 {
     if (names_.empty())
@@ -76,6 +140,8 @@ bool StructuredBinding::Types(TypeInfo init, std::vector<TypeInfo>& types) const
         return true;
     }
     init.DecayForAuto();
+    if (TupleTypes(init, types))
+        return true;
     Class* c = init.ClassMetaobject();
     Environment* scope = init.MemberScope();
     std::vector<char*> encoded;

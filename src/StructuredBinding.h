@@ -1,6 +1,7 @@
 // The types of the names of a structured binding (auto [a, b] = e), worked
-// out from the type of e: the elements of an array, or the non-static data
-// members of a class in declaration order.
+// out from the type of e: the elements of an array, the elements a class
+// gives by the tuple protocol (std::tuple_size and std::tuple_element), or
+// the non-static data members of a class in declaration order.
 #ifndef KESTRUM_STRUCTUREDBINDING_H
 #define KESTRUM_STRUCTUREDBINDING_H
 
@@ -25,6 +26,10 @@ public:
     bool Types(TypeInfo init, std::vector<TypeInfo>& types) const;
 
 private:
+    // The types by the tuple protocol: when std::tuple_size<E>::value is
+    // known and is the number of names, name i has the type
+    // std::tuple_element<i, E>::type.
+    bool TupleTypes(TypeInfo init, std::vector<TypeInfo>& types) const;
     // The encoded types of the non-static data members declared in the body
     // of c's definition, in order; false when one cannot be read.
     static bool DataMemberTypes(Ptree* members, std::vector<char*>& types);

@@ -147,6 +147,10 @@ const char* const kTemplates =
     "template <class T> struct ByEndless<T, 0> { K zero; };\n"
     "template <class T, bool = (sizeof(T) > 1)> struct BySize { int general; };\n"
     "template <class T> struct BySize<T, true> { K big; };\n"
+    "template <int N, class T> struct Nth2 { int general; };\n"
+    "template <class T> struct Nth2<0, T> { K zero; };\n"
+    "template <class T> struct Nth2<1, T> { S one; };\n"
+    "Nth2<0, S> nth_zero; Nth2<1, S> nth_one; Nth2<2, S> nth_two;\n"
     "Pick<S> pick_s; Pick<K> pick_k; Via<S> via; Forced<K> forced; Num<S> num;\n"
     "Short<K> short_k; ByCount<S> by_count; ByEndless<S> by_endless; BySize<S> by_size;\n"
     "IsS<S>::type is_s; Pick<S, IsS<K>::value> pick_named; ByTwice<S> by_twice; Truth<S> truth;\n"
@@ -306,7 +310,8 @@ TEST(TemplateInstance, ValueAndTemplateParametersMakeInstances)
 // and alias templates with value parameters), arithmetic, logical and
 // conditional operators, and constants whose initializers name other
 // instances (recursively, within a limit of depth and of work). A value for
-// a bool parameter is converted to bool. What cannot be worked out (sizeof,
+// a bool parameter is converted to bool. Specializations that differ only
+// in a value are told apart. What cannot be worked out (sizeof,
 // a recursion without end, one that doubles at each step) leaves the choice
 // unknown.
 TEST(TemplateInstance, ValuesChooseSpecializations)
@@ -328,6 +333,9 @@ TEST(TemplateInstance, ValuesChooseSpecializations)
         {"pick_named.general", "int"},
         {"by_twice.general", "unknown"},
         {"truth.converted", "K"},
+        {"nth_zero.zero", "K"},
+        {"nth_one.one", "S"},
+        {"nth_two.general", "int"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
