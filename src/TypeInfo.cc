@@ -238,6 +238,10 @@ Environment* TypeInfo::MemberScope()
     if (refcount > 0)
         return 0;
     Normalize();
+    // A class named by no encoding, or an instance reached by a name, is no
+    // reference: its scope is known without resolving the name again.
+    if (metaobject != 0 && refcount == 0 && (encode == 0 || IsResolvedInstance()))
+        return instance_ != 0 ? instance_ : metaobject->GetEnvironment();
     TypeInfo t = *this;
     // A reference (a function's result, most often) refers to the object.
     if (t.IsReferenceType()) {
@@ -382,9 +386,14 @@ bool TypeInfo::ResolveTypedef(Environment*& e, char*& ptr, bool resolvable)
     return false;
 }
 
+bool TypeInfo::IsResolvedInstance() const
+{
+    return refcount == 0 && instance_ != 0 && encode != 0 && EncodingUtil::IsNameCode(encode);
+}
+
 void TypeInfo::Normalize()
 {
-    if (encode == 0 || refcount > 0)
+    if (encode == 0 || refcount > 0 || IsResolvedInstance())
         return;
     int typedef_steps = 0;
     while (refcount < 0) {

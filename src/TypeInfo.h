@@ -129,6 +129,10 @@ public:
 
 private:
     void Normalize();
+    // Whether this is a class template instance that typedef resolution
+    // ended on: its name was looked up to the instance, and looking it up
+    // again would give the same, so the type is already normalized.
+    bool IsResolvedInstance() const;
     // The encoding after cv codes and typedefs, with the scope of its names;
     // null when the type has no encoding or pending pointer levels.
     char* Skipped(Environment*& e);
