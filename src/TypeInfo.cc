@@ -183,7 +183,10 @@ Ptree* Qualify(Ptree* qualifiers, Ptree* name)
 
 }  // namespace
 
-TypeInfo::TypeInfo() : refcount(0), encode(0), metaobject(0), env(0), instance_(0) {}
+TypeInfo::TypeInfo()
+    : refcount(0), encode(0), metaobject(0), env(0), instance_(0), normalized_(0)
+{
+}
 
 void TypeInfo::Unknown()
 {
@@ -192,6 +195,7 @@ void TypeInfo::Unknown()
     metaobject = 0;
     env = 0;
     instance_ = 0;
+    normalized_ = 0;
 }
 
 void TypeInfo::Set(char* type, Environment* e)
@@ -201,6 +205,7 @@ void TypeInfo::Set(char* type, Environment* e)
     metaobject = 0;
     env = e;
     instance_ = 0;
+    normalized_ = 0;
 }
 
 void TypeInfo::Set(Class* m)
@@ -210,6 +215,7 @@ void TypeInfo::Set(Class* m)
     metaobject = m;
     env = 0;
     instance_ = 0;
+    normalized_ = 0;
 }
 
 void TypeInfo::SetInstance(Class* m, Environment* scope)
@@ -238,10 +244,6 @@ Environment* TypeInfo::MemberScope()
     if (refcount > 0)
         return 0;
     Normalize();
-    // A class named by no encoding, or an instance reached by a name, is no
-    // reference: its scope is known without resolving the name again.
-    if (metaobject != 0 && refcount == 0 && (encode == 0 || IsResolvedInstance()))
-        return instance_ != 0 ? instance_ : metaobject->GetEnvironment();
     TypeInfo t = *this;
     // A reference (a function's result, most often) refers to the object.
     if (t.IsReferenceType()) {
@@ -386,14 +388,9 @@ bool TypeInfo::ResolveTypedef(Environment*& e, char*& ptr, bool resolvable)
     return false;
 }
 
-bool TypeInfo::IsResolvedInstance() const
-{
-    return refcount == 0 && instance_ != 0 && encode != 0 && EncodingUtil::IsNameCode(encode);
-}
-
 void TypeInfo::Normalize()
 {
-    if (encode == 0 || refcount > 0 || IsResolvedInstance())
+    if (encode == 0 || refcount > 0 || (refcount == 0 && encode == normalized_))
         return;
     int typedef_steps = 0;
     while (refcount < 0) {
@@ -426,15 +423,31 @@ void TypeInfo::Normalize()
             break;
         }
     }
-    while (encode != 0 && ResolveTypedef(env, encode, false))
+    // Resolution ends on a name looked up where it was (or on no name): the
+    // same lookup would end there again.
+    for (;;) {
+        Environment* looked_up_in = env;
+        if (encode == 0 || !ResolveTypedef(env, encode, false)) {
+            if (env == looked_up_in)
+                normalized_ = encode;
+            return;
+        }
         if (++typedef_steps > MaxTypedefSteps)
             return;
+    }
 }
 
 char* TypeInfo::Skipped(Environment*& e)
 {
     Normalize();
+    return CvSkipped(e);
+}
+
+char* TypeInfo::CvSkipped(Environment*& e)
+{
     e = env;
+    if (encode != 0 && encode == normalized_ && refcount == 0 && EncodingUtil::IsNameCode(encode))
+        return encode;
     return SkipCv(encode, e);
 }
 
@@ -537,8 +550,8 @@ bool TypeInfo::IsPointerType()
 
 bool TypeInfo::SkipToNext(TypeInfo& t)
 {
-    Environment* e = t.env;
-    char* p = SkipCv(t.encode, e);
+    Environment* e;
+    char* p = t.CvSkipped(e);
     if (p == 0 || p == t.encode)
         return false;
     t.Set(p, e);

@@ -129,10 +129,9 @@ public:
 
 private:
     void Normalize();
-    // Whether this is a class template instance that typedef resolution
-    // ended on: its name was looked up to the instance, and looking it up
-    // again would give the same, so the type is already normalized.
-    bool IsResolvedInstance() const;
+    // The encoding past cv codes and typedefs, with the scope of its names
+    // (as SkipCv); a name that normalizing left as it is needs no lookup.
+    char* CvSkipped(Environment*& e);
     // The encoding after cv codes and typedefs, with the scope of its names;
     // null when the type has no encoding or pending pointer levels.
     char* Skipped(Environment*& e);
@@ -149,6 +148,10 @@ private:
     Environment* env;
     // The member scope of a class template instance, or null.
     Environment* instance_;
+    // The encoding as normalizing last left it, when looking its name up
+    // again in env would change nothing (it names no typedef); null when
+    // the type has been set since.
+    char* normalized_;
 };
 
 }
