@@ -184,7 +184,8 @@ Ptree* Qualify(Ptree* qualifiers, Ptree* name)
 }  // namespace
 
 TypeInfo::TypeInfo()
-    : refcount(0), encode(0), metaobject(0), env(0), instance_(0), normalized_(0)
+    : refcount(0), encode(0), metaobject(0), env(0), instance_(0), normalized_(0),
+      normalized_at_(0)
 {
 }
 
@@ -390,7 +391,7 @@ bool TypeInfo::ResolveTypedef(Environment*& e, char*& ptr, bool resolvable)
 
 void TypeInfo::Normalize()
 {
-    if (encode == 0 || refcount > 0 || (refcount == 0 && encode == normalized_))
+    if (encode == 0 || refcount > 0 || IsNormalized())
         return;
     int typedef_steps = 0;
     while (refcount < 0) {
@@ -428,8 +429,10 @@ void TypeInfo::Normalize()
     for (;;) {
         Environment* looked_up_in = env;
         if (encode == 0 || !ResolveTypedef(env, encode, false)) {
-            if (env == looked_up_in)
+            if (env == looked_up_in) {
                 normalized_ = encode;
+                normalized_at_ = Environment::Changes();
+            }
             return;
         }
         if (++typedef_steps > MaxTypedefSteps)
@@ -446,9 +449,15 @@ char* TypeInfo::Skipped(Environment*& e)
 char* TypeInfo::CvSkipped(Environment*& e)
 {
     e = env;
-    if (encode != 0 && encode == normalized_ && refcount == 0 && EncodingUtil::IsNameCode(encode))
+    if (IsNormalized() && EncodingUtil::IsNameCode(encode))
         return encode;
     return SkipCv(encode, e);
+}
+
+bool TypeInfo::IsNormalized()
+{
+    return encode != 0 && encode == normalized_ && refcount == 0
+        && normalized_at_ == Environment::Changes();
 }
 
 bool TypeInfo::StartsWith(char code)

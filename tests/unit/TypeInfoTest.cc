@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Environment.h"
@@ -340,6 +342,46 @@ TEST_F(TypeInfoTest, ClassesThroughTypedefsAndCvCodes)
         EXPECT_EQ(t.IsClass(found), c.expected != nullptr);
         EXPECT_EQ(found, c.expected);
         EXPECT_EQ(t.ClassMetaobject(), c.expected);
+    }
+}
+
+// A type remembers that it is normalized; a declaration made after it was
+// asked about (a class defined, a forward declaration completed, a typedef,
+// a nearer class of the same name) is seen as by a type set afresh.
+TEST_F(TypeInfoTest, AnswersFollowDeclarationsMadeAfterTheQuestion)
+{
+    Environment* block = new Environment(file);
+    file->AddEntry(Keep("Fwd"), 3, new BindClassName(0));
+    struct Case {
+        std::string encoding;
+        Environment* scope;
+        std::function<void()> declare;
+    };
+    const Case cases[] = {
+        {N("Later"), file, [&] { metaobjects.Define(file, "Later"); }},
+        {N("Fwd"), file,
+         [&] {
+             Class* defined = metaobjects.Make("Fwd", new Environment(file));
+             file->RecordClassName(Keep(N("Fwd")), defined);
+         }},
+        {N("Soon"), file, [&] { Typedef(file, "Soon", "P" + N("K")); }},
+        {N("X"), block, [&] { metaobjects.Define(block, "X"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("encoding " + c.encoding);
+        TypeInfo asked;
+        asked.Set(Keep(c.encoding), c.scope);
+        Class* class_before = asked.ClassMetaobject();
+        bool pointer_before = asked.IsPointerType();
+        c.declare();
+        TypeInfo fresh;
+        fresh.Set(Keep(c.encoding), c.scope);
+        EXPECT_TRUE(fresh.ClassMetaobject() != class_before
+                    || fresh.IsPointerType() != pointer_before);
+        EXPECT_EQ(asked.ClassMetaobject(), fresh.ClassMetaobject());
+        EXPECT_EQ(asked.MemberScope(), fresh.MemberScope());
+        EXPECT_EQ(asked.IsPointerType(), fresh.IsPointerType());
+        EXPECT_EQ(asked.WhatIs(), fresh.WhatIs());
     }
 }
 
