@@ -40,6 +40,8 @@ public:
     // it is a member template.
     static Bind* Instantiate(BindTemplateClass* primary, char* args, int len, Environment* scope,
                              Environment* outer = 0);
+    // The number of instances refused at the limits so far.
+    static int Refusals() { return refusals_; }
 
 private:
     typedef SpecializationMatch::Argument Argument;

@@ -101,7 +101,7 @@ bool FindType(Environment* scope, char* name, int len, bool member, Bind*& bind)
 // the scope the name's qualifiers designate. last receives the name's last
 // component (its "T" for a template instance) and end the position after the
 // name. Null when ptr is no name or the name is not found.
-Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
+Bind* FindTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
 {
     last = 0;
     end = ptr;
@@ -151,6 +151,69 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
         outer = made_in != 0 && made_in->IsInstanceScope() ? made_in : 0;
     }
     return primary != 0 ? TemplateInstance::Instantiate(primary, args, args_len, use, outer) : 0;
+}
+
+// The answers of the last lookups of type names, by encoding and scope:
+// typing looks the same names up again and again (a member's type, read
+// in the same instance, expression after expression). An answer holds
+// while no scope has changed since, and is kept only when no instance was
+// refused at a limit while it was worked out.
+class TypeNameMemo {
+public:
+    Bind* Lookup(char* ptr, Environment*& scope, char*& last, char*& end)
+    {
+        Entry& entry = entries_[Slot(ptr, scope)];
+        if (entry.ptr == ptr && entry.scope == scope && entry.changes == Environment::Changes()
+            && entry.refusals == TemplateInstance::Refusals()) {
+            scope = entry.found_in;
+            last = entry.last;
+            end = entry.end;
+            return entry.bind;
+        }
+        Environment* asked = scope;
+        int refusals = TemplateInstance::Refusals();
+        Bind* bind = FindTypeName(ptr, scope, last, end);
+        if (refusals == TemplateInstance::Refusals()) {
+            Entry& kept = entries_[Slot(ptr, asked)];
+            kept.ptr = ptr;
+            kept.scope = asked;
+            kept.changes = Environment::Changes();
+            kept.refusals = refusals;
+            kept.bind = bind;
+            kept.found_in = scope;
+            kept.last = last;
+            kept.end = end;
+        }
+        return bind;
+    }
+
+private:
+    struct Entry {
+        char* ptr;
+        Environment* scope;
+        unsigned long changes;
+        int refusals;
+        Bind* bind;
+        Environment* found_in;
+        char* last;
+        char* end;
+    };
+    static const std::size_t Size = 4096;
+
+    static std::size_t Slot(const char* ptr, const Environment* scope)
+    {
+        std::size_t h = reinterpret_cast<std::size_t>(ptr) * 31u
+            ^ reinterpret_cast<std::size_t>(scope) >> 4;
+        return (h ^ h >> 12) % Size;
+    }
+
+    Entry entries_[Size];
+};
+
+Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
+{
+    static TypeNameMemo memo;
+    return memo.Lookup(ptr, scope, last, end);
 }
 
 // The type a typedef entry stands for; null when the entry is no typedef or

@@ -345,9 +345,10 @@ TEST_F(TypeInfoTest, ClassesThroughTypedefsAndCvCodes)
     }
 }
 
-// A type remembers that it is normalized; a declaration made after it was
-// asked about (a class defined, a forward declaration completed, a typedef,
-// a nearer class of the same name) is seen as by a type set afresh.
+// A type remembers that it is normalized, and lookups of type names are
+// remembered; a declaration made after a type was asked about (a class
+// defined, a forward declaration completed, a typedef, a nearer class of the
+// same name) is seen as by a type set afresh.
 TEST_F(TypeInfoTest, AnswersFollowDeclarationsMadeAfterTheQuestion)
 {
     Environment* block = new Environment(file);
