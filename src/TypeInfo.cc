@@ -1,6 +1,8 @@
 #include "TypeInfo.h"
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "Bind.h"
 #include "EncodingUtil.h"
@@ -153,50 +155,58 @@ Bind* FindTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     return primary != 0 ? TemplateInstance::Instantiate(primary, args, args_len, use, outer) : 0;
 }
 
-// The answers of the last lookups of type names, by encoding and scope:
-// typing looks the same names up again and again (a member's type, read
-// in the same instance, expression after expression). An answer holds
-// while no scope has changed since, and is kept only when no instance was
-// refused at a limit while it was worked out.
+// The answers of the last lookups of type names, by the name and the scope:
+// typing looks the same names up again and again (a member's type, read in
+// the same instance, expression after expression). An answer is kept with
+// the bytes of the name it was read from, which it depends on alone (the
+// same place may hold another name later), and holds while no scope has
+// changed since; one worked out while an instance was refused at a limit is
+// not kept.
 class TypeNameMemo {
 public:
     Bind* Lookup(char* ptr, Environment*& scope, char*& last, char*& end)
     {
-        Entry& entry = entries_[Slot(ptr, scope)];
-        if (entry.ptr == ptr && entry.scope == scope && entry.changes == Environment::Changes()
-            && entry.refusals == TemplateInstance::Refusals()) {
+        std::size_t slot = Slot(ptr, scope);
+        const Entry& entry = entries_[slot];
+        if (entry.ptr == ptr && ptr != 0 && entry.scope == scope
+            && entry.changes == Environment::Changes()
+            && entry.refusals == TemplateInstance::Refusals()
+            && std::strncmp(entry.name.c_str(), ptr, entry.name.size()) == 0) {
             scope = entry.found_in;
-            last = entry.last;
-            end = entry.end;
+            last = ptr + entry.last;
+            end = ptr + entry.name.size();
             return entry.bind;
         }
         Environment* asked = scope;
         int refusals = TemplateInstance::Refusals();
         Bind* bind = FindTypeName(ptr, scope, last, end);
-        if (refusals == TemplateInstance::Refusals()) {
-            Entry& kept = entries_[Slot(ptr, asked)];
+        // A name read to its end (last set) has its bytes between ptr and end.
+        if (last != 0 && refusals == TemplateInstance::Refusals()) {
+            Entry& kept = entries_[slot];
             kept.ptr = ptr;
+            kept.name.assign(ptr, end);
             kept.scope = asked;
             kept.changes = Environment::Changes();
             kept.refusals = refusals;
             kept.bind = bind;
             kept.found_in = scope;
-            kept.last = last;
-            kept.end = end;
+            kept.last = last - ptr;
         }
         return bind;
     }
 
 private:
     struct Entry {
-        char* ptr;
+        Entry() : ptr(0), scope(0), changes(0), refusals(0), bind(0), found_in(0), last(0) {}
+        const char* ptr;
+        std::string name;
         Environment* scope;
         unsigned long changes;
         int refusals;
         Bind* bind;
         Environment* found_in;
-        char* last;
-        char* end;
+        // The offset of the name's last component.
+        std::ptrdiff_t last;
     };
     static const std::size_t Size = 4096;
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -383,6 +385,26 @@ TEST_F(TypeInfoTest, AnswersFollowDeclarationsMadeAfterTheQuestion)
         EXPECT_EQ(asked.MemberScope(), fresh.MemberScope());
         EXPECT_EQ(asked.IsPointerType(), fresh.IsPointerType());
         EXPECT_EQ(asked.WhatIs(), fresh.WhatIs());
+    }
+}
+
+// Lookups of type names are remembered by where the name is and its scope;
+// the same place holding another name later (a buffer used again) answers
+// for that name.
+TEST_F(TypeInfoTest, LookupsFollowTheNameThatTheirPlaceHolds)
+{
+    const std::string names[] = {N("K"), N("E"), N("TK"), N("Nothing"), N("K")};
+    const Bind::Kind kinds[] = {Bind::isClassName, Bind::isEnumName, Bind::isTypedefName,
+                                Bind::isVarName, Bind::isClassName};
+    std::vector<char> place(64, '\0');
+    for (std::size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        SCOPED_TRACE("name " + names[i]);
+        std::fill(place.begin(), place.end(), '\0');
+        std::copy(names[i].begin(), names[i].end(), place.begin());
+        for (int asked = 0; asked < 2; ++asked) {
+            Bind* bind = TypeInfo::LookupTypeBind(place.data(), file);
+            EXPECT_EQ(bind != nullptr ? bind->What() : Bind::isVarName, kinds[i]);
+        }
     }
 }
 
