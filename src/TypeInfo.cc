@@ -208,7 +208,7 @@ private:
         // The offset of the name's last component.
         std::ptrdiff_t last;
     };
-    static const std::size_t Size = 4096;
+    static const std::size_t Size = 256;
 
     static std::size_t Slot(const char* ptr, const Environment* scope)
     {
