@@ -180,8 +180,10 @@ public:
         Environment* asked = scope;
         int refusals = TemplateInstance::Refusals();
         Bind* bind = FindTypeName(ptr, scope, last, end);
-        // A name read to its end (last set) has its bytes between ptr and end.
-        if (last != 0 && refusals == TemplateInstance::Refusals()) {
+        // A name read to its end (last set) has its bytes between ptr and end;
+        // one that runs over the end of its string is damaged, and not kept.
+        if (last != 0 && refusals == TemplateInstance::Refusals()
+            && std::memchr(ptr, '\0', static_cast<std::size_t>(end - ptr)) == 0) {
             Entry& kept = entries_[slot];
             kept.ptr = ptr;
             kept.name.assign(ptr, end);
