@@ -110,6 +110,7 @@ void AppendClassName(Encoding& encoding, Ptree* name)
 }  // namespace
 
 PtreeArray* Environment::classkeywords = 0;
+unsigned long Environment::changes_ = 0;
 
 // While a base or used scope is searched, its enclosing scopes are cut off,
 // so that only the scope itself, its own bases and its own used namespaces
@@ -199,6 +200,7 @@ bool Environment::IsEmpty()
 
 void Environment::AddBaseclassEnv(Environment* e)
 {
+    ++changes_;
     baseclasses_or_using.Append(e);
 }
 
@@ -479,11 +481,13 @@ Ptree* Environment::LookupClasskeyword(Ptree* keyword)
 
 void Environment::AddEntry(char* key, int len, Bind* b)
 {
+    ++changes_;
     Table()->AddEntry(key, len, b, 0);
 }
 
 void Environment::AddDupEntry(char* key, int len, Bind* b)
 {
+    ++changes_;
     Table()->AddDupEntry(key, len, b, 0);
 }
 
@@ -610,6 +614,7 @@ void Environment::RecordEnumName(Ptree* spec)
 
 void Environment::RecordClassName(char* encoded_name, Class* metaobject)
 {
+    ++changes_;
     char* base;
     int len;
     // A qualified name without a body (typename A<T>::type, struct N::X)
@@ -642,12 +647,14 @@ void Environment::RecordClassName(char* encoded_name, Class* metaobject)
 
 void Environment::RecordInjectedClassName(Ptree* name, Class* metaobject)
 {
+    ++changes_;
     injected_name = name;
     injected = new BindClassName(metaobject);
 }
 
 void Environment::RecordTemplateParameters(Ptree* params)
 {
+    ++changes_;
     // The names are read once here: lookups from inside the template pass
     // this scope often.
     Ptree* names = 0;
@@ -681,6 +688,7 @@ bool Environment::LookupTemplateParameter(const char* name, int len, Bind*& t)
 
 void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* params)
 {
+    ++changes_;
     if (spec == 0)
         return;
     char* base;
@@ -717,6 +725,7 @@ void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* par
 // starting at name) is chosen among the instances of its primary template.
 void Environment::RecordSpecialization(unsigned char* name, Class* metaobject)
 {
+    ++changes_;
     Bind* bind;
     if (!Encoding::IsSimpleName(name)
         || !LookupType(reinterpret_cast<char*>(name + 1), *name - 0x80, bind))
@@ -769,6 +778,7 @@ void Environment::RecordNamespace(Environment* name_space, Ptree* name)
     if (name_space == 0)
         return;
     name_space->namespace_name = name;
+    ++changes_;
     namespaces.Append(name_space);
 }
 
@@ -782,8 +792,10 @@ void Environment::RecordUsing(Ptree* name)
     Bind* bind;
     if (base != 0 && e != 0 && e->LookupAll(base, len, bind) && bind != 0)
         AddEntry(base, len, bind);
-    else if (IsClassEnvironment())
+    else if (IsClassEnvironment()) {
         unresolved_using = true;
+        ++changes_;
+    }
 }
 
 bool Environment::MembersRecorded(int depth)
@@ -808,8 +820,10 @@ void Environment::RecordUsingNamespace(Ptree* name)
     Environment* e = ResolveName(name->GetEncodedName(), base, len);
     if (base == 0 || e == 0)
         return;
-    if (Environment* ns = e->LookupNamespace(base, len))
+    if (Environment* ns = e->LookupNamespace(base, len)) {
         baseclasses_or_using.Append(ns);
+        ++changes_;
+    }
 }
 
 void Environment::RecordMetaclassName(Ptree* decl)

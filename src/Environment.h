@@ -46,7 +46,11 @@ public:
     bool IsEmpty();
     Walker* GetWalker() { return walker; }
     void SetWalker(Walker* w) { walker = w; }
-    void SetMetaobject(Class* m) { metaobject = m; }
+    void SetMetaobject(Class* m)
+    {
+        metaobject = m;
+        ++changes_;
+    }
     bool IsClassEnvironment() { return metaobject != 0; }
     void AddBaseclassEnv(Environment* e);
     // The metaobject of the nearest enclosing class scope, or null.
@@ -85,11 +89,20 @@ public:
     // Marks an instance scope one of whose bases (one that depends on the
     // template's parameters) is not known: only its own members are found
     // by member lookup.
-    void SetBasesUnknown() { bases_unknown = true; }
+    void SetBasesUnknown()
+    {
+        bases_unknown = true;
+        ++changes_;
+    }
     // Whether the members of this class scope and of its bases are all in
     // their tables: no using-declaration in them named a member that could
     // not be found (one of a dependent base); false past depth bases.
     bool MembersRecorded(int depth);
+
+    // The number of changes made to any scope so far (entries recorded,
+    // bases and used namespaces added, classes defined): a name looked up
+    // while it stays the same is found the same again.
+    static unsigned long Changes() { return changes_; }
 
     Environment* LookupNamespace(const char* name, int len);
     Environment* LookupNamespace0(const char* name, int len);
@@ -182,6 +195,8 @@ private:
     // which the values among the type's template arguments are marked.
     Environment* RecordVariableDeclarator(Ptree* decl, const TypeInfo* deduced, Ptree* body,
                                           Ptree* type_specifier = 0);
+
+    static unsigned long changes_;
 
     Environment* next;
     // Null until the scope declares its first name: most block scopes never

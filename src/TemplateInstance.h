@@ -46,11 +46,13 @@ public:
     // The scope, inside outer, that binds the template parameters of the
     // parameter list to args; when primary, defaults (of the list, or of
     // declared, the parameters of an earlier declaration) fill the missing
-    // ones. Null when a parameter is of a kind not followed (packs) or has
-    // no argument of its kind.
+    // ones; a pack takes the arguments left. Null when a parameter is of a
+    // kind not followed or has no argument of its kind.
     static Environment* BindParameterList(Ptree* list,
                                           const std::vector<SpecializationMatch::Argument>& args,
                                           bool primary, Environment* outer, Ptree* declared = 0);
+    // The number of instances refused at the limits so far.
+    static int Refusals() { return refusals_; }
 
 private:
     typedef SpecializationMatch::Argument Argument;

@@ -1,6 +1,8 @@
 #include "TypeInfo.h"
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "Bind.h"
 #include "EncodingUtil.h"
@@ -110,7 +112,7 @@ bool FindType(Environment*& scope, char* name, int len, bool member, Bind*& bind
 // the scope the name's qualifiers designate. last receives the name's last
 // component (its "T" for a template instance) and end the position after the
 // name. Null when ptr is no name or the name is not found.
-Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
+Bind* FindTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
 {
     last = 0;
     end = ptr;
@@ -168,6 +170,79 @@ Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     return primary != 0 ? TemplateInstance::Instantiate(primary, args, args_len, use, outer) : 0;
 }
 
+// The answers of the last lookups of type names, by the name and the scope:
+// typing looks the same names up again and again (a member's type, read in
+// the same instance, expression after expression). An answer is kept with
+// the bytes of the name it was read from, which it depends on alone (the
+// same place may hold another name later), and holds while no scope has
+// changed since; one worked out while an instance was refused at a limit is
+// not kept.
+class TypeNameMemo {
+public:
+    Bind* Lookup(char* ptr, Environment*& scope, char*& last, char*& end)
+    {
+        std::size_t slot = Slot(ptr, scope);
+        const Entry& entry = entries_[slot];
+        if (entry.ptr == ptr && ptr != 0 && entry.scope == scope
+            && entry.changes == Environment::Changes()
+            && entry.refusals == TemplateInstance::Refusals()
+            && std::strncmp(entry.name.c_str(), ptr, entry.name.size()) == 0) {
+            scope = entry.found_in;
+            last = ptr + entry.last;
+            end = ptr + entry.name.size();
+            return entry.bind;
+        }
+        Environment* asked = scope;
+        int refusals = TemplateInstance::Refusals();
+        Bind* bind = FindTypeName(ptr, scope, last, end);
+        // A name read to its end (last set) has its bytes between ptr and end;
+        // one that runs over the end of its string is damaged, and not kept.
+        if (last != 0 && refusals == TemplateInstance::Refusals()
+            && std::memchr(ptr, '\0', static_cast<std::size_t>(end - ptr)) == 0) {
+            Entry& kept = entries_[slot];
+            kept.ptr = ptr;
+            kept.name.assign(ptr, end);
+            kept.scope = asked;
+            kept.changes = Environment::Changes();
+            kept.refusals = refusals;
+            kept.bind = bind;
+            kept.found_in = scope;
+            kept.last = last - ptr;
+        }
+        return bind;
+    }
+
+private:
+    struct Entry {
+        Entry() : ptr(0), scope(0), changes(0), refusals(0), bind(0), found_in(0), last(0) {}
+        const char* ptr;
+        std::string name;
+        Environment* scope;
+        unsigned long changes;
+        int refusals;
+        Bind* bind;
+        Environment* found_in;
+        // The offset of the name's last component.
+        std::ptrdiff_t last;
+    };
+    static const std::size_t Size = 256;
+
+    static std::size_t Slot(const char* ptr, const Environment* scope)
+    {
+        std::size_t h = reinterpret_cast<std::size_t>(ptr) * 31u
+            ^ reinterpret_cast<std::size_t>(scope) >> 4;
+        return (h ^ h >> 12) % Size;
+    }
+
+    Entry entries_[Size];
+};
+
+Bind* LookupTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
+{
+    static TypeNameMemo memo;
+    return memo.Lookup(ptr, scope, last, end);
+}
+
 // The type a typedef entry stands for; null when the entry is no typedef or
 // when the typedef names itself (typedef struct X X; without a recorded
 // class X), which would otherwise be resolved forever.
@@ -198,7 +273,11 @@ Ptree* Qualify(Ptree* qualifiers, Ptree* name)
 
 }  // namespace
 
-TypeInfo::TypeInfo() : refcount(0), encode(0), metaobject(0), env(0), instance_(0) {}
+TypeInfo::TypeInfo()
+    : refcount(0), encode(0), metaobject(0), env(0), instance_(0), normalized_(0),
+      normalized_at_(0)
+{
+}
 
 void TypeInfo::Unknown()
 {
@@ -207,6 +286,7 @@ void TypeInfo::Unknown()
     metaobject = 0;
     env = 0;
     instance_ = 0;
+    normalized_ = 0;
 }
 
 void TypeInfo::Set(char* type, Environment* e)
@@ -216,6 +296,7 @@ void TypeInfo::Set(char* type, Environment* e)
     metaobject = 0;
     env = e;
     instance_ = 0;
+    normalized_ = 0;
 }
 
 void TypeInfo::Set(Class* m)
@@ -225,6 +306,7 @@ void TypeInfo::Set(Class* m)
     metaobject = m;
     env = 0;
     instance_ = 0;
+    normalized_ = 0;
 }
 
 void TypeInfo::SetInstance(Class* m, Environment* scope)
@@ -399,7 +481,7 @@ bool TypeInfo::ResolveTypedef(Environment*& e, char*& ptr, bool resolvable)
 
 void TypeInfo::Normalize()
 {
-    if (encode == 0 || refcount > 0)
+    if (encode == 0 || refcount > 0 || IsNormalized())
         return;
     int typedef_steps = 0;
     while (refcount < 0) {
@@ -432,16 +514,40 @@ void TypeInfo::Normalize()
             break;
         }
     }
-    while (encode != 0 && ResolveTypedef(env, encode, false))
+    // Resolution ends on a name looked up where it was (or on no name): the
+    // same lookup would end there again.
+    for (;;) {
+        Environment* looked_up_in = env;
+        if (encode == 0 || !ResolveTypedef(env, encode, false)) {
+            if (env == looked_up_in) {
+                normalized_ = encode;
+                normalized_at_ = Environment::Changes();
+            }
+            return;
+        }
         if (++typedef_steps > MaxTypedefSteps)
             return;
+    }
 }
 
 char* TypeInfo::Skipped(Environment*& e)
 {
     Normalize();
+    return CvSkipped(e);
+}
+
+char* TypeInfo::CvSkipped(Environment*& e)
+{
     e = env;
+    if (IsNormalized() && EncodingUtil::IsNameCode(encode))
+        return encode;
     return SkipCv(encode, e);
+}
+
+bool TypeInfo::IsNormalized()
+{
+    return encode != 0 && encode == normalized_ && refcount == 0
+        && normalized_at_ == Environment::Changes();
 }
 
 bool TypeInfo::StartsWith(char code)
@@ -543,8 +649,8 @@ bool TypeInfo::IsPointerType()
 
 bool TypeInfo::SkipToNext(TypeInfo& t)
 {
-    Environment* e = t.env;
-    char* p = SkipCv(t.encode, e);
+    Environment* e;
+    char* p = t.CvSkipped(e);
     if (p == 0 || p == t.encode)
         return false;
     t.Set(p, e);

@@ -134,6 +134,11 @@ public:
 
 private:
     void Normalize();
+    // The encoding past cv codes and typedefs, with the scope of its names
+    // (as SkipCv); a name that normalizing left as it is needs no lookup.
+    char* CvSkipped(Environment*& e);
+    // Whether normalizing left this encoding, and no scope changed since.
+    bool IsNormalized();
     // The encoding after cv codes and typedefs, with the scope of its names;
     // null when the type has no encoding or pending pointer levels.
     char* Skipped(Environment*& e);
@@ -150,6 +155,12 @@ private:
     Environment* env;
     // The member scope of a class template instance, or null.
     Environment* instance_;
+    // The encoding as normalizing last left it, when looking its name up
+    // again in env would change nothing (it names no typedef) while no scope
+    // changes; null when the type has been set since. normalized_at_ is the
+    // count of changes to scopes then.
+    char* normalized_;
+    unsigned long normalized_at_;
 };
 
 }

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Environment.h"
@@ -340,6 +344,67 @@ TEST_F(TypeInfoTest, ClassesThroughTypedefsAndCvCodes)
         EXPECT_EQ(t.IsClass(found), c.expected != nullptr);
         EXPECT_EQ(found, c.expected);
         EXPECT_EQ(t.ClassMetaobject(), c.expected);
+    }
+}
+
+// A type remembers that it is normalized, and lookups of type names are
+// remembered; a declaration made after a type was asked about (a class
+// defined, a forward declaration completed, a typedef, a nearer class of the
+// same name) is seen as by a type set afresh.
+TEST_F(TypeInfoTest, AnswersFollowDeclarationsMadeAfterTheQuestion)
+{
+    Environment* block = new Environment(file);
+    file->AddEntry(Keep("Fwd"), 3, new BindClassName(0));
+    struct Case {
+        std::string encoding;
+        Environment* scope;
+        std::function<void()> declare;
+    };
+    const Case cases[] = {
+        {N("Later"), file, [&] { metaobjects.Define(file, "Later"); }},
+        {N("Fwd"), file,
+         [&] {
+             Class* defined = metaobjects.Make("Fwd", new Environment(file));
+             file->RecordClassName(Keep(N("Fwd")), defined);
+         }},
+        {N("Soon"), file, [&] { Typedef(file, "Soon", "P" + N("K")); }},
+        {N("X"), block, [&] { metaobjects.Define(block, "X"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("encoding " + c.encoding);
+        TypeInfo asked;
+        asked.Set(Keep(c.encoding), c.scope);
+        Class* class_before = asked.ClassMetaobject();
+        bool pointer_before = asked.IsPointerType();
+        c.declare();
+        TypeInfo fresh;
+        fresh.Set(Keep(c.encoding), c.scope);
+        EXPECT_TRUE(fresh.ClassMetaobject() != class_before
+                    || fresh.IsPointerType() != pointer_before);
+        EXPECT_EQ(asked.ClassMetaobject(), fresh.ClassMetaobject());
+        EXPECT_EQ(asked.MemberScope(), fresh.MemberScope());
+        EXPECT_EQ(asked.IsPointerType(), fresh.IsPointerType());
+        EXPECT_EQ(asked.WhatIs(), fresh.WhatIs());
+    }
+}
+
+// Lookups of type names are remembered by where the name is and its scope;
+// the same place holding another name later (a buffer used again) answers
+// for that name.
+TEST_F(TypeInfoTest, LookupsFollowTheNameThatTheirPlaceHolds)
+{
+    const std::string names[] = {N("K"), N("E"), N("TK"), N("Nothing"), N("K")};
+    const Bind::Kind kinds[] = {Bind::isClassName, Bind::isEnumName, Bind::isTypedefName,
+                                Bind::isVarName, Bind::isClassName};
+    std::vector<char> place(64, '\0');
+    for (std::size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        SCOPED_TRACE("name " + names[i]);
+        std::fill(place.begin(), place.end(), '\0');
+        std::copy(names[i].begin(), names[i].end(), place.begin());
+        for (int asked = 0; asked < 2; ++asked) {
+            Bind* bind = TypeInfo::LookupTypeBind(place.data(), file);
+            EXPECT_EQ(bind != nullptr ? bind->What() : Bind::isVarName, kinds[i]);
+        }
     }
 }
 
