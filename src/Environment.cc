@@ -738,6 +738,9 @@ void Environment::RecordSpecialization(unsigned char* name, Class* metaobject)
 Environment* Environment::RecordTemplateFunction(Ptree* def, Ptree* body)
 {
     Ptree* decl = PtreeUtil::Third(body);
+    // A declaration without a body has a list of one declarator.
+    if (decl != 0 && !decl->IsLeaf() && !IsDeclarator(decl) && PtreeUtil::Length(decl) == 1)
+        decl = decl->Car();
     if (!IsDeclarator(decl) || decl->GetEncodedName() == 0)
         return 0;
     char* base;

@@ -357,6 +357,11 @@ Bind* TemplateInstance::Instantiate(BindTemplateClass* primary, char* args, int 
     return made;
 }
 
+bool TemplateInstance::ParameterNamesOf(Ptree* list, std::vector<std::string>& names)
+{
+    return ParameterNames(list, names);
+}
+
 Environment* TemplateInstance::EnclosingInstance(Environment* instance)
 {
     Environment* params = instance->GetOuterEnvironment();

@@ -51,6 +51,9 @@ public:
     static Environment* BindParameterList(Ptree* list,
                                           const std::vector<SpecializationMatch::Argument>& args,
                                           bool primary, Environment* outer, Ptree* declared = 0);
+    // The encoded names of the parameters of a template parameter list;
+    // false when one of them cannot be read or has no name.
+    static bool ParameterNamesOf(Ptree* list, std::vector<std::string>& names);
     // The number of instances refused at the limits so far.
     static int Refusals() { return refusals_; }
 

@@ -550,6 +550,23 @@ bool TypeInfo::IsNormalized()
         && normalized_at_ == Environment::Changes();
 }
 
+char* TypeInfo::EncodedType(Environment*& scope)
+{
+    char* p = Skipped(scope);
+    if (p != 0 || encode != 0 || metaobject == 0 || refcount != 0 || instance_ != 0)
+        return p;
+    Ptree* name = metaobject->Name();
+    Environment* inside = metaobject->GetEnvironment();
+    if (name == 0 || !name->IsLeaf() || inside == 0 || name->GetLength() > Encoding::MaxBlockLength)
+        return 0;
+    scope = inside->GetOuterEnvironment();
+    char* code = new char[name->GetLength() + 2];
+    code[0] = static_cast<char>(0x80 + name->GetLength());
+    std::memcpy(code + 1, name->GetPosition(), name->GetLength());
+    code[name->GetLength() + 1] = '\0';
+    return code;
+}
+
 bool TypeInfo::StartsWith(char code)
 {
     if (refcount > 0)

@@ -124,9 +124,10 @@ public:
     static Ptree* GetQualifiedName2(Class* c);
 
     // The encoding of the type after cv codes and typedefs, with the scope
-    // its names are read in (scope); null when it has none (a type set from
-    // a metaobject) or pointer levels are pending.
-    char* EncodedType(Environment*& scope) { return Skipped(scope); }
+    // its names are read in (scope): for a class known by its metaobject
+    // alone, its name in the scope around it. Null when it has none or
+    // pointer levels are pending.
+    char* EncodedType(Environment*& scope);
 
     // One step of typedef resolution on the encoding ptr, whose names belong
     // to e; true when a typedef was replaced by its type.

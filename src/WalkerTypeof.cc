@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Environment.h"
+#include "FunctionTemplateCall.h"
 #include "MemberCall.h"
 #include "PtreeTypeUtil.h"
 #include "TypeInfo.h"
@@ -202,6 +203,9 @@ void Walker::TypeofFuncall(Ptree* exp, TypeInfo& t)
         }
     }
     Typeof(fun, t);
+    // A function template's type is worked out from the call.
+    if (t.WhatIs() == UndefType && FunctionTemplateCall::Type(this, fun, Rest(exp), t))
+        return;
     if (!IsThis(fun) && MemberCall::IsClassObject(t)) {
         MemberCall::Call(t, "()", nargs, t, NamesObject(fun));
         return;

@@ -162,7 +162,17 @@ const char* const kTemplates =
     "template <class... Ts> struct Some { K none; };\n"
     "template <class T, class... Ts> struct Some<T, Ts...> { S some; };\n"
     "At<1, K, S>::type at1; At<0, S, K>::type at0; At<0, K>::type at_one; At<2, K, S>::type at2;\n"
-    "Row<K, S, K>::second row2; Some<K, S, S> some_three; Some<K> some_one;\n";
+    "Row<K, S, K>::second row2; Some<K, S, S> some_three; Some<K> some_one;\n"
+    "template <class T> T& first_of(Box<T>& b);\n"
+    "template <class T> S& by_ref(T& x); template <class T> K& by_ref(const T& x);\n"
+    "template <class T> T& ident(T& x); template <class T> T make();\n"
+    "template <class T> T same_of(T a, T b);\n"
+    "template <class... Ts> struct Tup { };\n"
+    "template <int N, class... Ts> typename At<N, Ts...>::type& at(Tup<Ts...>& t);\n"
+    "template <int N, class... Ts> typename At<N, Ts...>::type& at(Tup<Ts...>&& t);\n"
+    "template <class T> T plain(T x); S plain(int x);\n"
+    "template <class T> T& first_of(Box<T>& b);\n"
+    "Tup<K, S> tup; const Box<S> cbox = b;\n";
 
 // The class of the expression's type (its name as written), int or long;
 // unknown for any other type, a template name without class among them.
@@ -356,6 +366,34 @@ TEST(TemplateInstance, PacksBindExpandAndMatch)
         {"some_three.some", "S"},
         {"some_one.some", "S"},
         {"some_one.none", "unknown"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Calls of function templates: template parameters deduced from the
+// explicit template arguments and the argument types (through instances and
+// packs), the overload chosen by how its reference parameters bind; a
+// second declaration of the same template is the same candidate. Unknown
+// when deduction conflicts, when a function that is no template shares the
+// name, or when the binding depends on whether an argument is an lvalue
+// and that is not known.
+TEST(TemplateInstance, FunctionTemplateCallsGiveTheirReturnType)
+{
+    const Case cases[] = {
+        {"first_of(b)", "S"},
+        {"first_of(b).s", "int"},
+        {"by_ref(kk)", "S"},
+        {"by_ref(cbox)", "K"},
+        {"ident(b)", "Box"},
+        {"ident(b).v", "S"},
+        {"make<K>()", "K"},
+        {"at<1>(tup)", "S"},
+        {"at<0>(tup)", "K"},
+        {"at<0>(Tup<S, K>())", "unknown"},
+        {"same_of(kk, b)", "unknown"},
+        {"same_of(kk, kk)", "K"},
+        {"plain(kk)", "unknown"},
+        {"make()", "unknown"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
