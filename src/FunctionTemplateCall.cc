@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Bind.h"
+#include "Class.h"
 #include "EncodingUtil.h"
 #include "Environment.h"
 #include "PtreeTypeUtil.h"
@@ -107,6 +108,10 @@ bool FunctionTemplateCall::Type(Walker* walker, Ptree* fun, Ptree* args, TypeInf
             return false;
         a.type.type = Bare(encoded, ref, constant);
         call.push_back(a);
+        // A call by an unqualified name also finds the functions of the
+        // argument's class's namespace, which are not looked at here.
+        if (called[0] != 'Q' && FoundWithArgument(t, name, name_len, where))
+            return false;
         if (rest->IsLeaf())
             break;
     }
@@ -151,6 +156,17 @@ bool FunctionTemplateCall::Type(Walker* walker, Ptree* fun, Ptree* args, TypeInf
         return false;
     }
     return true;
+}
+
+bool FunctionTemplateCall::FoundWithArgument(TypeInfo& t, const char* name, int len,
+                                             Environment* where)
+{
+    Class* c = t.ClassMetaobject();
+    Environment* inside = c != 0 ? c->GetEnvironment() : 0;
+    Environment* around = inside != 0 ? inside->GetOuterEnvironment() : 0;
+    Bind* bind;
+    int nth = 0;
+    return around != 0 && around != where && around->NextOwnEntry(name, len, bind, nth);
 }
 
 bool FunctionTemplateCall::Candidates(Environment* scope, const char* name, int len,

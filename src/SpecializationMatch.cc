@@ -102,8 +102,10 @@ bool SpecializationMatch::Split(const char* args, int len, Environment* scope,
 bool SpecializationMatch::ExpandPack(const char* p, const char* next, Environment* scope,
                                      std::vector<Argument>& out)
 {
+    if (p[0] != 'D' || p[1] != 'p')
+        return false;
     unsigned char n = static_cast<unsigned char>(p[2]);
-    if (p[0] != 'D' || p[1] != 'p' || n <= 0x80 || p + 3 + (n - 0x80) != next)
+    if (n <= 0x80 || p + 3 + (n - 0x80) != next)
         return false;
     Bind* bound = TypeInfo::LookupTypeBind(const_cast<char*>(p + 2), scope);
     const char* pack = bound != 0 && bound->What() == Bind::isTypedefName

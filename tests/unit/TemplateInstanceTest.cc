@@ -172,7 +172,9 @@ const char* const kTemplates =
     "template <int N, class... Ts> typename At<N, Ts...>::type& at(Tup<Ts...>&& t);\n"
     "template <class T> T plain(T x); S plain(int x);\n"
     "template <class T> T& first_of(Box<T>& b);\n"
-    "Tup<K, S> tup; const Box<S> cbox = b;\n";
+    "Tup<K, S> tup; const Box<S> cbox = b;\n"
+    "namespace adl { struct Arg { }; K& found(Arg& a); }\n"
+    "template <class T> S& found(T& x); adl::Arg adl_arg;\n";
 
 // The class of the expression's type (its name as written), int or long;
 // unknown for any other type, a template name without class among them.
@@ -375,8 +377,10 @@ TEST(TemplateInstance, PacksBindExpandAndMatch)
 // packs), the overload chosen by how its reference parameters bind; a
 // second declaration of the same template is the same candidate. Unknown
 // when deduction conflicts, when a function that is no template shares the
-// name, or when the binding depends on whether an argument is an lvalue
-// and that is not known.
+// name (also one in the namespace of an argument's class, which an
+// unqualified call finds by argument-dependent lookup), or when the
+// binding depends on whether an argument is an lvalue and that is not
+// known.
 TEST(TemplateInstance, FunctionTemplateCallsGiveTheirReturnType)
 {
     const Case cases[] = {
@@ -394,6 +398,8 @@ TEST(TemplateInstance, FunctionTemplateCallsGiveTheirReturnType)
         {"same_of(kk, kk)", "K"},
         {"plain(kk)", "unknown"},
         {"make()", "unknown"},
+        {"found(adl_arg)", "unknown"},
+        {"found(kk)", "S"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
