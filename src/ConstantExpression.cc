@@ -4,14 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Bind.h"
 #include "EncodingUtil.h"
-#include "ScopedCount.h"
 #include "Environment.h"
+#include "PtreeTypeUtil.h"
+#include "ScopedCount.h"
+#include "SpecializationMatch.h"
 #include "TypeInfo.h"
 #include "ValueArgument.h"
-#include "parser/Encoding.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
@@ -22,19 +24,6 @@ using namespace PtreeUtil;
 
 int ConstantExpression::depth_ = 0;
 int ConstantExpression::steps_ = 0;
-
-namespace {
-
-// The encoded simple name of a leaf, or empty.
-std::string SimpleName(Ptree* leaf)
-{
-    if (leaf->GetLength() > Encoding::MaxBlockLength)
-        return std::string();
-    return std::string(1, static_cast<char>(0x80 + leaf->GetLength()))
-        + std::string(leaf->GetPosition(), leaf->GetLength());
-}
-
-}
 
 bool ConstantExpression::Step()
 {
@@ -51,7 +40,7 @@ bool ConstantExpression::Evaluate(Ptree* e, Environment* scope, long& value)
     if (e->IsLeaf()) {
         if (Literal(e, value))
             return true;
-        std::string name = SimpleName(e);
+        std::string name = PtreeTypeUtil::EncodedName(e);
         return !name.empty() && EvaluateName(name.c_str(), scope, value);
     }
     long left;
@@ -147,19 +136,11 @@ bool ConstantExpression::LookupName(const char* p, Environment* scope, Bind*& bi
 
 bool ConstantExpression::PackSize(Ptree* name, Environment* scope, long& value)
 {
-    std::string encoded = name != 0 && name->IsLeaf() ? SimpleName(name) : std::string();
-    Bind* pack = encoded.empty() ? 0 : TypeInfo::LookupTypeBind(&encoded[0], scope);
-    char* p = pack != 0 && pack->What() == Bind::isTypedefName ? pack->GetEncodedType() : 0;
-    if (p == 0 || p[0] != 'D' || p[1] != 'k')
+    std::string encoded = PtreeTypeUtil::EncodedName(name);
+    std::vector<SpecializationMatch::Argument> elements;
+    if (encoded.empty() || !SpecializationMatch::BoundPack(encoded.c_str(), scope, elements))
         return false;
-    Environment* in = pack->TypeScope() != 0 ? pack->TypeScope() : scope;
-    char* end = p + 3 + (static_cast<unsigned char>(p[2]) - 0x80);
-    value = 0;
-    for (char* e = p + 3; e < end; ++value) {
-        e = TypeInfo::SkipType(e, in);
-        if (e == 0 || e > end)
-            return false;
-    }
+    value = static_cast<long>(elements.size());
     return true;
 }
 

@@ -77,10 +77,9 @@ bool TypeParameterNames(Ptree* params, std::vector<std::string>& names)
         if (!(PtreeUtil::Eq(key, "class") || PtreeUtil::Eq(key, "typename"))
             || !PtreeTypeUtil::IsIdentifierLeaf(name)
             || (PtreeUtil::Length(p) != 2 && !PtreeUtil::Eq(PtreeUtil::Third(p), '='))
-            || name->GetLength() > Encoding::MaxBlockLength)
+            || PtreeTypeUtil::EncodedName(name).empty())
             return false;
-        std::string encoded(1, static_cast<char>(0x80 + name->GetLength()));
-        names.push_back(encoded + std::string(name->GetPosition(), name->GetLength()));
+        names.push_back(PtreeTypeUtil::EncodedName(name));
     }
     return true;
 }

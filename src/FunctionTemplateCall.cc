@@ -11,7 +11,6 @@
 #include "TemplateInstance.h"
 #include "ValueArgument.h"
 #include "Walker.h"
-#include "parser/Encoding.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeKinds.h"
 #include "parser/PtreeUtil.h"
@@ -35,12 +34,8 @@ char* Copy(const char* from, const char* to)
 // or template name with its values marked; empty for anything else.
 std::string CalledName(Ptree* fun)
 {
-    if (fun->IsLeaf()) {
-        if (!PtreeTypeUtil::IsIdentifierLeaf(fun) || fun->GetLength() > Encoding::MaxBlockLength)
-            return std::string();
-        return std::string(1, static_cast<char>(0x80 + fun->GetLength()))
-            + std::string(fun->GetPosition(), fun->GetLength());
-    }
+    if (fun->IsLeaf())
+        return PtreeTypeUtil::IsIdentifierLeaf(fun) ? PtreeTypeUtil::EncodedName(fun) : std::string();
     char* encoded = fun->IsA(ntName) ? ValueArgument::Mark(fun->GetEncodedName(), fun) : 0;
     return encoded != 0 ? std::string(encoded) : std::string();
 }
@@ -80,9 +75,7 @@ bool FunctionTemplateCall::Type(Walker* walker, Ptree* fun, Ptree* args, TypeInf
             || !SpecializationMatch::Split(reinterpret_cast<char*>(targs), args_len, env,
                                            explicit_args))
             return false;
-        for (std::size_t i = 0; i < explicit_args.size(); ++i)
-            if (ValueArgument::IsWrittenValue(explicit_args[i].type.c_str()))
-                ValueArgument::Canonical(explicit_args[i].type, env);
+        SpecializationMatch::WorkOutValues(explicit_args);
         name = reinterpret_cast<char*>(template_name + 1);
         name_len = *template_name - 0x80;
     }

@@ -147,6 +147,14 @@ bool IsIdentifierLeaf(Ptree* p)
     return std::isalpha(c) || c == '_';
 }
 
+std::string EncodedName(Ptree* leaf)
+{
+    if (leaf == 0 || !leaf->IsLeaf() || leaf->GetLength() > Encoding::MaxBlockLength)
+        return std::string();
+    return std::string(1, static_cast<char>(0x80 + leaf->GetLength()))
+        + std::string(leaf->GetPosition(), leaf->GetLength());
+}
+
 Ptree* UnqualifiedName(Ptree* name)
 {
     if (name == 0 || name->IsLeaf())

@@ -3,6 +3,8 @@
 #ifndef KESTRUM_PTREETYPEUTIL_H
 #define KESTRUM_PTREETYPEUTIL_H
 
+#include <string>
+
 namespace Kestrum {
 
 class Ptree;
@@ -33,6 +35,9 @@ Ptree* UnqualifiedName(Ptree* name);
 // [class T = type], [[int] [N]], [C [T]], [template < ... > [class C]]), or
 // null for one without a name.
 Ptree* TemplateParameterName(Ptree* param);
+// The encoding of a leaf as a simple name (its length byte, then its
+// text); empty for no leaf or one too long for a length byte.
+std::string EncodedName(Ptree* leaf);
 
 }
 

@@ -105,9 +105,17 @@ bool SpecializationMatch::ExpandPack(const char* p, const char* next, Environmen
     if (p[0] != 'D' || p[1] != 'p')
         return false;
     unsigned char n = static_cast<unsigned char>(p[2]);
-    if (n <= 0x80 || p + 3 + (n - 0x80) != next)
+    std::vector<Argument> elements;
+    if (n <= 0x80 || p + 3 + (n - 0x80) != next || !BoundPack(p + 2, scope, elements))
         return false;
-    Bind* bound = TypeInfo::LookupTypeBind(const_cast<char*>(p + 2), scope);
+    out.insert(out.end(), elements.begin(), elements.end());
+    return true;
+}
+
+bool SpecializationMatch::BoundPack(const char* name, Environment* scope,
+                                    std::vector<Argument>& out)
+{
+    Bind* bound = TypeInfo::LookupTypeBind(const_cast<char*>(name), scope);
     const char* pack = bound != 0 && bound->What() == Bind::isTypedefName
                            ? bound->GetEncodedType()
                            : 0;
@@ -115,7 +123,6 @@ bool SpecializationMatch::ExpandPack(const char* p, const char* next, Environmen
         return false;
     Environment* in = bound->TypeScope() != 0 ? bound->TypeScope() : scope;
     const char* end = pack + 3 + (static_cast<unsigned char>(pack[2]) - 0x80);
-    std::vector<Argument> elements;
     for (const char* e = pack + 3; e < end;) {
         const char* e_next = TypeInfo::SkipType(const_cast<char*>(e), in);
         if (e_next == 0 || e_next > end || e_next == e)
@@ -123,11 +130,17 @@ bool SpecializationMatch::ExpandPack(const char* p, const char* next, Environmen
         Argument a;
         a.type.assign(e, e_next - e);
         a.scope = in;
-        elements.push_back(a);
+        out.push_back(a);
         e = e_next;
     }
-    out.insert(out.end(), elements.begin(), elements.end());
     return true;
+}
+
+void SpecializationMatch::WorkOutValues(std::vector<Argument>& args)
+{
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (ValueArgument::IsWrittenValue(args[i].type.c_str()))
+            ValueArgument::Canonical(args[i].type, args[i].scope);
 }
 
 bool SpecializationMatch::Pack(const std::vector<Argument>& args, std::size_t first,
@@ -453,12 +466,8 @@ SpecializationMatch::Result SpecializationMatch::MatchTemplateNames(
         || !Split(reinterpret_cast<char*>(pargs), plen, penv, pattern)
         || !Split(reinterpret_cast<char*>(aargs), alen, aenv, actual))
         return Unsure;
-    for (std::size_t i = 0; i < pattern.size(); ++i)
-        if (ValueArgument::IsWrittenValue(pattern[i].type.c_str()))
-            ValueArgument::Canonical(pattern[i].type, penv);
-    for (std::size_t i = 0; i < actual.size(); ++i)
-        if (ValueArgument::IsWrittenValue(actual[i].type.c_str()))
-            ValueArgument::Canonical(actual[i].type, aenv);
+    WorkOutValues(pattern);
+    WorkOutValues(actual);
     bool pack = !pattern.empty() && PackParameterAt(pattern.back().type.c_str()) >= 0;
     if (!pack && pattern.size() != actual.size())
         return Unsure;

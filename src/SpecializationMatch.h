@@ -52,6 +52,12 @@ public:
     // the pack's arguments; false when they cannot be read.
     static bool Split(const char* args, int len, Environment* scope,
                       std::vector<Argument>& out);
+    // The arguments of the pack bound to the encoded simple name at name in
+    // scope (a parameter pack of an instance); false when it names none.
+    static bool BoundPack(const char* name, Environment* scope, std::vector<Argument>& out);
+    // Works out the values among the arguments, each where it is read: a
+    // value argument becomes its value, or "*" when that is not known.
+    static void WorkOutValues(std::vector<Argument>& args);
     // The arguments from first on as one pack: a Dk code holding their
     // encodings one after the other (read in one scope); false when they
     // are read in different scopes or do not fit.

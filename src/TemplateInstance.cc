@@ -1,17 +1,16 @@
 #include "TemplateInstance.h"
 
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 #include "Bind.h"
+#include "ConstantExpression.h"
 #include "EncodingUtil.h"
-#include "ScopedCount.h"
 #include "Environment.h"
+#include "PtreeTypeUtil.h"
+#include "ScopedCount.h"
 #include "TemplateClass.h"
 #include "TypeInfo.h"
 #include "ValueArgument.h"
-#include "ConstantExpression.h"
 #include "parser/Encoding.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeUtil.h"
@@ -38,15 +37,6 @@ char* Copy(const std::string& s)
     char* copy = new char[s.size() + 1];
     std::memcpy(copy, s.c_str(), s.size() + 1);
     return copy;
-}
-
-// The encoded simple name of a leaf.
-std::string EncodedName(Ptree* leaf)
-{
-    if (leaf == 0 || !leaf->IsLeaf() || leaf->GetLength() > Encoding::MaxBlockLength)
-        return std::string();
-    return std::string(1, static_cast<char>(0x80 + leaf->GetLength()))
-        + std::string(leaf->GetPosition(), leaf->GetLength());
 }
 
 // The kinds of template parameters that instances bind.
@@ -119,7 +109,7 @@ bool ParameterNames(Ptree* params, std::vector<std::string>& names)
         Ptree* declarator;
         if (ReadParameter(rest->Car(), name, default_arg, declarator) == NoKind || name == 0)
             return false;
-        names.push_back(EncodedName(name));
+        names.push_back(PtreeTypeUtil::EncodedName(name));
     }
     return true;
 }
@@ -166,7 +156,7 @@ bool HoldsName(Ptree* tree, const std::string& name, int& leaves)
         return false;
     if (tree->IsLeaf()) {
         --leaves;
-        return EncodedName(tree) == name;
+        return PtreeTypeUtil::EncodedName(tree) == name;
     }
     return HoldsName(tree->Car(), name, leaves) || HoldsName(tree->Cdr(), name, leaves);
 }
@@ -211,17 +201,24 @@ unsigned char* PatternArguments(Class* s, int& len)
 // of a variable or constant (a value parameter of an enclosing template).
 bool IsValue(const SpecializationMatch::Argument& arg)
 {
-    if (ValueArgument::IsWrittenValue(arg.type.c_str()))
-        return true;
-    char* p = const_cast<char*>(arg.type.c_str());
-    Environment* scope = arg.scope;
-    int len;
-    char* last = EncodingUtil::IsNameCode(p) ? EncodingUtil::GetBaseName(p, len, scope) : 0;
+    return ValueArgument::IsWrittenValue(arg.type.c_str())
+        || ConstantExpression::NamesConstant(arg.type.c_str(), arg.scope);
+}
+
+// The argument a value parameter's default gives: the value it was bound to
+// in params, where defaults are worked out as the parameters are bound.
+std::string DefaultValue(Environment* params, Ptree* name, Ptree* default_arg)
+{
     Bind* bind;
-    // A class's constructors share its name: a name that is a type is none.
-    return last != 0 && last + len == p + arg.type.size() && scope != 0
-        && TypeInfo::LookupTypeBind(p, arg.scope) == 0 && scope->LookupAll(last, len, bind)
-        && bind != 0 && bind->What() == Bind::isVarName;
+    if (name != 0 && params->LookupTop(name->GetPosition(), name->GetLength(), bind)) {
+        BindValueName* value = dynamic_cast<BindValueName*>(bind);
+        return value != 0 ? ValueArgument::Known(value->Value()) : std::string("*");
+    }
+    // An unnamed parameter is bound to nothing: its default is worked out
+    // here.
+    std::string code = ValueArgument::Expression(default_arg);
+    ValueArgument::Canonical(code, params);
+    return code;
 }
 
 // Whether every argument is known where it is read: one that names an
@@ -256,12 +253,11 @@ bool NamesKnownInstance(const char* p, Environment* scope, int depth)
 
 bool Known(std::vector<SpecializationMatch::Argument>& args, int depth)
 {
+    SpecializationMatch::WorkOutValues(args);
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string& type = args[i].type;
-        if (ValueArgument::IsWrittenValue(type.c_str())) {
-            ValueArgument::Canonical(type, args[i].scope);
+        if (ValueArgument::IsValueCode(type.c_str()))
             continue;
-        }
         const char* p = type.c_str();
         while (EncodingUtil::IsPrefixCode(*p))
             ++p;
@@ -293,15 +289,6 @@ void ConvertToBool(Ptree* list, std::vector<SpecializationMatch::Argument>& args
             && value != 1)
             args[n].type = ValueArgument::Known(1);
     }
-}
-
-// The values written in a specialization's pattern, worked out where the
-// specialization is defined.
-void WorkOutValues(std::vector<SpecializationMatch::Argument>& pattern)
-{
-    for (std::size_t i = 0; i < pattern.size(); ++i)
-        if (ValueArgument::IsWrittenValue(pattern[i].type.c_str()))
-            ValueArgument::Canonical(pattern[i].type, pattern[i].scope);
 }
 
 // The entry of a value parameter of the given encoded type: a constant
@@ -424,8 +411,7 @@ bool TemplateInstance::FillDefaults(Class* c, Ptree* declared, Environment* para
         Argument a;
         a.scope = params;
         if (kind == ValueKind) {
-            a.type = ValueArgument::Expression(default_arg);
-            ValueArgument::Canonical(a.type, params);
+            a.type = DefaultValue(params, name, default_arg);
         } else {
             char* type = TypeIdEncoding(default_arg);
             if (type == 0)
@@ -510,7 +496,9 @@ bool TemplateInstance::ReadPattern(Class* s, std::vector<std::string>& names,
     if (t == 0 || pattern_args == 0 || outer == 0 || !ParameterNames(t->TemplateArguments(), names)
         || !SpecializationMatch::Split(reinterpret_cast<char*>(pattern_args), len, outer, pattern))
         return false;
-    WorkOutValues(pattern);
+    // The values written in the pattern are worked out where the
+    // specialization is defined.
+    SpecializationMatch::WorkOutValues(pattern);
     return true;
 }
 
@@ -565,7 +553,7 @@ Environment* TemplateInstance::BindParameterList(Ptree* list, const std::vector<
             return 0;
         if (name == 0 && (n < args.size() || default_arg != 0))
             continue;
-        std::string encoded = EncodedName(name);
+        std::string encoded = PtreeTypeUtil::EncodedName(name);
         if (encoded.empty()
             || (n >= args.size() && kind != PackKind && !(primary && default_arg != 0)))
             return 0;
@@ -654,7 +642,7 @@ Environment* TemplateInstance::BaseScope(Ptree* spec, Environment* params, bool&
     std::string leaf_name;
     char* encoded = 0;
     if (name != 0 && name->IsLeaf()) {
-        leaf_name = EncodedName(name);
+        leaf_name = PtreeTypeUtil::EncodedName(name);
         encoded = leaf_name.empty() ? 0 : const_cast<char*>(leaf_name.c_str());
     } else if (name != 0) {
         encoded = ValueArgument::Mark(name->GetEncodedName(), name);

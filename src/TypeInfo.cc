@@ -8,6 +8,7 @@
 #include "EncodingUtil.h"
 #include "Environment.h"
 #include "Class.h"
+#include "PtreeTypeUtil.h"
 #include "TemplateInstance.h"
 #include "parser/Encoding.h"
 #include "parser/ErrorLog.h"
@@ -555,15 +556,13 @@ char* TypeInfo::EncodedType(Environment*& scope)
     char* p = Skipped(scope);
     if (p != 0 || encode != 0 || metaobject == 0 || refcount != 0 || instance_ != 0)
         return p;
-    Ptree* name = metaobject->Name();
+    std::string name = PtreeTypeUtil::EncodedName(metaobject->Name());
     Environment* inside = metaobject->GetEnvironment();
-    if (name == 0 || !name->IsLeaf() || inside == 0 || name->GetLength() > Encoding::MaxBlockLength)
+    if (name.empty() || inside == 0)
         return 0;
     scope = inside->GetOuterEnvironment();
-    char* code = new char[name->GetLength() + 2];
-    code[0] = static_cast<char>(0x80 + name->GetLength());
-    std::memcpy(code + 1, name->GetPosition(), name->GetLength());
-    code[name->GetLength() + 1] = '\0';
+    char* code = new char[name.size() + 1];
+    std::memcpy(code, name.c_str(), name.size() + 1);
     return code;
 }
 

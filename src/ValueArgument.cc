@@ -14,6 +14,7 @@ namespace Kestrum {
 using namespace PtreeUtil;
 
 std::vector<Ptree*> ValueArgument::expressions_;
+std::map<std::string, char*> ValueArgument::marked_;
 
 namespace {
 
@@ -66,6 +67,18 @@ char* ValueArgument::Mark(char* encoded, Ptree* first, Ptree* second)
 {
     if (encoded == 0 || std::strchr(encoded, '*') == 0)
         return encoded;
+    const void* trees[] = {encoded, first, second};
+    std::string key(reinterpret_cast<const char*>(trees), sizeof trees);
+    std::map<std::string, char*>::iterator known = marked_.find(key);
+    if (known != marked_.end())
+        return known->second;
+    char* marked = MarkTrees(encoded, first, second);
+    marked_[key] = marked;
+    return marked;
+}
+
+char* ValueArgument::MarkTrees(char* encoded, Ptree* first, Ptree* second)
+{
     Marking m;
     m.next = 0;
     m.marked = false;

@@ -14,6 +14,7 @@
 #ifndef KESTRUM_VALUEARGUMENT_H
 #define KESTRUM_VALUEARGUMENT_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ public:
 
 private:
     struct Marking;
+    static char* MarkTrees(char* encoded, Ptree* first, Ptree* second);
     static bool MarkType(const unsigned char*& p, std::string& out, Marking& m);
     static bool MarkName(const unsigned char*& p, std::string& out, Marking& m);
     static bool MarkArguments(const unsigned char*& p, std::string& out, Marking& m);
@@ -59,6 +61,9 @@ private:
     static bool BlockText(const char* p, std::string& text);
 
     static std::vector<Ptree*> expressions_;
+    // The types marked so far, by their encoding and trees: the same type is
+    // met again at every use of a template.
+    static std::map<std::string, char*> marked_;
 };
 
 }
