@@ -81,14 +81,17 @@ bool SpecializationMatch::Split(const char* args, int len, Environment* scope,
                                 std::vector<Argument>& out)
 {
     out.clear();
-    if (scope == 0)
-        return false;
-    const char* end = args + len;
-    for (const char* p = args; p < end;) {
+    return scope != 0 && AppendTypes(args, args + len, scope, true, out);
+}
+
+bool SpecializationMatch::AppendTypes(const char* from, const char* end, Environment* scope,
+                                      bool expand, std::vector<Argument>& out)
+{
+    for (const char* p = from; p < end;) {
         const char* next = TypeInfo::SkipType(const_cast<char*>(p), scope);
         if (next == 0 || next > end || next == p)
             return false;
-        if (!ExpandPack(p, next, scope, out)) {
+        if (!expand || !ExpandPack(p, next, scope, out)) {
             Argument a;
             a.type.assign(p, next - p);
             a.scope = scope;
@@ -123,17 +126,7 @@ bool SpecializationMatch::BoundPack(const char* name, Environment* scope,
         return false;
     Environment* in = bound->TypeScope() != 0 ? bound->TypeScope() : scope;
     const char* end = pack + 3 + (static_cast<unsigned char>(pack[2]) - 0x80);
-    for (const char* e = pack + 3; e < end;) {
-        const char* e_next = TypeInfo::SkipType(const_cast<char*>(e), in);
-        if (e_next == 0 || e_next > end || e_next == e)
-            return false;
-        Argument a;
-        a.type.assign(e, e_next - e);
-        a.scope = in;
-        out.push_back(a);
-        e = e_next;
-    }
-    return true;
+    return AppendTypes(pack + 3, end, in, false, out);
 }
 
 void SpecializationMatch::WorkOutValues(std::vector<Argument>& args)

@@ -73,6 +73,11 @@ private:
     // parameter (Ts...) deduces the pack from the arguments left.
     Result MatchList(const std::vector<Argument>& pattern, const std::vector<Argument>& actual,
                      int depth);
+    // Appends the encoded types from from to end, read in scope, to out,
+    // with the pack expansions among them expanded when expand is set;
+    // false when they cannot be read.
+    static bool AppendTypes(const char* from, const char* end, Environment* scope, bool expand,
+                            std::vector<Argument>& out);
     // When the argument from p to next is a pack expansion (Ts...) of a
     // pack bound in scope, appends the pack's arguments to out.
     static bool ExpandPack(const char* p, const char* next, Environment* scope,
