@@ -26,11 +26,7 @@ unsigned char* GetTemplateArguments(unsigned char* name, int& len)
     len = 0;
     if (!Encoding::IsSimpleName(name))
         return 0;
-    unsigned char* args = name + 1 + BlockLength(name);
-    if (!Encoding::IsSimpleName(args))
-        return 0;
-    len = BlockLength(args);
-    return args + 1;
+    return Encoding::ArgumentBlock(name + 1 + BlockLength(name), len);
 }
 
 int GetBaseNameIfTemplate(unsigned char* name, Environment*& e)
@@ -147,6 +143,14 @@ Environment* ResolveTypedefName(Environment* env, char* name, int len)
     if (bind->What() == Bind::isClassName && c != 0)
         return c->GetEnvironment();
     return env;
+}
+
+void AppendArgumentBlock(const std::string& args, std::string& out)
+{
+    unsigned char header[3];
+    int size = Encoding::ArgumentBlockLength(static_cast<int>(args.size()), header);
+    out.append(reinterpret_cast<const char*>(header), size);
+    out += args;
 }
 
 bool IsNameCode(const char* p)

@@ -3,6 +3,8 @@
 #ifndef KESTRUM_ENCODINGUTIL_H
 #define KESTRUM_ENCODINGUTIL_H
 
+#include <string>
+
 namespace Kestrum {
 
 class Environment;
@@ -32,6 +34,10 @@ Environment* ResolveTypedefName(Environment* env, char* name, int len);
 // its argument bytes, with their number in `len`. Null, with `len` 0, when the
 // bytes at `name` do not have the shape of a template component.
 unsigned char* GetTemplateArguments(unsigned char* name, int& len);
+
+// Appends to out the block of template arguments args, its length first
+// (in the long form when it needs one).
+void AppendArgumentBlock(const std::string& args, std::string& out);
 
 // Whether a simple, qualified or template name starts at p.
 bool IsNameCode(const char* p);

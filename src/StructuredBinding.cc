@@ -77,7 +77,7 @@ std::string StdMember(const char* name, const std::string& args, const char* mem
 {
     std::size_t name_len = std::strlen(name);
     std::size_t member_len = std::strlen(member);
-    if (args.size() > static_cast<std::size_t>(Encoding::MaxBlockLength))
+    if (args.size() >= static_cast<std::size_t>(Encoding::MaxLength))
         return std::string();
     std::string code = "Q";
     code += static_cast<char>(0x80 + (member_len != 0 ? 4 : 3));
@@ -86,8 +86,7 @@ std::string StdMember(const char* name, const std::string& args, const char* mem
     code += 'T';
     code += static_cast<char>(0x80 + name_len);
     code += name;
-    code += static_cast<char>(0x80 + args.size());
-    code += args;
+    EncodingUtil::AppendArgumentBlock(args, code);
     if (member_len != 0) {
         code += static_cast<char>(0x80 + member_len);
         code += member;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ConstantExpression.h"
+#include "EncodingUtil.h"
 #include "parser/Encoding.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeUtil.h"
@@ -201,10 +202,12 @@ bool ValueArgument::MarkName(const unsigned char*& p, std::string& out, Marking&
 // next argument of the trees, and a "*" becomes that argument's expression.
 bool ValueArgument::MarkArguments(const unsigned char*& p, std::string& out, Marking& m)
 {
-    if (*p < 0x80 || std::memchr(p + 1, 0, *p - 0x80) != 0)
+    int n;
+    const unsigned char* start = Encoding::ArgumentBlock(const_cast<unsigned char*>(p), n);
+    if (start == 0 || std::memchr(start, 0, n) != 0)
         return false;
-    const unsigned char* end = p + 1 + (*p - 0x80);
-    ++p;
+    const unsigned char* end = start + n;
+    p = start;
     std::string args;
     while (p < end) {
         if (m.next >= m.arguments.size())
@@ -219,10 +222,9 @@ bool ValueArgument::MarkArguments(const unsigned char*& p, std::string& out, Mar
             return false;
         }
     }
-    if (p != end || args.size() > static_cast<std::size_t>(Encoding::MaxBlockLength))
+    if (p != end || args.size() >= static_cast<std::size_t>(Encoding::MaxLength))
         return false;
-    out += static_cast<char>(0x80 + args.size());
-    out += args;
+    EncodingUtil::AppendArgumentBlock(args, out);
     return true;
 }
 

@@ -129,10 +129,12 @@ Ptree* ParenthesizeBeforeArrayOrFunction(unsigned char* next, Ptree* decl)
 // list ["<" [a1 "," a2 ...] ">"].
 Ptree* MakeTemplateArguments(unsigned char*& encoded)
 {
-    if (!IsLengthByte(*encoded))
+    int n;
+    unsigned char* start = Encoding::ArgumentBlock(encoded, n);
+    if (start == 0)
         CannotHandleType();
-    unsigned char* end = encoded + 1 + (*encoded - LengthBase);
-    ++encoded;
+    unsigned char* end = start + n;
+    encoded = start;
     Ptree* args = 0;
     while (encoded < end && *encoded != '\0') {
         if (args != 0)
@@ -366,7 +368,9 @@ void Encoding::Template(Ptree* name, const Encoding& args)
         Unknown();
     Append('T');
     SimpleName(name);
-    AppendWithLen(args);
+    unsigned char header[3];
+    Append(reinterpret_cast<const char*>(header), ArgumentBlockLength(args.len, header));
+    Append(args);
 }
 
 void Encoding::Destructor(Ptree* class_name)
@@ -513,6 +517,31 @@ void Encoding::Print(std::ostream& s, char* p)
 }
 
 bool Encoding::IsSimpleName(unsigned char* p) { return IsLengthByte(*p); }
+
+unsigned char* Encoding::ArgumentBlock(unsigned char* p, int& n)
+{
+    n = 0;
+    if (IsLengthByte(*p)) {
+        n = *p - LengthBase;
+        return p + 1;
+    }
+    if (*p != LongBlock || !IsLengthByte(p[1]) || !IsLengthByte(p[2]))
+        return 0;
+    n = (p[1] - LengthBase) * 128 + (p[2] - LengthBase);
+    return p + 3;
+}
+
+int Encoding::ArgumentBlockLength(int n, unsigned char* out)
+{
+    if (n <= MaxBlockLength) {
+        out[0] = static_cast<unsigned char>(LengthBase + n);
+        return 1;
+    }
+    out[0] = LongBlock;
+    out[1] = static_cast<unsigned char>(LengthBase + n / 128);
+    out[2] = static_cast<unsigned char>(LengthBase + n % 128);
+    return 3;
+}
 
 Ptree* Encoding::MakeLeaf(unsigned char*& encoded)
 {

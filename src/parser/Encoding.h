@@ -22,6 +22,11 @@ public:
     enum { MaxLength = 256 };
     // The length byte of an n-byte block is 0x80 + n, so blocks are limited.
     enum { MaxBlockLength = 127 };
+    // A block of template arguments may be longer: its length is then the
+    // byte LongBlock followed by the length bytes 0x80 + n / 128 and
+    // 0x80 + n % 128. No code is read where a block's length stands, so a
+    // reader that knows only the length byte finds none there and gives up.
+    enum { LongBlock = 'L' };
 
     Encoding();
     Encoding(const Encoding& e);
@@ -85,6 +90,13 @@ public:
     // '0' + n, so short lengths read as digits.
     static void Print(std::ostream& s, char* p);
     static bool IsSimpleName(unsigned char* p);
+    // The length of the block of template arguments at p, in either form:
+    // the answer points to the block's first byte and n is its number of
+    // bytes; null (n 0) when p holds no block length.
+    static unsigned char* ArgumentBlock(unsigned char* p, int& n);
+    // Writes the length of a block of n template arguments' bytes to out
+    // (room for 3 bytes) and answers the number of bytes written.
+    static int ArgumentBlockLength(int n, unsigned char* out);
     // The decoders advance `encoded` past what they read; leaves they make
     // point into the encoded string. They never read past its NUL.
     // A simple name as a leaf; null for the global-scope byte (and, reading

@@ -179,7 +179,8 @@ Ptree* Parser::CombineCv(Ptree* cv1, Ptree* type, Ptree* cv2)
 }
 
 // An encoding holds at most Encoding::MaxLength bytes and a length-prefixed
-// block at most Encoding::MaxBlockLength; going beyond is fatal. Real code
+// block other than template arguments at most Encoding::MaxBlockLength;
+// going beyond is fatal. Real code
 // (the library's iterator adaptors) has types that would need more, so where
 // merging two encodings would not fit, e becomes unknown (whatever is added
 // to it afterwards is dropped, and it gives no encoding). The margin leaves

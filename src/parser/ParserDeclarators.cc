@@ -933,7 +933,7 @@ bool Parser::rCastOperatorName(Ptree*& name, Encoding& encode)
 
 // The template arguments after the name leaf `part', which becomes
 // [name args]; encoded as a template, or marked unknown where the
-// arguments are too long to encode.
+// arguments do not fit in the encoding.
 bool Parser::rTemplateInstance(Ptree*& part, Encoding& encode)
 {
     Encoding args_encode;
@@ -941,8 +941,8 @@ bool Parser::rTemplateInstance(Ptree*& part, Encoding& encode)
     bool fits;
     if (!rTemplateArgs(args, args_encode, fits))
         return false;
-    int need = 2 + part->GetLength() + 1 + args_encode.Length();
-    if (fits && args_encode.Length() <= Encoding::MaxBlockLength && Fits(encode, need))
+    int need = 2 + part->GetLength() + 3 + args_encode.Length();
+    if (fits && Fits(encode, need))
         encode.Template(part, args_encode);
     else
         encode.Unknown();

@@ -358,10 +358,14 @@ TEST(Encoding, CapacityLimitsAreExact)
         {"simple name of 128 characters", 0,
          [](Encoding& e) { e.SimpleName(new Leaf(const_cast<char*>(std::string(128, 'n').c_str()), 128)); },
          -1, "Encoding::AppendWithLen()"},
-        {"template arguments of 128 bytes", 0,
-         [](Encoding& e) { e.Template(L("X"), Filled(128)); }, -1, "Encoding::AppendWithLen()"},
+        {"template arguments of 128 bytes have a three-byte length", 0,
+         [](Encoding& e) { e.Template(L("X"), Filled(128)); }, 1 + 2 + 3 + 128, 0},
+        {"template arguments filling the encoding", 0,
+         [](Encoding& e) { e.Template(L("X"), Filled(249)); }, 1 + 2 + 3 + 249, 0},
+        {"template arguments one byte too long", 0,
+         [](Encoding& e) { e.Template(L("X"), Filled(250)); }, -1, "Encoding::Append(char*,int)"},
         {"template that no longer fits", 251,
-         [](Encoding& e) { e.Template(L("X"), Code("i")); }, -1, "Encoding::AppendWithLen()"},
+         [](Encoding& e) { e.Template(L("X"), Code("i")); }, -1, "Encoding::Append(char*,int)"},
         {"qualified name of 128 components", 0,
          [](Encoding& e) { for (int i = 0; i < 128; ++i) e.GlobalScope(); e.Qualified(128); }, -1,
          "Encoding::Qualified()"},
@@ -461,6 +465,59 @@ TEST(EncodingDecoder, MakePtreeRebuildsDeclarations)
         EXPECT_EQ(c.source, FoldedSourceText(tree)) << c.encoded;
         EXPECT_EQ(bytes.size(), static_cast<size_t>(cursor - Cursor(bytes))) << c.encoded;
     }
+}
+
+// A block of template arguments longer than a length byte can count has the
+// marker L and two length bytes; both forms are read alike.
+TEST(EncodingDecoder, LongArgumentBlocksAreReadLikeShortOnes)
+{
+    struct Case {
+        const char* encoded;
+        int length;   // -1: no block length there
+        int header;
+    };
+    const Case cases[] = {
+        {"{3}abc", 3, 1},
+        {"{0}", 0, 1},
+        {"L{1}{2}", 130, 3},
+        {"L{1}{127}", 255, 3},
+        {"L{1}", -1, 0},
+        {"L", -1, 0},
+        {"i", -1, 0},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Enc(c.encoded);
+        int n = 99;
+        unsigned char* start = Encoding::ArgumentBlock(Cursor(bytes), n);
+        if (c.length < 0) {
+            EXPECT_EQ(nullptr, start) << c.encoded;
+            EXPECT_EQ(0, n) << c.encoded;
+            continue;
+        }
+        EXPECT_EQ(Cursor(bytes) + c.header, start) << c.encoded;
+        EXPECT_EQ(c.length, n) << c.encoded;
+        unsigned char header[3];
+        EXPECT_EQ(c.header, Encoding::ArgumentBlockLength(c.length, header)) << c.encoded;
+        EXPECT_EQ(bytes.substr(0, c.header), std::string(reinterpret_cast<char*>(header), c.header))
+            << c.encoded;
+    }
+
+    // Twenty-six arguments of five bytes each, built and then rebuilt as a tree.
+    Encoding args;
+    std::string source = "X < ";
+    for (int i = 0; i < 26; ++i) {
+        std::string name = std::string("Arg") + static_cast<char>('a' + i);
+        args.SimpleName(L(name.c_str()));
+        source += (i != 0 ? " , " : "") + name;
+    }
+    source += " > x";
+    Encoding e;
+    e.Template(L("X"), args);
+    std::string bytes = Bytes(e);
+    EXPECT_EQ("T1XL12", PrintedEncoding(bytes.substr(0, 6)));
+    unsigned char* cursor = Cursor(bytes);
+    EXPECT_EQ(source, FoldedSourceText(Encoding::MakePtree(cursor, L("x"))));
+    EXPECT_EQ(bytes.size(), static_cast<size_t>(cursor - Cursor(bytes)));
 }
 
 TEST(EncodingDecoder, MakePtreeBuildsSpecifiersAndDeclaratorLists)

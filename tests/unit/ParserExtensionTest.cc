@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "ParserTestUtil.h"
+#include "parser/Encoding.h"
 #include "parser/PtreeBrace.h"
 #include "parser/PtreeDeclarator.h"
 
@@ -72,6 +74,26 @@ TEST(ParserExtensions, InlineNamespaceKeepsTheShapeOfANamespace)
     EXPECT_EQ(Bracketed(PtreeUtil::Second(spec)), "V2");
     // The keyword leaf spans both words, so the tree prints back as written.
     EXPECT_EQ(std::string(PtreeUtil::First(spec)->ToString()), "inline namespace");
+}
+
+// Template arguments longer than one length byte can count (the library's
+// hash tables have such lists) are encoded with a longer length, as long as
+// the whole encoding fits, and decode back to the arguments written.
+TEST(ParserExtensions, LongTemplateArgumentListsAreEncoded)
+{
+    std::string args;
+    for (int i = 0; i < 6; ++i)
+        args += std::string(i ? " , " : "") + "detail :: policy_number_" + std::to_string(i);
+    ParsedText unit("class R : public table < " + args + " > { };");
+    ASSERT_EQ(unit.Defs().size(), 1u) << unit.Errors();
+    Ptree* bases = PtreeUtil::Third(PtreeUtil::Second(unit.Def()));
+    Ptree* base = PtreeUtil::Second(PtreeUtil::Second(bases));
+    char* encoded = base->GetEncodedName();
+    ASSERT_NE(encoded, nullptr);
+    EXPECT_GT(std::strlen(encoded), static_cast<std::size_t>(Encoding::MaxBlockLength));
+    unsigned char* cursor = reinterpret_cast<unsigned char*>(encoded);
+    EXPECT_EQ(FoldedSourceText(Encoding::MakePtree(cursor, nullptr)), "table < " + args + " >");
+    EXPECT_EQ(*cursor, '\0');
 }
 
 // Encodings have a fixed capacity; names and types of the library that would
