@@ -1,5 +1,6 @@
 #include "Bind.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Environment.h"
@@ -51,16 +52,18 @@ Bind::Kind BindEnumName::What() { return isEnumName; }
 void BindEnumName::GetType(TypeInfo& t, Environment* e) { t.Set(type, e); }
 Ptree* BindEnumName::GetSpecification() { return specification; }
 
-BindTemplateClass::BindTemplateClass(Class* c) : metaobject(c), declared_params_(0) {}
+BindTemplateClass::BindTemplateClass(Class* c) : metaobject(c), declared_params_(0), declared_in_(0) {}
 Bind::Kind BindTemplateClass::What() { return isTemplateClass; }
 void BindTemplateClass::GetType(TypeInfo& t, Environment*) { t.Set(metaobject); }
 Class* BindTemplateClass::ClassMetaobject() { return metaobject; }
 void BindTemplateClass::SetClassMetaobject(Class* c) { metaobject = c; }
 void BindTemplateClass::AddSpecialization(Class* c) { specializations_.push_back(c); }
-void BindTemplateClass::SetDeclaredParameters(Ptree* params)
+void BindTemplateClass::SetDeclaredParameters(Ptree* params, Environment* scope)
 {
-    if (declared_params_ == 0)
+    if (declared_params_ == 0) {
         declared_params_ = params;
+        declared_in_ = scope;
+    }
 }
 
 BindTemplateInstance::BindTemplateInstance(Class* metaobject, Environment* scope,
@@ -127,6 +130,11 @@ BindAliasTemplate::BindAliasTemplate(const std::vector<std::string>& params, cha
                                      Environment* scope, Ptree* list)
     : BindTemplateClass(0), params_(params), type_(type), scope_(scope), list_(list)
 {
+}
+
+bool BindAliasTemplate::IsParameter(const std::string& name) const
+{
+    return std::find(params_.begin(), params_.end(), name) != params_.end();
 }
 
 Bind* BindAliasTemplate::Instantiate(char* args, int len, Environment* e)

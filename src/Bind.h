@@ -136,14 +136,17 @@ public:
     void AddSpecialization(Class* c);
     const std::vector<Class*>& Specializations() { return specializations_; }
     // The parameter list of the first declaration that was not the
-    // definition (defaults may be given there only); null when none.
-    void SetDeclaredParameters(Ptree* params);
+    // definition (defaults may be given there only), and the scope it was
+    // declared in, where the defaults' names are looked up; null when none.
+    void SetDeclaredParameters(Ptree* params, Environment* scope);
     Ptree* DeclaredParameters() { return declared_params_; }
+    Environment* DeclaredIn() { return declared_in_; }
 
 private:
     Class* metaobject;
     std::vector<Class*> specializations_;
     Ptree* declared_params_;
+    Environment* declared_in_;
 };
 
 // A class template instance: the metaobject of the template (or of the
@@ -187,6 +190,11 @@ public:
     // cannot be read.
     Bind* InstantiateIn(char* args, int len, Environment* use, Environment* scope);
     Environment* DefinedIn() { return scope_; }
+    // The aliased type, the parameters unbound.
+    char* AliasedType() { return type_; }
+    // Whether the encoded simple name (its length byte first) is one of the
+    // parameters.
+    bool IsParameter(const std::string& name) const;
 
 private:
     std::vector<std::string> params_;

@@ -72,6 +72,15 @@ bool ConstantExpression::Evaluate(Ptree* e, Environment* scope, long& value)
     case ntCondExpr:
         return Length(e) == 5 && Evaluate(First(e), scope, left)
             && Evaluate(left != 0 ? Third(e) : Nth(e, 4), scope, value);
+    case ntFstyleCast:
+        // bool(e), int(e): [type ( [e] )]
+        return Length(Third(e)) == 1 && Evaluate(First(Third(e)), scope, left)
+            && Convert(e->GetEncodedType(), left, value);
+    case ntFuncallExpr:
+        // static_cast<bool>(e) and the other named casts: [fun ( [e] )]
+        return Length(Third(e)) == 1 && PtreeTypeUtil::NamedCastTarget(First(e)) != 0
+            && Evaluate(First(Third(e)), scope, left)
+            && Convert(PtreeTypeUtil::NamedCastTarget(First(e)), left, value);
     default:
         return false;
     }
@@ -228,6 +237,36 @@ bool ConstantExpression::Infix(Ptree* op, long l, long r, long& value)
     else
         return false;
     return true;
+}
+
+bool ConstantExpression::Convert(const char* type, long operand, long& value)
+{
+    if (type == 0)
+        return false;
+    if (std::strcmp(type, "b") == 0) {
+        value = operand != 0;
+        return true;
+    }
+    // Other integer types keep the value when it is in their range (the
+    // narrower of char's two possible ranges for plain char).
+    static const struct {
+        const char* code;
+        long low;
+        long high;
+    } ranges[] = {
+        {"c", 0, SCHAR_MAX},    {"Sc", SCHAR_MIN, SCHAR_MAX}, {"Uc", 0, UCHAR_MAX},
+        {"s", SHRT_MIN, SHRT_MAX}, {"Us", 0, USHRT_MAX},      {"i", INT_MIN, INT_MAX},
+        {"Ui", 0, static_cast<long>(UINT_MAX)}, {"l", LONG_MIN, LONG_MAX}, {"Ul", 0, LONG_MAX},
+        {"j", LONG_MIN, LONG_MAX}, {"Uj", 0, LONG_MAX},
+    };
+    for (std::size_t i = 0; i < sizeof ranges / sizeof ranges[0]; ++i)
+        if (std::strcmp(type, ranges[i].code) == 0) {
+            if (operand < ranges[i].low || operand > ranges[i].high)
+                return false;
+            value = operand;
+            return true;
+        }
+    return false;
 }
 
 Ptree* ConstantExpression::Initializer(Ptree* declarator)

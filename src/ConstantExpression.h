@@ -2,7 +2,8 @@
 // integer and boolean literals, value parameters bound to known values,
 // constants named through classes and instances (X<T>::value) with their
 // initializers, the sizes of parameter packs (sizeof...(Ts)), and the
-// arithmetic, comparison, logical and conditional operators on them.
+// arithmetic, comparison, logical and conditional operators and the casts
+// to bool and integer types on them.
 // Anything else, or past the depth limit, is not known.
 #ifndef KESTRUM_CONSTANTEXPRESSION_H
 #define KESTRUM_CONSTANTEXPRESSION_H
@@ -43,6 +44,9 @@ private:
     static bool PackSize(Ptree* name, Environment* scope, long& value);
     static bool Unary(Ptree* op, long operand, long& value);
     static bool Infix(Ptree* op, long left, long right, long& value);
+    // The operand converted to the encoded type (bool or an integer type);
+    // false for another type, or a value out of the type's range.
+    static bool Convert(const char* type, long operand, long& value);
     // The initializer of a declarator [name = expression], or null.
     static Ptree* Initializer(Ptree* declarator);
 

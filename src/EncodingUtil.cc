@@ -47,17 +47,22 @@ int ScopeOfTemplateComponent(unsigned char* name, Environment*& e, Environment* 
         && e->LookupType(reinterpret_cast<char*>(name + 1), BlockLength(name), bind)) {
         Class* c = bind->ClassMetaobject();
         scope = c != 0 ? c->GetEnvironment() : 0;
-        // An instance's scope binds the template's parameters.
+        // A member template of an instance is made inside that instance.
         BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
-        Environment* outer = e->IsInstanceScope() ? e : 0;
-        // Inside an instance, the template's own name with arguments names
+        Environment* outer =
+            TemplateInstance::MemberOf(e, reinterpret_cast<char*>(name + 1), BlockLength(name), bind);
+        // Inside an instance, the template's own name with its parameters
+        // as arguments names the instance itself; with other arguments,
         // another instance of the template.
+        Bind* instance = 0;
         if (primary == 0 && bind->InstanceScope() != 0) {
-            primary = static_cast<BindTemplateInstance*>(bind)->Primary();
+            if (TemplateInstance::IsCurrentInstance(bind, reinterpret_cast<char*>(args), args_len))
+                instance = bind;
+            else
+                primary = static_cast<BindTemplateInstance*>(bind)->Primary();
             outer = TemplateInstance::EnclosingInstance(bind->InstanceScope());
         }
         BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
-        Bind* instance = 0;
         Environment* in = alias != 0 && outer == 0 ? alias->DefinedIn() : outer;
         if (alias != 0 && in != 0 && use != 0)
             instance = alias->InstantiateIn(reinterpret_cast<char*>(args), args_len, use, in);

@@ -166,7 +166,7 @@ void Environment::Array::Append(Environment* e)
 Environment::Environment(Environment* e, HashTable* table, Walker* w)
     : next(e), htable(table), metaobject(0), walker(w), metaclasses(8),
       namespace_name(0), searching(false), instance(false),
-      unresolved_using(false), bases_unknown(false), injected_name(0), injected(0),
+      unresolved_using(false), bases_unknown(false), uncertain_bases(0), injected_name(0), injected(0),
       template_params(0), template_param(0)
 {
 }
@@ -195,6 +195,14 @@ Environment* Environment::GetBottom()
 bool Environment::IsEmpty()
 {
     return htable == 0 || htable->IsEmpty();
+}
+
+void Environment::AddUncertainBase(Environment* form)
+{
+    if (uncertain_bases == 0)
+        uncertain_bases = new Array;
+    uncertain_bases->Append(form);
+    ++changes_;
 }
 
 void Environment::AddBaseclassEnv(Environment* e)
@@ -381,6 +389,10 @@ bool Environment::LookupMember(const char* name, int len, Bind*& bind, Environme
     // A base that is not known might hold the name, or make it ambiguous.
     if (bases_unknown)
         return false;
+    Bind* declared;
+    for (unsigned i = 0; uncertain_bases != 0 && i < uncertain_bases->Number(); ++i)
+        if (uncertain_bases->Ref(i)->LookupOwn(name, len, declared))
+            return false;
     Confinement confined(this);
     if (!confined.Entered())
         return false;
@@ -709,12 +721,12 @@ void Environment::RecordTemplateClass(Ptree* spec, Class* metaobject, Ptree* par
         if (metaobject != 0)
             bind->SetClassMetaobject(metaobject);
         else if (BindTemplateClass* declared = dynamic_cast<BindTemplateClass*>(bind))
-            declared->SetDeclaredParameters(params);
+            declared->SetDeclaredParameters(params, e);
         return;
     }
     BindTemplateClass* added = new BindTemplateClass(metaobject);
     if (metaobject == 0)
-        added->SetDeclaredParameters(params);
+        added->SetDeclaredParameters(params, e);
     e->AddEntry(base, len, added);
     if (*base == 'T' && metaobject != 0)
         e->RecordSpecialization(reinterpret_cast<unsigned char*>(base + 1), metaobject);
@@ -803,7 +815,8 @@ void Environment::RecordUsing(Ptree* name)
 bool Environment::MembersRecorded(int depth)
 {
     Environment* own = instance && metaobject != 0 ? metaobject->GetEnvironment() : this;
-    if (depth <= 0 || own == 0 || own->unresolved_using || bases_unknown)
+    if (depth <= 0 || own == 0 || own->unresolved_using || bases_unknown
+        || uncertain_bases != 0)
         return false;
     for (unsigned i = 0; i < baseclasses_or_using.Number(); ++i) {
         Environment* base = baseclasses_or_using.Ref(i);

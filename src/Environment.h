@@ -94,6 +94,12 @@ public:
         bases_unknown = true;
         ++changes_;
     }
+    // Marks an instance scope one of whose bases is not known but is an
+    // instance of one of the given forms of a class template (the class
+    // scopes of its primary template and specializations, none of which has
+    // bases of its own): a name that none of the forms declares is looked up
+    // in the other bases as usual.
+    void AddUncertainBase(Environment* form);
     // Whether the members of this class scope and of its bases are all in
     // their tables: no using-declaration in them named a member that could
     // not be found (one of a dependent base); false past depth bases.
@@ -216,6 +222,9 @@ private:
     // not found.
     bool unresolved_using;
     bool bases_unknown;
+    // The forms that an unknown base may take (AddUncertainBase); null
+    // until there is one, as in most scopes.
+    Array* uncertain_bases;
     // The class's own name and its entry, for a class scope; else null.
     Ptree* injected_name;
     Bind* injected;

@@ -187,5 +187,33 @@ Ptree* TemplateParameterName(Ptree* param)
     return name != 0 && name->IsLeaf() ? name : 0;
 }
 
+namespace {
+
+bool IsNamedCast(Ptree* keyword)
+{
+    return PtreeUtil::Eq(keyword, "static_cast") || PtreeUtil::Eq(keyword, "dynamic_cast")
+        || PtreeUtil::Eq(keyword, "const_cast") || PtreeUtil::Eq(keyword, "reinterpret_cast");
+}
+
+}
+
+// The one template argument ends the encoded name of static_cast<type>.
+char* NamedCastTarget(Ptree* fun)
+{
+    if (fun == 0 || fun->IsLeaf() || !IsNamedCast(PtreeUtil::First(fun)))
+        return 0;
+    char* encoded = fun->GetEncodedName();
+    if (encoded == 0 || *encoded != 'T')
+        return 0;
+    unsigned char* name = reinterpret_cast<unsigned char*>(encoded + 1);
+    if (!Encoding::IsSimpleName(name))
+        return 0;
+    int len;
+    unsigned char* args = Encoding::ArgumentBlock(name + 1 + (*name - 0x80), len);
+    if (args == 0 || len <= 0 || args[len] != '\0')
+        return 0;
+    return reinterpret_cast<char*>(args);
+}
+
 }
 }

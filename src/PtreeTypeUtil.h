@@ -38,6 +38,10 @@ Ptree* TemplateParameterName(Ptree* param);
 // The encoding of a leaf as a simple name (its length byte, then its
 // text); empty for no leaf or one too long for a length byte.
 std::string EncodedName(Ptree* leaf);
+// The target type of a named cast (static_cast<type> and the others), given
+// the function part of the call: the encoding of its one template argument;
+// null for any other function expression.
+char* NamedCastTarget(Ptree* fun);
 
 }
 

@@ -21,10 +21,33 @@ bool IsBaseTypeCode(char c)
     return c != '\0' && std::strchr("bcdfijlrsvw", c) != 0;
 }
 
-// A code that begins a type other than a name: a prefix or a built-in type.
-bool IsTypeCode(char c)
+// The number of bytes of the built-in type code at p: one, or two for the
+// types of C++11 and later (char16_t, char32_t, char8_t, nullptr_t); 0 for
+// any other code.
+int BuiltInTypeLength(const char* p)
 {
-    return EncodingUtil::IsPrefixCode(c) || IsBaseTypeCode(c);
+    if (IsBaseTypeCode(*p))
+        return 1;
+    return p[0] == 'D' && p[1] != '\0' && std::strchr("sinu", p[1]) != 0 ? 2 : 0;
+}
+
+// A code that begins a type other than a name: a prefix or a built-in type.
+bool IsTypeCode(const char* p)
+{
+    return EncodingUtil::IsPrefixCode(*p) || BuiltInTypeLength(p) > 0;
+}
+
+// The encoded name wchar_t.
+const char WcharName[] = "\x87wchar_t";
+const std::size_t WcharNameLength = sizeof WcharName - 1;
+
+// Whether the name at p is wchar_t, read as a name (unless the lexer is
+// told that it is a keyword) and declared as nothing else in scope: the
+// built-in type "w".
+bool IsWcharName(const char* p, Environment* scope)
+{
+    return std::strncmp(p, WcharName, WcharNameLength) == 0
+        && TypeInfo::LookupTypeBind(const_cast<char*>(p), scope) == 0;
 }
 
 // A class or enum entry that is no template instance: a type of its own.
@@ -256,7 +279,7 @@ SpecializationMatch::Result SpecializationMatch::Exists(const char* type, Enviro
 {
     while (EncodingUtil::IsPrefixCode(*type))
         ++type;
-    if (IsBaseTypeCode(*type))
+    if (BuiltInTypeLength(type) > 0)
         return Yes;
     if (!EncodingUtil::IsNameCode(type))
         return Unsure;
@@ -314,12 +337,14 @@ SpecializationMatch::Result SpecializationMatch::Deduce(std::size_t param, const
 
 SpecializationMatch::Result SpecializationMatch::Match(const std::vector<Argument>& pattern,
                                                        const std::vector<Argument>& actual,
-                                                       std::size_t given)
+                                                       std::size_t given, bool exact)
 {
     // A pattern that leaves defaulted arguments out has the defaults there,
     // worked out from the arguments before them: when those match, so do
     // the defaults, unless the use gave arguments of its own in their place.
     bool pack = !pattern.empty() && PackParameterAt(pattern.back().type.c_str()) >= 0;
+    if (!pack && exact && pattern.size() != actual.size())
+        return No;
     if (!pack
         && (pattern.size() > actual.size() || (pattern.size() < actual.size() && given > pattern.size())))
         return Unsure;
@@ -358,6 +383,22 @@ SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Envir
         p = TypeInfo::ResolveTypedefs(const_cast<char*>(p), penv);
         if (p == 0 || a == 0)
             return Unsure;
+        bool pw = IsWcharName(p, penv);
+        bool aw = IsWcharName(a, aenv);
+        if (pw || aw) {
+            // wchar_t written as a name is the built-in type w.
+            const char* other = pw ? a : p;
+            bool same = (pw && aw) || *other == 'w';
+            if (same) {
+                p += pw ? WcharNameLength : 1;
+                a += aw ? WcharNameLength : 1;
+                return Yes;
+            }
+            return IsTypeCode(other)
+                           || NamesClassOrEnum(other, pw ? aenv : penv)
+                       ? No
+                       : Unsure;
+        }
         if (EncodingUtil::IsNameCode(p) || EncodingUtil::IsNameCode(a)) {
             if (EncodingUtil::IsNameCode(p) && EncodingUtil::IsNameCode(a))
                 return MatchNames(p, penv, a, aenv, depth);
@@ -367,13 +408,15 @@ SpecializationMatch::Result SpecializationMatch::MatchType(const char*& p, Envir
             Environment* scope = EncodingUtil::IsNameCode(p) ? penv : aenv;
             return NamesClassOrEnum(name, scope) ? No : Unsure;
         }
-        if (*p != *a)
-            return IsTypeCode(*p) && IsTypeCode(*a) ? No : Unsure;
-        if (IsBaseTypeCode(*p)) {
-            ++p;
-            ++a;
+        int built_in = BuiltInTypeLength(p);
+        if (built_in > 0 && built_in == BuiltInTypeLength(a)
+            && std::memcmp(p, a, static_cast<std::size_t>(built_in)) == 0) {
+            p += built_in;
+            a += built_in;
             return Yes;
         }
+        if (*p != *a || built_in > 0)
+            return IsTypeCode(p) && IsTypeCode(a) ? No : Unsure;
         if (!EncodingUtil::IsPrefixCode(*p))
             return Unsure;
         ++p;

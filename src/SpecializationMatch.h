@@ -31,9 +31,11 @@ public:
 
     // Whether the arguments match the pattern; with Yes, every parameter has
     // been deduced. The first given arguments were written in the use, the
-    // others are the primary template's defaults.
+    // others are the primary template's defaults. exact: the primary has no
+    // defaults and ends in a pack, so that lists of different lengths (the
+    // pattern ending in no pack) differ.
     Result Match(const std::vector<Argument>& pattern, const std::vector<Argument>& actual,
-                 std::size_t given);
+                 std::size_t given, bool exact = false);
     // The argument deduced for parameter i.
     const Argument& Deduced(std::size_t i) const { return deduced_[i]; }
     // The instances of alias templates whose type does not depend on their

@@ -145,6 +145,61 @@ Ptree* DeclaredParameters(BindTemplateClass* primary, Class* c)
     return declared;
 }
 
+// The encoded name of the base in a base specifier, its values marked;
+// empty when it has none.
+std::string BaseName(Ptree* spec)
+{
+    Ptree* name = spec != 0 && !spec->IsLeaf() ? Last(spec)->Car() : spec;
+    if (name != 0 && name->IsLeaf())
+        return PtreeTypeUtil::EncodedName(name);
+    char* encoded = name != 0 ? ValueArgument::Mark(name->GetEncodedName(), name) : 0;
+    return encoded != 0 ? std::string(encoded) : std::string();
+}
+
+// Whether the qualifiers of the encoded name (of the type of the alias
+// template alias) are plain names, none of them one of its parameters.
+bool PlainQualifiers(const char* encoded, BindAliasTemplate* alias)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(encoded);
+    if (*p != 'Q')
+        return true;
+    if (p[1] < 0x80)
+        return false;
+    int components = p[1] - 0x80;
+    p += 2;
+    for (int i = 0; i < components - 1; ++i) {
+        if (*p < 0x80 || std::memchr(p + 1, '\0', *p - 0x80) != 0)
+            return false;
+        std::size_t size = 1 + (*p - 0x80);
+        if (alias->IsParameter(std::string(reinterpret_cast<const char*>(p), size)))
+            return false;
+        p += size;
+    }
+    return true;
+}
+
+// Whether the parameter list (of a primary template) ends in a pack and has
+// no defaults: then an argument list has exactly the arguments written,
+// and a specialization's pattern of another length never matches it.
+bool ExactLength(Ptree* list)
+{
+    bool pack = false;
+    for (Ptree* rest = list; rest != 0 && !rest->IsLeaf(); rest = ListTail(rest, 2)) {
+        Ptree* param = rest->Car();
+        Ptree* name;
+        Ptree* default_arg;
+        Ptree* declarator;
+        ParameterKind kind = ReadParameter(param, name, default_arg, declarator);
+        if (default_arg != 0)
+            return false;
+        // [class ...] or [typename ...]: a pack without a name.
+        pack = kind == PackKind
+            || (kind == NoKind && Length(param) == 2 && Eq(Second(param), "...")
+                && (Eq(First(param), "class") || Eq(First(param), "typename")));
+    }
+    return pack;
+}
+
 // Leaves of a base specifier looked at for parameter names, at most.
 const int MaxBaseLeaves = 256;
 
@@ -251,6 +306,27 @@ bool NamesKnownInstance(const char* p, Environment* scope, int depth)
         && Known(split, depth + 1);
 }
 
+// Whether the name at p, read in scope, names something that is no type: a
+// variable or a variable template (is_copy_constructible_v<T>), whose value
+// is not worked out.
+bool NamesNonType(const char* p, Environment* scope)
+{
+    Environment* where = scope;
+    int len;
+    const char* last = EncodingUtil::GetBaseName(const_cast<char*>(p), len, where);
+    if (last == 0 || where == 0)
+        return false;
+    if (*last == 'T') {
+        unsigned char* name = reinterpret_cast<unsigned char*>(const_cast<char*>(last + 1));
+        if (!Encoding::IsSimpleName(name))
+            return false;
+        last = reinterpret_cast<char*>(name + 1);
+        len = *name - 0x80;
+    }
+    Bind* bind;
+    return where->LookupAll(last, len, bind) && bind != 0 && !bind->IsType();
+}
+
 bool Known(std::vector<SpecializationMatch::Argument>& args, int depth)
 {
     SpecializationMatch::WorkOutValues(args);
@@ -264,8 +340,11 @@ bool Known(std::vector<SpecializationMatch::Argument>& args, int depth)
         if (EncodingUtil::IsNameCode(p)
             && TypeInfo::LookupTypeBind(const_cast<char*>(p), args[i].scope) == 0
             && (p != type.c_str() || !ValueArgument::Canonical(type, args[i].scope))
-            && !NamesKnownInstance(p, args[i].scope, depth))
-            return false;
+            && !NamesKnownInstance(p, args[i].scope, depth)) {
+            if (p != type.c_str() || !NamesNonType(p, args[i].scope))
+                return false;
+            type = "*";
+        }
     }
     return true;
 }
@@ -349,11 +428,36 @@ bool TemplateInstance::ParameterNamesOf(Ptree* list, std::vector<std::string>& n
     return ParameterNames(list, names);
 }
 
+bool TemplateInstance::IsCurrentInstance(Bind* bind, const char* args, int len)
+{
+    BindTemplateInstance* instance = dynamic_cast<BindTemplateInstance*>(bind);
+    Class* c = instance != 0 ? instance->ClassMetaobject() : 0;
+    TemplateClass* t = dynamic_cast<TemplateClass*>(c);
+    std::vector<std::string> names;
+    if (t == 0 || instance->Primary() == 0 || c != instance->Primary()->ClassMetaobject()
+        || !ParameterNames(t->TemplateArguments(), names))
+        return false;
+    std::string own;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        own += names[i];
+    return own.size() == static_cast<std::size_t>(len) && own.compare(0, own.size(), args, len) == 0;
+}
+
 Environment* TemplateInstance::EnclosingInstance(Environment* instance)
 {
     Environment* params = instance->GetOuterEnvironment();
     Environment* made_in = params != 0 ? params->GetOuterEnvironment() : 0;
     return made_in != 0 && made_in->IsInstanceScope() ? made_in : 0;
+}
+
+Environment* TemplateInstance::MemberOf(Environment* scope, const char* name, int len, Bind* bind)
+{
+    Bind* member;
+    Environment* where;
+    if (scope == 0 || !scope->IsInstanceScope() || !scope->LookupMember(name, len, member, where)
+        || member != bind)
+        return 0;
+    return where;
 }
 
 Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argument>& args,
@@ -367,9 +471,24 @@ Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argum
     if (general != 0) {
         Ptree* declared = DeclaredParameters(primary, general);
         general_params = BindParameters(general, args, true, outer, declared);
-        if (general_params == 0 || !FillDefaults(general, declared, general_params, full))
+        // BindParameters makes no scope for a class that is no template.
+        Ptree* list = general_params != 0
+                          ? static_cast<TemplateClass*>(general)->TemplateArguments()
+                          : 0;
+        if (general_params == 0 || !FillDefaults(list, declared, general_params, full))
             return 0;
-        ConvertToBool(dynamic_cast<TemplateClass*>(general)->TemplateArguments(), full);
+        ConvertToBool(list, full);
+    } else if (Ptree* declared = primary->DeclaredParameters()) {
+        // A primary template only declared (its specializations defined)
+        // may still give defaults; where they cannot be read, the
+        // specializations are matched against the arguments written.
+        Environment* params = BindParameterList(declared, args, true,
+                                                outer != 0 ? outer : primary->DeclaredIn());
+        std::vector<Argument> filled = args;
+        if (params != 0 && FillDefaults(declared, 0, params, filled)) {
+            full = filled;
+            ConvertToBool(declared, full);
+        }
     }
     std::vector<Argument> deduced;
     Class* chosen = Choose(primary, full, args.size(), deduced);
@@ -393,12 +512,11 @@ Bind* TemplateInstance::Make(BindTemplateClass* primary, const std::vector<Argum
     return bind;
 }
 
-bool TemplateInstance::FillDefaults(Class* c, Ptree* declared, Environment* params,
+bool TemplateInstance::FillDefaults(Ptree* list, Ptree* declared, Environment* params,
                                     std::vector<Argument>& args)
 {
-    TemplateClass* t = dynamic_cast<TemplateClass*>(c);
     std::size_t n = 0;
-    for (Ptree* rest = t->TemplateArguments(); rest != 0 && !rest->IsLeaf();
+    for (Ptree* rest = list; rest != 0 && !rest->IsLeaf();
          rest = ListTail(rest, 2), declared = ListTail(declared, 2), ++n) {
         if (n < args.size())
             continue;
@@ -406,6 +524,8 @@ bool TemplateInstance::FillDefaults(Class* c, Ptree* declared, Environment* para
         Ptree* default_arg;
         Ptree* declarator;
         ParameterKind kind = ReadParameterOf(rest, declared, name, default_arg, declarator);
+        if (kind == PackKind)
+            continue;
         if (kind == NoKind || default_arg == 0)
             return false;
         Argument a;
@@ -429,9 +549,13 @@ Class* TemplateInstance::Choose(BindTemplateClass* primary, const std::vector<Ar
     std::vector<Class*> matching;
     std::vector<std::vector<Argument> > deductions;
     const std::vector<Class*>& specializations = primary->Specializations();
+    TemplateClass* general = dynamic_cast<TemplateClass*>(primary->ClassMetaobject());
+    bool exact =
+        ExactLength(general != 0 ? general->TemplateArguments() : primary->DeclaredParameters());
     for (std::size_t i = 0; i < specializations.size(); ++i) {
         std::vector<Argument> these;
-        SpecializationMatch::Result r = MatchSpecialization(specializations[i], args, given, these);
+        SpecializationMatch::Result r =
+            MatchSpecialization(specializations[i], args, given, exact, these);
         if (r == SpecializationMatch::Unsure) {
             ++uncertain_;
             return 0;
@@ -503,14 +627,15 @@ bool TemplateInstance::ReadPattern(Class* s, std::vector<std::string>& names,
 }
 
 SpecializationMatch::Result TemplateInstance::MatchSpecialization(
-    Class* s, const std::vector<Argument>& args, std::size_t given, std::vector<Argument>& deduced)
+    Class* s, const std::vector<Argument>& args, std::size_t given, bool exact,
+    std::vector<Argument>& deduced)
 {
     std::vector<std::string> names;
     std::vector<Argument> pattern;
     if (!ReadPattern(s, names, pattern))
         return SpecializationMatch::Unsure;
     SpecializationMatch match(names);
-    SpecializationMatch::Result r = match.Match(pattern, args, given);
+    SpecializationMatch::Result r = match.Match(pattern, args, given, exact);
     if (r != SpecializationMatch::Yes)
         return r;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -628,8 +753,10 @@ bool TemplateInstance::AddBases(Class* c, Environment* params, Environment* inst
         if (scope != 0)
             instance->AddBaseclassEnv(scope);
         else if (refusals == refusals_ && (unencoded || uncertain != uncertain_)
-                 && NamesParameter(spec, c))
-            instance->SetBasesUnknown();
+                 && NamesParameter(spec, c)) {
+            if (unencoded || !AddUncertainBase(spec, params, instance))
+                instance->SetBasesUnknown();
+        }
         else
             return false;
     }
@@ -638,21 +765,62 @@ bool TemplateInstance::AddBases(Class* c, Environment* params, Environment* inst
 
 Environment* TemplateInstance::BaseScope(Ptree* spec, Environment* params, bool& unencoded)
 {
-    Ptree* name = spec != 0 && !spec->IsLeaf() ? Last(spec)->Car() : spec;
-    std::string leaf_name;
-    char* encoded = 0;
-    if (name != 0 && name->IsLeaf()) {
-        leaf_name = PtreeTypeUtil::EncodedName(name);
-        encoded = leaf_name.empty() ? 0 : const_cast<char*>(leaf_name.c_str());
-    } else if (name != 0) {
-        encoded = ValueArgument::Mark(name->GetEncodedName(), name);
-    }
-    unencoded = encoded == 0;
-    if (encoded == 0)
+    std::string encoded = BaseName(spec);
+    unencoded = encoded.empty();
+    if (unencoded)
         return 0;
     TypeInfo t;
     t.Set(Copy(encoded), params);
     return t.MemberScope();
+}
+
+bool TemplateInstance::AddUncertainBase(Ptree* spec, Environment* params, Environment* instance)
+{
+    std::string encoded = BaseName(spec);
+    BindTemplateClass* base = encoded.empty() ? 0 : TemplateOf(encoded.c_str(), params);
+    if (base == 0)
+        return false;
+    std::vector<Class*> forms = base->Specializations();
+    if (base->ClassMetaobject() != 0)
+        forms.push_back(base->ClassMetaobject());
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        if (forms[i]->BaseClasses() != 0 || forms[i]->GetEnvironment() == 0)
+            return false;
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        instance->AddUncertainBase(forms[i]->GetEnvironment());
+    return true;
+}
+
+BindTemplateClass* TemplateInstance::TemplateOf(const char* encoded, Environment* scope)
+{
+    // An alias's type is read where the alias is defined, its parameters
+    // unbound: a template named by one of them, or qualified by anything but
+    // namespaces and classes, is not known there.
+    BindAliasTemplate* through = 0;
+    for (int step = 0; step < MaxDepth && encoded != 0 && scope != 0; ++step) {
+        if (through != 0 && !PlainQualifiers(encoded, through))
+            return 0;
+        int len;
+        char* last = EncodingUtil::GetBaseName(const_cast<char*>(encoded), len, scope);
+        unsigned char* name =
+            last != 0 && *last == 'T' ? reinterpret_cast<unsigned char*>(last + 1) : 0;
+        if (name == 0 || scope == 0 || !Encoding::IsSimpleName(name))
+            return 0;
+        std::string simple(reinterpret_cast<char*>(name), 1 + (*name - 0x80));
+        Bind* bind;
+        if ((through != 0 && through->IsParameter(simple))
+            || !scope->LookupType(simple.c_str() + 1, *name - 0x80, bind))
+            return 0;
+        through = dynamic_cast<BindAliasTemplate*>(bind);
+        if (through == 0) {
+            if (bind->InstanceScope() != 0)
+                return static_cast<BindTemplateInstance*>(bind)->Primary();
+            return dynamic_cast<BindTemplateClass*>(bind);
+        }
+        encoded = through->AliasedType();
+        scope = through->DefinedIn();
+    }
+    return 0;
 }
 
 }

@@ -43,6 +43,19 @@ public:
     // The instance in which the instance whose scope is given was made (it
     // is then a member template's), or null.
     static Environment* EnclosingInstance(Environment* instance);
+    // Whether the template's own name found inside an instance of its
+    // primary template (bind, the name's entry there), with the encoded
+    // arguments args (len bytes), names that instance itself: the arguments
+    // are the template's parameters in order (optional<_Tp> inside
+    // optional), which the instance binds to its own arguments.
+    static bool IsCurrentInstance(Bind* bind, const char* args, int len);
+    // The instance (scope, or the base of it) of which the template bind,
+    // found under the name from scope, is a member: its instances are made
+    // inside it, where the enclosing template's parameters are bound. Null
+    // when scope is no instance or the template was found further out, so
+    // that the names of an instance never reach into the instances of
+    // templates that it merely uses.
+    static Environment* MemberOf(Environment* scope, const char* name, int len, Bind* bind);
     // The scope, inside outer, that binds the template parameters of the
     // parameter list to args; when primary, defaults (of the list, or of
     // declared, the parameters of an earlier declaration) fill the missing
@@ -77,9 +90,11 @@ private:
     static bool ReadPattern(Class* s, std::vector<std::string>& names,
                             std::vector<Argument>& pattern);
     // Whether the specialization s matches: Yes with its deduced arguments.
+    // exact: the primary template takes exactly the arguments written (see
+    // SpecializationMatch::Match).
     static SpecializationMatch::Result MatchSpecialization(Class* s,
                                                            const std::vector<Argument>& args,
-                                                           std::size_t given,
+                                                           std::size_t given, bool exact,
                                                            std::vector<Argument>& deduced);
     // The scope that binds the parameters of the template c to args;
     // defaults of the primary (of its definition, or of declared, the
@@ -93,9 +108,10 @@ private:
     // not of the parameter's kind.
     static Bind* ParameterValue(int kind, const Argument* arg, Ptree* default_arg,
                                 Ptree* declarator, Environment* params);
-    // Appends to args the defaults of the parameters of c past its end (or
-    // of declared), read in params; false when one has none.
-    static bool FillDefaults(Class* c, Ptree* declared, Environment* params,
+    // Appends to args the defaults of the parameters of the list past its
+    // end (or of declared, an earlier declaration's list), read in params;
+    // false when one has none. A pack takes no arguments.
+    static bool FillDefaults(Ptree* list, Ptree* declared, Environment* params,
                              std::vector<Argument>& args);
     // Adds the scopes of the bases of c, named in params, to instance;
     // false when one of them is not known, except one that names c's
@@ -107,6 +123,14 @@ private:
     // params; null when it is not known, unencoded then telling whether the
     // name had no encoding.
     static Environment* BaseScope(Ptree* spec, Environment* params, bool& unencoded);
+    // For a base that is not known (spec, read in params) but names an
+    // instance of a class template (through alias templates) none of whose
+    // forms has bases: records the forms in instance as those the base may
+    // take, and answers true; false otherwise.
+    static bool AddUncertainBase(Ptree* spec, Environment* params, Environment* instance);
+    // The class template of which the encoded type, read in scope, is an
+    // instance, through alias templates; null when that is not known.
+    static BindTemplateClass* TemplateOf(const char* encoded, Environment* scope);
 
     static std::map<std::string, Bind*> made_;
     static int depth_;

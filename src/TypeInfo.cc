@@ -146,7 +146,7 @@ Bind* FindTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
     if (args == 0)
         return 0;
     // A member template of an instance is read inside that instance.
-    Environment* outer = scope->IsInstanceScope() ? scope : 0;
+    Environment* outer = TemplateInstance::MemberOf(scope, tname + 1, Code(tname) - 0x80, bind);
     BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
     if (alias != 0 && last == ptr) {
         // A type made of the parameters alone is put together at once; any
@@ -161,9 +161,12 @@ Bind* FindTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
         return in != 0 ? alias->InstantiateIn(args, args_len, use, in) : 0;
     }
     // An instance of a class template: its arguments are read where the
-    // name is used. Inside an instance, the template's own name with
-    // arguments names another instance of the template.
+    // name is used. Inside an instance, the template's own name with its
+    // parameters as arguments names the instance itself, with other
+    // arguments another instance of the template.
     BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
+    if (primary == 0 && TemplateInstance::IsCurrentInstance(bind, args, args_len))
+        return bind;
     if (primary == 0 && bind->InstanceScope() != 0) {
         primary = static_cast<BindTemplateInstance*>(bind)->Primary();
         outer = TemplateInstance::EnclosingInstance(bind->InstanceScope());

@@ -1,7 +1,6 @@
 // Walker: the static types of expressions.
 #include "Walker.h"
 
-#include "EncodingUtil.h"
 #include <string>
 
 #include "Environment.h"
@@ -150,40 +149,12 @@ void Walker::TypeofArray(Ptree* exp, TypeInfo& t)
         t.Dereference();
 }
 
-namespace {
-
-bool IsNamedCast(Ptree* keyword)
-{
-    return Eq(keyword, "static_cast") || Eq(keyword, "dynamic_cast")
-        || Eq(keyword, "const_cast") || Eq(keyword, "reinterpret_cast");
-}
-
-// The target type of a named cast: its one template argument, which ends the
-// encoded name of static_cast<type> and so ends with it. Null for any other
-// function expression.
-char* NamedCastTarget(Ptree* fun)
-{
-    if (fun == 0 || fun->IsLeaf() || !IsNamedCast(First(fun)))
-        return 0;
-    char* encoded = fun->GetEncodedName();
-    if (encoded == 0 || *encoded != 'T')
-        return 0;
-    int len;
-    unsigned char* args = EncodingUtil::GetTemplateArguments(
-        reinterpret_cast<unsigned char*>(encoded + 1), len);
-    if (args == 0 || len <= 0 || args[len] != '\0')
-        return 0;
-    return reinterpret_cast<char*>(args);
-}
-
-}
-
 // A function gives its return type with one dereference; a pointer to a
 // function needs two. A named cast gives its target type.
 void Walker::TypeofFuncall(Ptree* exp, TypeInfo& t)
 {
     Ptree* fun = First(exp);
-    if (char* target = NamedCastTarget(fun)) {
+    if (char* target = PtreeTypeUtil::NamedCastTarget(fun)) {
         t.Set(target, env);
         return;
     }

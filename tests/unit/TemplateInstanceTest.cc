@@ -174,7 +174,49 @@ const char* const kTemplates =
     "template <class T> T& first_of(Box<T>& b);\n"
     "Tup<K, S> tup; const Box<S> cbox = b;\n"
     "namespace adl { struct Arg { }; K& found(Arg& a); }\n"
-    "template <class T> S& found(T& x); adl::Arg adl_arg;\n";
+    "template <class T> S& found(T& x); adl::Arg adl_arg;\n"
+    "template <class T> struct Two16 { int general; };\n"
+    "template <> struct Two16<char16_t> { K wide; };\n"
+    "Two16<char> two16_char; Two16<char16_t> two16_wide;\n"
+    "namespace policies_for_tables { struct first_policy_of_the_table { };\n"
+    "  struct second_policy_of_the_table { }; struct third_policy_of_the_table { }; }\n"
+    "template <class A, class B, class C, class D> struct Wide { D last; };\n"
+    "template <class T> using WideOf = Wide<policies_for_tables::first_policy_of_the_table,\n"
+    "  policies_for_tables::second_policy_of_the_table, policies_for_tables::third_policy_of_the_table, T>;\n"
+    "template <class T> struct HoldsWide { typedef WideOf<T> table; table t; };\n"
+    "HoldsWide<S> holds_wide;\n"
+    "template <class...> struct All;\n"
+    "template <> struct All<> { S none; };\n"
+    "template <class A> struct All<A> { K one; };\n"
+    "template <class A, class B> struct All<A, B> { Ledger two; };\n"
+    "template <class A, class B, class C, class... R> struct All<A, B, C, R...> { int many; };\n"
+    "All<> all0; All<S> all1; All<S, K> all2; All<S, K, S, K> all4;\n"
+    "struct On { static const bool flag = true; }; struct Off { static const bool flag = false; };\n"
+    "template <class T, bool = T::flag> struct Flagged;\n"
+    "template <class T> struct Flagged<T, true> { K yes; };\n"
+    "template <class T> struct Flagged<T, false> { S no; };\n"
+    "Flagged<On> flagged_on; Flagged<Off> flagged_off; Flagged<On, false> flagged_given;\n"
+    "template <bool B> struct Maybe { };\n"
+    "template <> struct Maybe<false> { Maybe(int); };\n"
+    "template <bool B> struct Shadowing { };\n"
+    "template <> struct Shadowing<false> { K v; };\n"
+    "template <bool B> struct Deriving { };\n"
+    "template <> struct Deriving<false> : K { };\n"
+    "template <class T> struct WithMaybe : Maybe<sizeof(T) == 4>, Box<T> { };\n"
+    "template <class T> struct WithShadowing : Shadowing<sizeof(T) == 4>, Box<T> { };\n"
+    "template <class T> struct WithDeriving : Deriving<sizeof(T) == 4>, Box<T> { };\n"
+    "WithMaybe<S> with_maybe; WithShadowing<S> with_shadowing; WithDeriving<S> with_deriving;\n"
+    "template <bool B, class Tag> struct Special { };\n"
+    "template <class Tag> struct Special<false, Tag> { };\n"
+    "template <class T> struct Tagged : Special<sizeof(T) == 4, Tagged<T> > { T own; };\n"
+    "template <class T> constexpr bool is_small_v = sizeof(T) < 8;\n"
+    "template <class T> struct Small : Maybe<is_small_v<T> >, Box<T> { };\n"
+    "Tagged<S> tagged; Small<S> small;\n"
+    "template <bool B> struct Sel { typedef S type; };\n"
+    "template <> struct Sel<false> { typedef K type; };\n"
+    "template <class V, bool flag> struct Node { typedef typename Sel<flag>::type type; };\n"
+    "template <class T> struct UsesNode { typedef int flag; typedef Node<T, false> node; };\n"
+    "UsesNode<S>::node::type picked_by_node;\n";
 
 // The class of the expression's type (its name as written), int or long;
 // unknown for any other type, a template name without class among them.
@@ -252,6 +294,55 @@ TEST(TemplateInstance, SpecializationsAreChosenByMatching)
         {"both.same", "unknown"},
         {"both.pointers", "K"},
         {"both.general", "unknown"},
+        {"two16_char.general", "int"},
+        {"two16_wide.wide", "K"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Instances made from the shapes of the library's hash tables: an alias
+// whose argument list is too long for one length byte; a primary template
+// only declared, ending in a pack (so that a pattern of another length
+// never matches) or giving a default to its specializations.
+TEST(TemplateInstance, LongArgumentListsAndDeclaredPrimariesMakeInstances)
+{
+    const Case cases[] = {
+        {"holds_wide.t.last", "S"},
+        {"all0.none", "S"},
+        {"all1.one", "K"},
+        {"all2.two", "Ledger"},
+        {"all4.many", "int"},
+        {"flagged_on.yes", "K"},
+        {"flagged_off.no", "S"},
+        {"flagged_given.no", "S"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A base whose choice of specialization is not certain hides a member of
+// the other bases only when one of its forms declares that name, or has a
+// base of its own that might. Its arguments may name the instance being
+// made (its own name with its parameters) and variable templates, whose
+// values are not worked out.
+TEST(TemplateInstance, UncertainBasesHideOnlyWhatTheirFormsMayDeclare)
+{
+    const Case cases[] = {
+        {"with_maybe.v", "S"},
+        {"with_shadowing.v", "unknown"},
+        {"with_deriving.v", "unknown"},
+        {"tagged.own", "S"},
+        {"small.v", "S"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A template that an instance only uses (not one of its members) is made
+// outside it: the instance's names do not reach into it, so its value
+// parameter flag is not taken for the user's typedef flag.
+TEST(TemplateInstance, TemplatesUsedInsideAnInstanceAreMadeOutsideIt)
+{
+    const Case cases[] = {
+        {"picked_by_node", "K"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
