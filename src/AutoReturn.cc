@@ -1,9 +1,14 @@
 #include "AutoReturn.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "Bind.h"
+#include "EncodingUtil.h"
 #include "Environment.h"
+#include "FunctionTemplateCall.h"
+#include "PtreeTypeUtil.h"
 #include "TypeInfo.h"
 #include "Walker.h"
 #include "parser/PtreeDeclarator.h"
@@ -112,6 +117,66 @@ bool AutoReturn::Deduce(Bind* bind, Environment* where, char* returned, TypeInfo
     if ((reference || pointer) && *function_type == 'C' && !RefersToConst(result))
         result.Unknown();
     return result.WhatIs() != UndefType;
+}
+
+Bind* AutoReturn::Definition(const std::vector<Bind*>& entries)
+{
+    Bind* defined = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        char* type = entries[i]->GetEncodedType();
+        if (type == 0 || std::strcmp(type, entries[0]->GetEncodedType()) != 0)
+            return 0;
+        BindVarName* function = dynamic_cast<BindVarName*>(entries[i]);
+        if (function != 0 && function->Body() != 0)
+            defined = function;
+    }
+    return defined;
+}
+
+bool AutoReturn::DeduceCall(Walker* walker, Ptree* fun, Ptree* args, char* returned,
+                            TypeInfo& result)
+{
+    std::string called;
+    if (fun != 0 && fun->IsLeaf())
+        called = PtreeTypeUtil::EncodedName(fun);
+    else if (fun != 0 && fun->IsA(ntName) && fun->GetEncodedName() != 0)
+        called = fun->GetEncodedName();
+    if (called.empty())
+        return false;
+    Environment* scope = walker->env;
+    int len;
+    char* last = EncodingUtil::GetBaseName(&called[0], len, scope);
+    if (last == 0 || scope == 0 || *last == 'T')
+        return false;
+    // The entries of the name in the nearest scope that has it.
+    bool qualified = called[0] == 'Q';
+    std::vector<Bind*> entries;
+    Environment* where = scope;
+    for (; where != 0; where = qualified ? 0 : where->GetOuterEnvironment()) {
+        Bind* bind;
+        int nth = 0;
+        while (where->NextOwnEntry(last, len, bind, nth))
+            entries.push_back(bind);
+        if (!entries.empty())
+            break;
+    }
+    Bind* defined = entries.empty() ? 0 : Definition(entries);
+    if (defined == 0)
+        return false;
+    // A call by an unqualified name also finds the functions of the
+    // arguments' classes' namespaces.
+    for (Ptree* rest = PtreeUtil::Second(args); !qualified && rest != 0;
+         rest = PtreeUtil::ListTail(rest, 2)) {
+        TypeInfo t;
+        walker->Typeof(rest->IsLeaf() ? rest : rest->Car(), t);
+        if (t.IsReferenceType())
+            t.Dereference();
+        if (FunctionTemplateCall::FoundWithArgument(t, last, len, where))
+            return false;
+        if (rest->IsLeaf())
+            break;
+    }
+    return Deduce(defined, where, returned, result);
 }
 
 bool AutoReturn::RefersToConst(TypeInfo t)

@@ -14,6 +14,7 @@ class Bind;
 class Environment;
 class Ptree;
 class TypeInfo;
+class Walker;
 
 class AutoReturn {
 public:
@@ -34,6 +35,18 @@ public:
     // deduction is already under way (a function whose return calls itself)
     // or past the limits.
     static bool Deduce(Bind* bind, Environment* where, char* returned, TypeInfo& result);
+    // Of entries that are all declarations of one function (the same
+    // encoded type: a declaration in a class and the definition outside it),
+    // the one whose body defines it; null when they declare several
+    // functions or none defines it.
+    static Bind* Definition(const std::vector<Bind*>& entries);
+    // The type of a call of a function that is no member, named by fun (a
+    // name, qualified or not) with the arguments args ( ... ), typed by
+    // walker in its scope, whose declared return type returned is auto:
+    // deduced from its definition when the name finds exactly one function,
+    // also where argument-dependent lookup could look.
+    static bool DeduceCall(Walker* walker, Ptree* fun, Ptree* args, char* returned,
+                           TypeInfo& result);
 
 private:
     typedef std::pair<Bind*, Environment*> Active;

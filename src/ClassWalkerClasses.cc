@@ -362,7 +362,8 @@ Ptree* ClassWalker::TranslateFunctionImplementation(Ptree* impl)
     Ptree* decl2;
     Ptree* body2;
 
-    Environment* scope = env->RecordDeclarator(decl);
+    // The entry keeps the body, from which an auto return type is deduced.
+    Environment* scope = env->RecordFunctionDefinition(decl, body);
     if (scope != 0) {
         Class* metaobject = MetaobjectOf(scope);
         NameScope saved = ChangeScope(scope);

@@ -32,6 +32,11 @@ public:
     // known.
     static bool Type(Walker* walker, Ptree* fun, Ptree* args, TypeInfo& result);
 
+    // Whether the namespace (or class) around the class of the argument's
+    // type t has an entry of the name, other than where the candidates were
+    // found: argument-dependent lookup could add a function from there.
+    static bool FoundWithArgument(TypeInfo& t, const char* name, int len, Environment* where);
+
 private:
     typedef SpecializationMatch::Argument Argument;
 
@@ -53,10 +58,6 @@ private:
     // the return type.
     static int Viability(Ptree* def, Environment* where, const std::vector<Argument>& explicit_args,
                          const std::vector<CallArgument>& call, TypeInfo& result);
-    // Whether the namespace (or class) around the class of the argument's
-    // type t has an entry of the name, other than where the candidates were
-    // found: argument-dependent lookup could add a function from there.
-    static bool FoundWithArgument(TypeInfo& t, const char* name, int len, Environment* where);
     // The encoded type p without references and cv codes in front; the
     // reference kind goes to ref ('R', 'O' or 0) and constness to constant.
     static const char* Bare(const char* p, char& ref, bool& constant);

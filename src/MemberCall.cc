@@ -201,10 +201,12 @@ bool MemberCall::Call(TypeInfo object, const char* name, int nargs, TypeInfo& re
         returned = type;
     }
     // An auto return type is deduced from the definition of the one
-    // function called.
+    // function called (declared in the class, it may be defined outside).
     bool pointer;
-    if (TypeInfo::DeclaresAuto(returned, pointer))
-        return viable.size() == 1 && AutoReturn::Deduce(viable[0], where, returned, result);
+    if (TypeInfo::DeclaresAuto(returned, pointer)) {
+        Bind* defined = AutoReturn::Definition(viable);
+        return defined != 0 && AutoReturn::Deduce(defined, where, returned, result);
+    }
     if (returned[0] == 'D' && (returned[1] == 'a' || returned[1] == 't'))
         return false;
     result.Set(returned, where);

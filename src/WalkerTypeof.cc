@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "AutoReturn.h"
 #include "Environment.h"
 #include "FunctionTemplateCall.h"
 #include "MemberCall.h"
@@ -184,6 +185,14 @@ void Walker::TypeofFuncall(Ptree* exp, TypeInfo& t)
     if (!t.IsFunction())
         t.Dereference();
     t.Dereference();
+    // A function declared auto gives the type of its definition's return.
+    Environment* scope;
+    char* returned = t.EncodedType(scope);
+    bool pointer;
+    TypeInfo deduced;
+    if (returned != 0 && TypeInfo::DeclaresAuto(returned, pointer)
+        && AutoReturn::DeduceCall(this, fun, Rest(exp), returned, deduced))
+        t = deduced;
 }
 
 void Walker::TypeofPostfix(Ptree* exp, TypeInfo& t)

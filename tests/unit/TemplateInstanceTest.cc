@@ -111,7 +111,14 @@ const char* const kTemplates =
     "    auto declared();\n"
     "    template <class U> struct Inner { U u; auto& inner() { return u; } };\n"
     "};\n"
-    "struct Plain { S s; auto& get() { return s; } auto same(); };\n"
+    "struct Plain { S s; auto& get() { return s; } auto same(); auto& outside(); };\n"
+    "auto& Plain::outside() { return s; }\n"
+    "auto& free_first(Plain& p) { return p.s; }\n"
+    "namespace freens { auto make_k() { return K(); } }\n"
+    "auto free_declared(Plain& p);\n"
+    "auto over(int) { return S(); } auto over(char) { return K(); }\n"
+    "namespace adl2 { struct Arg2 { }; int by_arg(Arg2&, int); }\n"
+    "auto by_arg(adl2::Arg2& a) { return S(); } adl2::Arg2 arg2;\n"
     "struct Loop {\n"
     "    Loop* next; S s;\n"
     "    auto self() { return next->self(); }\n"
@@ -547,13 +554,16 @@ TEST(TemplateInstance, OwnMembersAreFoundPastAnUnknownDependentBase)
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
 
-// A member function declared auto (auto&, const auto&, auto*) returns the
-// type of the expression of its one return statement (returns of lambdas in
-// the body are theirs), typed in the function's scope with the instance's
-// parameters and the function's own bound; with several returns, none, no
-// body known, a body that declares a name the return may mean (which the
-// scope around would take for another entity), or a return that calls
-// itself, the type is unknown.
+// A function declared auto (auto&, const auto&, auto*) returns the type of
+// the expression of its one return statement (returns of lambdas in the body
+// are theirs), typed in the function's scope with the instance's parameters
+// and the function's own bound; a member may be defined in its class or
+// outside it, and a function that is no member is deduced when its name
+// finds that one function alone. With several returns, none, no body known,
+// a body that declares a name the return may mean (which the scope around
+// would take for another entity), a return that calls itself, overloads, or
+// a function of the name that argument-dependent lookup could find, the
+// type is unknown.
 TEST(TemplateInstance, AutoReturnTypesAreDeducedFromTheOneReturn)
 {
     const Case cases[] = {
@@ -582,6 +592,12 @@ TEST(TemplateInstance, AutoReturnTypesAreDeducedFromTheOneReturn)
         {"plain.get()", "S"},
         {"plain.get().s", "int"},
         {"plain.same()", "unknown"},
+        {"plain.outside()", "S"},
+        {"free_first(plain)", "S"},
+        {"freens::make_k()", "K"},
+        {"free_declared(plain)", "unknown"},
+        {"over(1)", "unknown"},
+        {"by_arg(arg2)", "unknown"},
         {"loop.self()", "unknown"},
         {"loop.ping()", "unknown"},
         {"loop.deep()", "S"},
