@@ -1,6 +1,7 @@
 #include "FunctionTemplateCall.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "Bind.h"
@@ -40,15 +41,120 @@ std::string CalledName(Ptree* fun)
     return encoded != 0 ? std::string(encoded) : std::string();
 }
 
-// The declarator of the function that the template declaration def
-// declares (a declaration without a body has a list of one).
-Ptree* FunctionDeclarator(Ptree* def)
+}
+
+Ptree* FunctionTemplateCall::Innermost(Ptree* def)
 {
+    for (int nested = 0; nested < 8 && def != 0 && Nth(def, 4) != 0
+                         && Nth(def, 4)->IsA(ntTemplateDecl);
+         ++nested)
+        def = Nth(def, 4);
+    return def;
+}
+
+Ptree* FunctionTemplateCall::FunctionDeclarator(Ptree* def)
+{
+    def = Innermost(def);
     Ptree* declarator = Third(Nth(def, 4));
     if (declarator != 0 && !declarator->IsLeaf() && !declarator->IsA(ntDeclarator)
         && Length(declarator) == 1)
         declarator = declarator->Car();
     return declarator != 0 && declarator->IsA(ntDeclarator) ? declarator : 0;
+}
+
+namespace {
+
+// Whether the function declarator ends in = delete. A deleted function
+// chosen by a call makes the program ill-formed, so that leaving deleted
+// candidates out changes the type of no well-formed call.
+bool IsDeleted(Ptree* declarator)
+{
+    int n = Length(declarator);
+    return n >= 2 && Eq(Nth(declarator, n - 2), '=') && Eq(Nth(declarator, n - 1), "delete");
+}
+
+// The encoded name of the template parameter pack of which the parameter
+// pack from p to end (after its Dp: T, T& or T&&, cv-qualified or not) is
+// made: the template's last parameter (names, read from params), which must
+// be a pack; empty otherwise.
+std::string PackParameter(const char* p, const char* end, Ptree* params,
+                          const std::vector<std::string>& names)
+{
+    while (p < end && (*p == 'O' || *p == 'R' || *p == 'C' || *p == 'V'))
+        ++p;
+    Ptree* last = 0;
+    for (Ptree* rest = params; rest != 0 && !rest->IsLeaf(); rest = ListTail(rest, 2))
+        last = rest->Car();
+    bool is_pack = last != 0 && !last->IsLeaf() && Length(last) == 3 && Eq(Second(last), "...");
+    std::string name(p, static_cast<std::size_t>(end - p));
+    return is_pack && !names.empty() && name == names.back() ? name : std::string();
+}
+
+// Whether the argument is a literal, whose type has no namespace for
+// argument-dependent lookup to look in.
+bool IsLiteral(Ptree* arg)
+{
+    if (arg == 0 || !arg->IsLeaf() || arg->GetLength() == 0)
+        return false;
+    char c = *arg->GetPosition();
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '\'' || c == '"' || Eq(arg, "true")
+        || Eq(arg, "false") || Eq(arg, "nullptr");
+}
+
+// Whether a scope around where has an entry of the name.
+bool FoundBeyond(Environment* where, const char* name, int len)
+{
+    for (Environment* e = where->GetOuterEnvironment(); e != 0; e = e->GetOuterEnvironment()) {
+        Bind* bind;
+        int nth = 0;
+        if (e->NextOwnEntry(name, len, bind, nth))
+            return true;
+    }
+    return false;
+}
+
+// The number of times the encoded simple name occurs in the encoding p.
+int Occurrences(const char* p, const std::string& name)
+{
+    int n = 0;
+    for (const char* at = std::strstr(p, name.c_str()); at != 0;
+         at = std::strstr(at + name.size(), name.c_str()))
+        ++n;
+    return n;
+}
+
+// What declarations of one function template have in common, whatever
+// they name their template parameters (a declaration among the library's
+// forward declarations names them otherwise than the definition): the
+// function's encoded type with each parameter's name replaced by its
+// position, and the number of parameters.
+std::string RedeclarationKey(Ptree* def, Ptree* declarator)
+{
+    std::vector<std::string> names;
+    const char* type = declarator != 0 ? declarator->GetEncodedType() : 0;
+    if (type == 0 || !TemplateInstance::ParameterNamesOf(Third(def), names))
+        return std::string();
+    std::string key;
+    for (const char* p = type; *p != '\0';) {
+        std::size_t matched = names.size();
+        for (std::size_t i = 0; i < names.size() && matched == names.size(); ++i)
+            if (std::strncmp(p, names[i].c_str(), names[i].size()) == 0)
+                matched = i;
+        if (matched < names.size()) {
+            key += '\x01';
+            key += static_cast<char>('0' + matched % 64);
+            p += names[matched].size();
+        } else {
+            key += *p++;
+        }
+    }
+    return key + '|' + std::to_string(names.size());
+}
+
+// Whether the encoded simple name occurs in the encoding p.
+bool Mentions(const char* p, const std::string& name)
+{
+    return std::strstr(p, name.c_str()) != 0;
 }
 
 }
@@ -93,13 +199,24 @@ bool FunctionTemplateCall::Type(Walker* walker, Ptree* fun, Ptree* args, TypeInf
             t.Dereference();
         CallArgument a;
         a.lvalue = Walker::NamesObject(arg);
+        a.lambda = arg->IsA(ntLambdaExpr);
         a.constant = t.IsConst();
         char ref;
         bool constant;
         char* encoded = t.EncodedType(a.type.scope);
-        if (encoded == 0 || a.type.scope == 0)
+        // An argument whose type is not known here (a lambda, a literal)
+        // may still go to a parameter whose type nothing else needs; a call
+        // by an unqualified name would also look in the namespaces of its
+        // type, which are then not known, unless it is a literal, or a
+        // lambda (whose namespace is one around the call) and no scope
+        // beyond where the candidates were found has the name.
+        if (encoded == 0 && called[0] != 'Q' && !IsLiteral(arg)
+            && !(a.lambda && !FoundBeyond(where, name, name_len)))
             return false;
-        a.type.type = Bare(encoded, ref, constant);
+        a.type.type = encoded != 0 ? Bare(encoded, ref, constant) : "";
+        // A built-in type names nothing to look up.
+        if (a.type.scope == 0)
+            a.type.scope = env;
         call.push_back(a);
         // A call by an unqualified name also finds the functions of the
         // argument's class's namespace, which are not looked at here.
@@ -116,16 +233,9 @@ bool FunctionTemplateCall::Type(Walker* walker, Ptree* fun, Ptree* args, TypeInf
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < found.size(); ++i) {
         Ptree* declarator = FunctionDeclarator(found[i]);
-        std::string key = declarator != 0 && declarator->GetEncodedType() != 0
-                              ? std::string(declarator->GetEncodedType())
-                              : std::string();
-        Ptree* params = Third(found[i]);
-        char* params_text = params != 0 ? params->ToString() : 0;
-        if (params_text != 0) {
-            key += '|';
-            key += params_text;
-            delete[] params_text;
-        }
+        if (declarator != 0 && IsDeleted(declarator))
+            continue;
+        std::string key = RedeclarationKey(found[i], declarator);
         bool repeated = false;
         for (std::size_t j = 0; j < seen.size() && !repeated; ++j)
             repeated = seen[j] == key;
@@ -220,8 +330,26 @@ int FunctionTemplateCall::Viability(Ptree* def, Environment* where,
     char* p = type + 1;
     if (p[0] == 'v' && p[1] == '_')
         ++p;
+    std::string pack;
+    // Set when an argument whose type is not known goes to a parameter
+    // whose type matters: known only once the number of arguments fits.
+    bool unknown = false;
+    // The parameters (in pattern) that take a lambda.
+    std::vector<std::size_t> lambdas;
     while (*p != '_') {
         char* next = TypeInfo::SkipType(p, where);
+        if (next != 0 && p[0] == 'D' && p[1] == 'p' && *next == '_' && pack.empty()) {
+            // A last parameter that is a pack (Args&&... args) takes the
+            // arguments left; its types are not deduced, so the template's
+            // pack must be its last parameter and the return type must not
+            // name it.
+            pack = PackParameter(p + 2, next, params, names);
+            if (pack.empty() || Mentions(next + 1, pack))
+                return -1;
+            n = call.size();
+            p = next;
+            continue;
+        }
         if (next == 0 || *p == 'e' || (p[0] == 'D' && p[1] == 'p') || n >= call.size())
             return 0;
         char ref;
@@ -242,12 +370,42 @@ int FunctionTemplateCall::Viability(Ptree* def, Environment* where,
             score += 1;
         }
         pattern.push_back(param);
-        actual.push_back(call[n].type);
+        if (call[n].type.type.empty()) {
+            // An argument of a type not known here goes to a parameter whose
+            // type is a template parameter named nowhere else (a predicate):
+            // what it deduces matters to nothing.
+            if (call[n].lambda && std::find(names.begin(), names.end(), param.type) != names.end())
+                lambdas.push_back(pattern.size() - 1);
+            else if (std::find(names.begin(), names.end(), param.type) == names.end()
+                     || Occurrences(type, param.type) != 1)
+                unknown = true;
+            Argument anything = {"v", where};
+            actual.push_back(anything);
+        } else {
+            actual.push_back(call[n].type);
+        }
         ++n;
         p = next;
     }
     if (n != call.size())
         return 0;
+    // A template parameter that takes a lambda's type (a class of its own)
+    // and is deduced from another argument too cannot be deduced: the
+    // candidate is not viable. One deduced from nothing else matters to
+    // nothing else when it is named nowhere else.
+    for (std::size_t i = 0; i < lambdas.size(); ++i) {
+        const std::string& name = pattern[lambdas[i]].type;
+        for (std::size_t j = 0; j < pattern.size(); ++j)
+            if (j != lambdas[i] && actual[j].type != "v" && Mentions(pattern[j].type.c_str(), name))
+                return 0;
+        if (Occurrences(type, name) != 1)
+            unknown = true;
+    }
+    if (unknown)
+        return -1;
+    // The pack, bound to no arguments, is left out of the deduction.
+    if (!pack.empty())
+        names.pop_back();
     SpecializationMatch match(names);
     if (match.Match(pattern, actual, pattern.size()) != SpecializationMatch::Yes)
         return 0;

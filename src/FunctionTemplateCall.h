@@ -31,6 +31,13 @@ public:
     // walker in its scope. True, with result set, when the call's type is
     // known.
     static bool Type(Walker* walker, Ptree* fun, Ptree* args, TypeInfo& result);
+    // The template declaration inside def that declares the function: def
+    // itself, or for a member template of a class template defined outside
+    // its class (a header for each) the one after the last header.
+    static Ptree* Innermost(Ptree* def);
+    // The declarator of the function that the template declaration def
+    // declares (a declaration without a body has a list of one), or null.
+    static Ptree* FunctionDeclarator(Ptree* def);
 
     // Whether the namespace (or class) around the class of the argument's
     // type t has an entry of the name, other than where the candidates were
@@ -41,11 +48,14 @@ private:
     typedef SpecializationMatch::Argument Argument;
 
     // One argument of the call: its type's encoding without references and
-    // cv codes, whether it is known to be an lvalue, and whether it is const.
+    // cv codes (empty when not known), whether it is known to be an lvalue,
+    // and whether it is const.
     struct CallArgument {
         Argument type;
         bool lvalue;
         bool constant;
+        // A lambda: its type, unknown here, is a class of its own.
+        bool lambda;
     };
 
     // The function templates named name (len bytes) in scope, or in the

@@ -1,11 +1,14 @@
 #include "MemberCall.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "AutoReturn.h"
 #include "Bind.h"
 #include "Environment.h"
+#include "FunctionTemplateCall.h"
+#include "TemplateInstance.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeUtil.h"
 
@@ -24,6 +27,71 @@ bool Variadic(char* function, Environment* where)
 {
     for (char* p = function + 1; p != 0 && *p != '\0' && *p != '_'; p = TypeInfo::SkipType(p, where))
         if (*p == 'e')
+            return true;
+    return false;
+}
+
+// The number of parameters of the encoded function type that are packs
+// (Args&&... args), which take any number of arguments, none too.
+int PackParameters(char* function, Environment* where)
+{
+    int packs = 0;
+    for (char* p = function + 1; p != 0 && *p != '\0' && *p != '_'; p = TypeInfo::SkipType(p, where))
+        if (p[0] == 'D' && p[1] == 'p')
+            ++packs;
+    return packs;
+}
+
+// The template declaration of a member function template's entry, or null.
+Ptree* TemplateDeclaration(Bind* bind);
+
+// The encoded type of the function an entry declares.
+char* EncodedFunction(Bind* bind);
+
+// Whether two entries declare one function: the same qualifiers and
+// parameters (their return types may be written differently).
+bool SameDeclaration(Bind* a, Bind* b, Environment* where)
+{
+    char* x = EncodedFunction(a);
+    char* y = EncodedFunction(b);
+    char* x_end = x != 0 ? std::strchr(x, 'F') : 0;
+    char* y_end = y != 0 ? std::strchr(y, 'F') : 0;
+    x_end = x_end != 0 ? TypeInfo::GetReturnType(x_end + 1, where) : 0;
+    y_end = y_end != 0 ? TypeInfo::GetReturnType(y_end + 1, where) : 0;
+    return x_end != 0 && y_end != 0 && x_end - x == y_end - y
+        && std::memcmp(x, y, static_cast<std::size_t>(x_end - x)) == 0
+        && (TemplateDeclaration(a) != 0) == (TemplateDeclaration(b) != 0);
+}
+
+// The template declaration of a member function template's entry, or null.
+Ptree* TemplateDeclaration(Bind* bind)
+{
+    BindTemplateFunction* t =
+        bind->What() == Bind::isTemplateFunction ? static_cast<BindTemplateFunction*>(bind) : 0;
+    return t != 0 ? FunctionTemplateCall::Innermost(t->GetDecl()) : 0;
+}
+
+// The encoded type of the function an entry declares: of a member
+// function, or of a member function template (its parameters unbound).
+char* EncodedFunction(Bind* bind)
+{
+    if (bind->What() == Bind::isVarName)
+        return bind->GetEncodedType();
+    Ptree* def = TemplateDeclaration(bind);
+    Ptree* declarator = def != 0 ? FunctionTemplateCall::FunctionDeclarator(def) : 0;
+    return declarator != 0 ? declarator->GetEncodedType() : 0;
+}
+
+// Whether the return type of the member function template def names one of
+// its template parameters: it is then known only from a deduction.
+bool ReturnDependsOnParameters(Ptree* def, char* function, Environment* where)
+{
+    std::vector<std::string> names;
+    char* returned = TypeInfo::GetReturnType(function + 1, where);
+    if (returned == 0 || !TemplateInstance::ParameterNamesOf(PtreeUtil::Third(def), names))
+        return true;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (std::strstr(returned, names[i].c_str()) != 0)
             return true;
     return false;
 }
@@ -65,7 +133,7 @@ bool MemberCall::IsClassObject(TypeInfo object)
 char* MemberCall::FunctionType(Bind* bind, bool& is_const)
 {
     is_const = false;
-    char* type = bind->What() == Bind::isVarName ? bind->GetEncodedType() : 0;
+    char* type = EncodedFunction(bind);
     if (type == 0)
         return 0;
     if (*type == 'C') {
@@ -79,9 +147,11 @@ char* MemberCall::FunctionType(Bind* bind, bool& is_const)
 
 int MemberCall::DefaultedParameters(Bind* bind, int arity)
 {
-    BindVarName* var = static_cast<BindVarName*>(bind);
+    Ptree* def = TemplateDeclaration(bind);
+    Ptree* declarator = def != 0 ? FunctionTemplateCall::FunctionDeclarator(def)
+                                 : static_cast<BindVarName*>(bind)->Declarator();
     bool found;
-    Ptree* params = ParameterList(var->Declarator(), found, 0);
+    Ptree* params = ParameterList(declarator, found, 0);
     if (!found || (params != 0 && params->IsLeaf()))
         return -1;
     // [param , param , ...], a parameter with a default being
@@ -103,7 +173,7 @@ int MemberCall::DefaultedParameters(Bind* bind, int arity)
 
 bool MemberCall::RvalueQualified(Bind* bind)
 {
-    char* type = bind->GetEncodedType();
+    char* type = EncodedFunction(bind);
     while (type != 0 && (*type == 'C' || *type == 'V' || *type == 'G'))
         ++type;
     return type != 0 && *type == 'H';
@@ -124,11 +194,22 @@ bool MemberCall::Viable(Bind* bind, Environment* where, int nargs, bool const_ob
     f.Set(type, where);
     // Default arguments are read from the declarator; where it cannot be
     // read, a function with more parameters may still be the one called.
+    // A parameter pack takes any number of arguments.
     int arity = f.NumOfArguments();
+    int packs = PackParameters(type, where);
     int defaulted = DefaultedParameters(bind, arity);
-    if (defaulted >= 0 && nargs < arity - defaulted)
+    if (defaulted >= 0 && nargs < arity - defaulted - packs)
         return false;
-    return arity >= nargs || Variadic(type, where);
+    if (arity < nargs && packs == 0 && !Variadic(type, where))
+        return false;
+    // A member function template is called as declared when its return
+    // type does not depend on its parameters.
+    Ptree* def = TemplateDeclaration(bind);
+    if (def != 0 && ReturnDependsOnParameters(def, type, where)) {
+        unsure = true;
+        return false;
+    }
+    return true;
 }
 
 bool MemberCall::SameParameters(Bind* a, Bind* b, Environment* where)
@@ -186,14 +267,37 @@ bool MemberCall::Call(TypeInfo object, const char* name, int nargs, TypeInfo& re
     std::vector<Bind*> viable;
     bool unsure = false;
     int nth = 0;
-    while (where->NextOwnEntry(name, len, bind, nth))
-        if (Viable(bind, where, nargs, const_object, lvalue || object_is_reference, unsure))
+    // A function declared in its class and defined outside has two entries;
+    // the definition is taken as the declaration is (its template header
+    // may be the class's).
+    std::vector<Bind*> seen;
+    std::vector<bool> taken;
+    while (where->NextOwnEntry(name, len, bind, nth)) {
+        int earlier = -1;
+        for (std::size_t i = 0; i < seen.size() && earlier < 0; ++i)
+            if (SameDeclaration(bind, seen[i], where))
+                earlier = static_cast<int>(i);
+        bool take = earlier >= 0
+                        ? taken[static_cast<std::size_t>(earlier)]
+                        : Viable(bind, where, nargs, const_object, lvalue || object_is_reference,
+                                 unsure);
+        seen.push_back(bind);
+        taken.push_back(take);
+        if (take)
             viable.push_back(bind);
+    }
     if (unsure || viable.empty() || (!const_object && !PreferNonConst(viable, where)))
         return false;
-    // The overloads left must all return the same type.
+    // The overloads left must all return the same type; a function declared
+    // in its class and defined outside is one function, whose return type
+    // may be written differently there.
     char* returned = 0;
     for (std::size_t i = 0; i < viable.size(); ++i) {
+        bool repeated = false;
+        for (std::size_t j = 0; j < i && !repeated; ++j)
+            repeated = SameDeclaration(viable[i], viable[j], where);
+        if (repeated)
+            continue;
         bool is_const;
         char* type = TypeInfo::GetReturnType(FunctionType(viable[i], is_const) + 1, where);
         if (type == 0 || (returned != 0 && !SameEncoding(returned, type)))

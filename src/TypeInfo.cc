@@ -556,6 +556,17 @@ bool TypeInfo::IsNormalized()
 
 char* TypeInfo::EncodedType(Environment*& scope)
 {
+    // An address taken (&x) is a pointer to the type.
+    if (refcount > 0) {
+        if (encode == 0)
+            return 0;
+        std::string pointer(static_cast<std::size_t>(refcount), 'P');
+        pointer += encode;
+        scope = env;
+        char* code = new char[pointer.size() + 1];
+        std::memcpy(code, pointer.c_str(), pointer.size() + 1);
+        return code;
+    }
     char* p = Skipped(scope);
     if (p != 0 || encode != 0 || metaobject == 0 || refcount != 0 || instance_ != 0)
         return p;

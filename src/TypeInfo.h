@@ -125,8 +125,8 @@ public:
 
     // The encoding of the type after cv codes and typedefs, with the scope
     // its names are read in (scope): for a class known by its metaobject
-    // alone, its name in the scope around it. Null when it has none or
-    // pointer levels are pending.
+    // alone, its name in the scope around it; pointer codes in front for
+    // the addresses taken. Null when it has none.
     char* EncodedType(Environment*& scope);
 
     // One step of typedef resolution on the encoding ptr, whose names belong

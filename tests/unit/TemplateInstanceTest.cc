@@ -223,7 +223,25 @@ const char* const kTemplates =
     "template <> struct Sel<false> { typedef K type; };\n"
     "template <class V, bool flag> struct Node { typedef typename Sel<flag>::type type; };\n"
     "template <class T> struct UsesNode { typedef int flag; typedef Node<T, false> node; };\n"
-    "UsesNode<S>::node::type picked_by_node;\n";
+    "UsesNode<S>::node::type picked_by_node;\n"
+    "template <class T> struct Holder2 {\n"
+    "    T item;\n"
+    "    template <class... A> T& emplace(A&&... a);\n"
+    "    template <class U> U& convert(U& u);\n"
+    "    template <class U> T& at_least(U u, int i);\n"
+    "};\n"
+    "template <class T> template <class... A> T& Holder2<T>::emplace(A&&... a) { return item; }\n"
+    "Holder2<S> holder2;\n"
+    "template <class T, class... A> Box<T> make_box(A&&... a);\n"
+    "template <class T, class... A> K make_twice(A&&... a);\n"
+    "template <class T, class... A> S make_twice(A&&... a) = delete;\n"
+    "template <class T, class... A> Tup<A...> make_tup(A&&... a);\n"
+    "template <class I, class P> I find_first(I first, I last, P pred);\n"
+    "template <class It, class Pr> It find_first(It, It, Pr);\n"
+    "template <class E, class I> I biggest(E&& policy, I first, I last);\n"
+    "template <class I, class C> I biggest(I first, I last, C compare);\n"
+    "template <class I, class C> C& keep(I first, I last, C compare);\n"
+    "template <class T> T pass(T x);\n";
 
 // The class of the expression's type (its name as written), int or long;
 // unknown for any other type, a template name without class among them.
@@ -498,6 +516,8 @@ TEST(TemplateInstance, FunctionTemplateCallsGiveTheirReturnType)
         {"make()", "unknown"},
         {"found(adl_arg)", "unknown"},
         {"found(kk)", "S"},
+        {"pass(&kk)", "unknown"},
+        {"*pass(&kk)", "K"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
@@ -601,6 +621,47 @@ TEST(TemplateInstance, AutoReturnTypesAreDeducedFromTheOneReturn)
         {"loop.self()", "unknown"},
         {"loop.ping()", "unknown"},
         {"loop.deep()", "S"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Function templates whose last parameter is a pack take any number of
+// arguments, when the return type does not depend on the pack (which is
+// not deduced); member function templates give their declared return type
+// when it does not depend on their own parameters; deleted candidates are
+// left out.
+TEST(TemplateInstance, ParameterPacksOfFunctionsTakeTheArgumentsLeft)
+{
+    const Case cases[] = {
+        {"holder2.emplace()", "S"},
+        {"holder2.emplace(1, kk)", "S"},
+        {"holder2.convert(kk)", "unknown"},
+        {"holder2.at_least(kk, 1)", "S"},
+        {"holder2.at_least(kk)", "unknown"},
+        {"make_box<S>()", "Box"},
+        {"make_box<S>(1, kk).v", "S"},
+        {"make_box<S>(kk).v", "S"},
+        {"make_box<S>(1).v", "S"},
+        {"make_box<S>(1)", "Box"},
+        {"make_twice<S>()", "K"},
+        {"make_tup<S>(kk)", "unknown"},
+    };
+    ExpectTypes(cases, sizeof cases / sizeof cases[0]);
+}
+
+// An argument whose type is not known here (a lambda, a literal) may go to a
+// parameter whose template parameter is named nowhere else; a lambda's type
+// is a class of its own, so that a parameter deduced from it and from
+// another argument makes the candidate not viable. Declarations of one
+// template that name its parameters otherwise are one candidate.
+TEST(TemplateInstance, ArgumentsOfUnknownTypeGoToParametersNothingElseNeeds)
+{
+    const Case cases[] = {
+        {"*find_first(&kk, &kk, [](const K& k) { return true; })", "K"},
+        {"*find_first(&kk, &kk, 1)", "K"},
+        {"*find_first(&kk, &kk, nowhere)", "unknown"},
+        {"*biggest(&kk, &kk, [](const K& a, const K& b) { return true; })", "K"},
+        {"keep(&kk, &kk, [](const K& a, const K& b) { return true; })", "unknown"},
     };
     ExpectTypes(cases, sizeof cases / sizeof cases[0]);
 }
