@@ -48,27 +48,16 @@ int ScopeOfTemplateComponent(unsigned char* name, Environment*& e, Environment* 
         Class* c = bind->ClassMetaobject();
         scope = c != 0 ? c->GetEnvironment() : 0;
         // A member template of an instance is made inside that instance.
-        BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
         Environment* outer =
             TemplateInstance::MemberOf(e, reinterpret_cast<char*>(name + 1), BlockLength(name), bind);
-        // Inside an instance, the template's own name with its parameters
-        // as arguments names the instance itself; with other arguments,
-        // another instance of the template.
-        Bind* instance = 0;
-        if (primary == 0 && bind->InstanceScope() != 0) {
-            if (TemplateInstance::IsCurrentInstance(bind, reinterpret_cast<char*>(args), args_len))
-                instance = bind;
-            else
-                primary = static_cast<BindTemplateInstance*>(bind)->Primary();
-            outer = TemplateInstance::EnclosingInstance(bind->InstanceScope());
-        }
         BindAliasTemplate* alias = dynamic_cast<BindAliasTemplate*>(bind);
         Environment* in = alias != 0 && outer == 0 ? alias->DefinedIn() : outer;
+        Bind* instance = 0;
         if (alias != 0 && in != 0 && use != 0)
             instance = alias->InstantiateIn(reinterpret_cast<char*>(args), args_len, use, in);
-        else if (alias == 0 && primary != 0 && use != 0)
-            instance = TemplateInstance::Instantiate(primary, reinterpret_cast<char*>(args),
-                                                     args_len, use, outer);
+        else if (alias == 0 && use != 0)
+            instance = TemplateInstance::Named(bind, reinterpret_cast<char*>(args), args_len, use,
+                                               outer);
         if (alias != 0) {
             TypeInfo t;
             if (instance != 0)

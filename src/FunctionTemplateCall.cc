@@ -85,9 +85,10 @@ std::string PackParameter(const char* p, const char* end, Ptree* params,
     Ptree* last = 0;
     for (Ptree* rest = params; rest != 0 && !rest->IsLeaf(); rest = ListTail(rest, 2))
         last = rest->Car();
-    bool is_pack = last != 0 && !last->IsLeaf() && Length(last) == 3 && Eq(Second(last), "...");
     std::string name(p, static_cast<std::size_t>(end - p));
-    return is_pack && !names.empty() && name == names.back() ? name : std::string();
+    return TemplateInstance::IsPack(last) && !names.empty() && name == names.back()
+               ? name
+               : std::string();
 }
 
 // Whether the argument is a literal, whose type has no namespace for
@@ -149,12 +150,6 @@ std::string RedeclarationKey(Ptree* def, Ptree* declarator)
         }
     }
     return key + '|' + std::to_string(names.size());
-}
-
-// Whether the encoded simple name occurs in the encoding p.
-bool Mentions(const char* p, const std::string& name)
-{
-    return std::strstr(p, name.c_str()) != 0;
 }
 
 }
@@ -334,8 +329,10 @@ int FunctionTemplateCall::Viability(Ptree* def, Environment* where,
     // Set when an argument whose type is not known goes to a parameter
     // whose type matters: known only once the number of arguments fits.
     bool unknown = false;
-    // The parameters (in pattern) that take a lambda.
+    // The parameters (in pattern) that take a lambda, and which arguments
+    // (in actual) are of types known.
     std::vector<std::size_t> lambdas;
+    std::vector<bool> typed(pattern.size(), true);
     while (*p != '_') {
         char* next = TypeInfo::SkipType(p, where);
         if (next != 0 && p[0] == 'D' && p[1] == 'p' && *next == '_' && pack.empty()) {
@@ -344,7 +341,7 @@ int FunctionTemplateCall::Viability(Ptree* def, Environment* where,
             // pack must be its last parameter and the return type must not
             // name it.
             pack = PackParameter(p + 2, next, params, names);
-            if (pack.empty() || Mentions(next + 1, pack))
+            if (pack.empty() || Occurrences(next + 1, pack) > 0)
                 return -1;
             n = call.size();
             p = next;
@@ -381,8 +378,10 @@ int FunctionTemplateCall::Viability(Ptree* def, Environment* where,
                 unknown = true;
             Argument anything = {"v", where};
             actual.push_back(anything);
+            typed.push_back(false);
         } else {
             actual.push_back(call[n].type);
+            typed.push_back(true);
         }
         ++n;
         p = next;
@@ -396,7 +395,7 @@ int FunctionTemplateCall::Viability(Ptree* def, Environment* where,
     for (std::size_t i = 0; i < lambdas.size(); ++i) {
         const std::string& name = pattern[lambdas[i]].type;
         for (std::size_t j = 0; j < pattern.size(); ++j)
-            if (j != lambdas[i] && actual[j].type != "v" && Mentions(pattern[j].type.c_str(), name))
+            if (j != lambdas[i] && typed[j] && Occurrences(pattern[j].type.c_str(), name) > 0)
                 return 0;
         if (Occurrences(type, name) != 1)
             unknown = true;

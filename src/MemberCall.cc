@@ -42,25 +42,14 @@ int PackParameters(char* function, Environment* where)
     return packs;
 }
 
-// The template declaration of a member function template's entry, or null.
-Ptree* TemplateDeclaration(Bind* bind);
-
-// The encoded type of the function an entry declares.
-char* EncodedFunction(Bind* bind);
-
-// Whether two entries declare one function: the same qualifiers and
-// parameters (their return types may be written differently).
-bool SameDeclaration(Bind* a, Bind* b, Environment* where)
+// Whether two encodings, from x and from y, agree up to the return types of
+// the function types whose codes F are at fx and fy.
+bool SameUpToReturn(char* x, char* fx, char* y, char* fy, Environment* where)
 {
-    char* x = EncodedFunction(a);
-    char* y = EncodedFunction(b);
-    char* x_end = x != 0 ? std::strchr(x, 'F') : 0;
-    char* y_end = y != 0 ? std::strchr(y, 'F') : 0;
-    x_end = x_end != 0 ? TypeInfo::GetReturnType(x_end + 1, where) : 0;
-    y_end = y_end != 0 ? TypeInfo::GetReturnType(y_end + 1, where) : 0;
+    char* x_end = fx != 0 ? TypeInfo::GetReturnType(fx + 1, where) : 0;
+    char* y_end = fy != 0 ? TypeInfo::GetReturnType(fy + 1, where) : 0;
     return x_end != 0 && y_end != 0 && x_end - x == y_end - y
-        && std::memcmp(x, y, static_cast<std::size_t>(x_end - x)) == 0
-        && (TemplateDeclaration(a) != 0) == (TemplateDeclaration(b) != 0);
+        && std::memcmp(x, y, static_cast<std::size_t>(x_end - x)) == 0;
 }
 
 // The template declaration of a member function template's entry, or null.
@@ -217,10 +206,15 @@ bool MemberCall::SameParameters(Bind* a, Bind* b, Environment* where)
     bool is_const;
     char* x = FunctionType(a, is_const);
     char* y = FunctionType(b, is_const);
-    char* x_end = TypeInfo::GetReturnType(x + 1, where);
-    char* y_end = TypeInfo::GetReturnType(y + 1, where);
-    return x_end != 0 && y_end != 0 && x_end - x == y_end - y
-        && std::memcmp(x, y, static_cast<std::size_t>(x_end - x)) == 0;
+    return SameUpToReturn(x, x, y, y, where);
+}
+
+bool MemberCall::SameDeclaration(Bind* a, Bind* b, Environment* where)
+{
+    bool is_const;
+    return SameUpToReturn(EncodedFunction(a), FunctionType(a, is_const), EncodedFunction(b),
+                          FunctionType(b, is_const), where)
+        && (TemplateDeclaration(a) != 0) == (TemplateDeclaration(b) != 0);
 }
 
 // A non-const object calls the non-const one of overloads that differ in

@@ -61,6 +61,10 @@ private:
     static bool TakesObject(Bind* bind, Environment* where, TypeInfo& object);
     // Whether two member functions have the same parameters.
     static bool SameParameters(Bind* a, Bind* b, Environment* where);
+    // Whether two entries declare one function: the same qualifiers and
+    // parameters, both templates or neither (their return types may be
+    // written differently, as in a definition outside the class).
+    static bool SameDeclaration(Bind* a, Bind* b, Environment* where);
     // Keeps the non-const ones of overloads that differ in const-ness only;
     // false when the overloads differ otherwise.
     static bool PreferNonConst(std::vector<Bind*>& viable, Environment* where);

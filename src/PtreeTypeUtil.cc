@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "EncodingUtil.h"
 #include "parser/Encoding.h"
 #include "parser/Ptree.h"
 #include "parser/PtreeDeclarator.h"
@@ -205,11 +206,9 @@ char* NamedCastTarget(Ptree* fun)
     char* encoded = fun->GetEncodedName();
     if (encoded == 0 || *encoded != 'T')
         return 0;
-    unsigned char* name = reinterpret_cast<unsigned char*>(encoded + 1);
-    if (!Encoding::IsSimpleName(name))
-        return 0;
     int len;
-    unsigned char* args = Encoding::ArgumentBlock(name + 1 + (*name - 0x80), len);
+    unsigned char* args =
+        EncodingUtil::GetTemplateArguments(reinterpret_cast<unsigned char*>(encoded + 1), len);
     if (args == 0 || len <= 0 || args[len] != '\0')
         return 0;
     return reinterpret_cast<char*>(args);

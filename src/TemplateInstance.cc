@@ -189,13 +189,10 @@ bool ExactLength(Ptree* list)
         Ptree* name;
         Ptree* default_arg;
         Ptree* declarator;
-        ParameterKind kind = ReadParameter(param, name, default_arg, declarator);
+        ReadParameter(param, name, default_arg, declarator);
         if (default_arg != 0)
             return false;
-        // [class ...] or [typename ...]: a pack without a name.
-        pack = kind == PackKind
-            || (kind == NoKind && Length(param) == 2 && Eq(Second(param), "...")
-                && (Eq(First(param), "class") || Eq(First(param), "typename")));
+        pack = TemplateInstance::IsPack(param);
     }
     return pack;
 }
@@ -441,6 +438,31 @@ bool TemplateInstance::IsCurrentInstance(Bind* bind, const char* args, int len)
     for (std::size_t i = 0; i < names.size(); ++i)
         own += names[i];
     return own.size() == static_cast<std::size_t>(len) && own.compare(0, own.size(), args, len) == 0;
+}
+
+bool TemplateInstance::IsPack(Ptree* param)
+{
+    Ptree* name;
+    Ptree* default_arg;
+    Ptree* declarator;
+    if (ReadParameter(param, name, default_arg, declarator) == PackKind)
+        return true;
+    // [class ...] or [typename ...]: a pack without a name.
+    return param != 0 && !param->IsLeaf() && Length(param) == 2 && Eq(Second(param), "...")
+        && (Eq(First(param), "class") || Eq(First(param), "typename"));
+}
+
+Bind* TemplateInstance::Named(Bind* bind, char* args, int len, Environment* scope,
+                              Environment* outer)
+{
+    BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
+    if (primary == 0 && bind->InstanceScope() != 0) {
+        if (IsCurrentInstance(bind, args, len))
+            return bind;
+        primary = static_cast<BindTemplateInstance*>(bind)->Primary();
+        outer = EnclosingInstance(bind->InstanceScope());
+    }
+    return primary != 0 ? Instantiate(primary, args, len, scope, outer) : 0;
 }
 
 Environment* TemplateInstance::EnclosingInstance(Environment* instance)

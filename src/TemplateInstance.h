@@ -43,12 +43,14 @@ public:
     // The instance in which the instance whose scope is given was made (it
     // is then a member template's), or null.
     static Environment* EnclosingInstance(Environment* instance);
-    // Whether the template's own name found inside an instance of its
-    // primary template (bind, the name's entry there), with the encoded
-    // arguments args (len bytes), names that instance itself: the arguments
-    // are the template's parameters in order (optional<_Tp> inside
-    // optional), which the instance binds to its own arguments.
-    static bool IsCurrentInstance(Bind* bind, const char* args, int len);
+    // The instance that the entry bind of a class template names with the
+    // encoded arguments args (len bytes, their names looked up in scope);
+    // outer as for Instantiate. Inside an instance, the template's own name
+    // (bind being that instance's entry) with the template's parameters as
+    // arguments names the instance itself (optional<_Tp> inside optional),
+    // with other arguments another instance of the template. Null for an
+    // entry of no class template.
+    static Bind* Named(Bind* bind, char* args, int len, Environment* scope, Environment* outer);
     // The instance (scope, or the base of it) of which the template bind,
     // found under the name from scope, is a member: its instances are made
     // inside it, where the enclosing template's parameters are bound. Null
@@ -64,6 +66,9 @@ public:
     static Environment* BindParameterList(Ptree* list,
                                           const std::vector<SpecializationMatch::Argument>& args,
                                           bool primary, Environment* outer, Ptree* declared = 0);
+    // Whether the template parameter is a pack of types (class... Ts, or
+    // one without a name).
+    static bool IsPack(Ptree* param);
     // The encoded names of the parameters of a template parameter list;
     // false when one of them cannot be read or has no name.
     static bool ParameterNamesOf(Ptree* list, std::vector<std::string>& names);
@@ -75,6 +80,9 @@ private:
 
     static Bind* Make(BindTemplateClass* primary, const std::vector<Argument>& args,
                       Environment* outer);
+    // Whether args (len bytes) are the parameters, in order, of the primary
+    // template of the instance of entry bind.
+    static bool IsCurrentInstance(Bind* bind, const char* args, int len);
     // The specialization of primary that args (the first given of them
     // written in the use, the rest defaults) match, primary's own metaobject
     // when none does; null when that is not certain. deduced receives the

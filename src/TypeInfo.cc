@@ -161,17 +161,8 @@ Bind* FindTypeName(char* ptr, Environment*& scope, char*& last, char*& end)
         return in != 0 ? alias->InstantiateIn(args, args_len, use, in) : 0;
     }
     // An instance of a class template: its arguments are read where the
-    // name is used. Inside an instance, the template's own name with its
-    // parameters as arguments names the instance itself, with other
-    // arguments another instance of the template.
-    BindTemplateClass* primary = dynamic_cast<BindTemplateClass*>(bind);
-    if (primary == 0 && TemplateInstance::IsCurrentInstance(bind, args, args_len))
-        return bind;
-    if (primary == 0 && bind->InstanceScope() != 0) {
-        primary = static_cast<BindTemplateInstance*>(bind)->Primary();
-        outer = TemplateInstance::EnclosingInstance(bind->InstanceScope());
-    }
-    return primary != 0 ? TemplateInstance::Instantiate(primary, args, args_len, use, outer) : 0;
+    // name is used.
+    return TemplateInstance::Named(bind, args, args_len, use, outer);
 }
 
 // The answers of the last lookups of type names, by the name and the scope:
